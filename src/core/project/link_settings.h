@@ -1,0 +1,67 @@
+#pragma once
+// The PC side of the serial link: station, port, line settings and timing
+// values, read from Config.ini of the interface language at start-up and
+// written back at process end.
+
+#include <cstdint>
+#include <string>
+
+namespace korvex {
+
+struct LinkSettings {
+    uint8_t station = 1;
+    uint8_t port = 1;
+    int32_t baudRate = 19200;
+    int32_t parity = 2;  // 0 none, 1 odd, 2 even, 3 mark, 4 space
+    bool downloadMap = false;
+    int32_t timeWait = 2500;
+    int32_t timeUpdateUi = 250;
+    int32_t timeUpdateSleep = 20;
+    int32_t timeUpdateError = 5000;
+    int32_t timeUpdatePageSleep = 40;
+    int32_t timeUpdatePageRetry = 5;
+    bool updatePageOnlySelect = true;
+    int32_t asciiCount = 32;
+    int32_t timeCommandSleep = 20;
+    int32_t readIntervalTimeout = 50;
+    int32_t readTotalTimeoutMultiplier = 0;
+    int32_t readTotalTimeoutConstant = 0;
+    int32_t writeTotalTimeoutMultiplier = 0;
+    int32_t writeTotalTimeoutConstant = 2000;
+    // Any device path; wins over `port` when not empty.
+    std::string device;
+
+    bool operator==(const LinkSettings&) const = default;
+};
+
+// The process-wide settings the link reads.
+LinkSettings& Settings();
+
+// Reads Config.ini of the current language; never throws. On the first
+// missing key it shows "Load Config File Error." with the key's position and
+// resets every value to its default.
+void LoadLinkSettings();
+// Writes every value back; never throws. A failed write shows "Save Config
+// File Error." with the position and stops there.
+void SaveLinkSettings();
+void ResetLinkSettings();
+
+// The full path of Config.ini for the current language.
+std::string LinkSettingsPath();
+// "SECTION=CONFIG KEY=LINK_STATION" style position text of the i-th key (0..18).
+std::u16string LinkSettingPosition(int index);
+inline constexpr int kLinkSettingKeys = 19;
+
+// The device the port number names: LINK_DEVICE when set, else /dev/ttyS(n-1).
+std::string LinkDevicePath(const LinkSettings& settings);
+
+// The PLC passwords of the program, kept in their own section of Config.ini
+// ([PLC_PASSWORD], keys DEFAULT and FACTORY). The default password (four
+// upper-case letters) is the password of a new project and the one "Use
+// Default" writes; the factory password (eight lower-case letters) is always
+// accepted at log in. Empty when the settings file does not hold them.
+std::string DefaultPlcPassword();
+std::string FactoryPlcPassword();
+void SetPlcPasswords(std::string defaultPassword, std::string factoryPassword);
+
+}  // namespace korvex

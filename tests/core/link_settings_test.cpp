@@ -1,0 +1,175 @@
+// Config.ini: load, save, failure positions, narrowing and flags.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/common/language.h"
+#include "core/common/paths.h"
+#include "core/project/link_settings.h"
+#include "support/test_support.h"
+
+using namespace korvex;
+
+namespace {
+
+const char* kKeys[] = {"LINK_STATION", "LINK_PORT", "LINK_BAUDRATE", "LINK_PARITY", "LINK_IOMAP",
+                       "LINK_TIME_WAIT", "LINK_TIME_UPDATE_UI", "LINK_TIME_UPDATE_SLEEP",
+                       "LINK_TIME_UPDATE_ERROR", "LINK_TIME_UPDATE_PAGE_SLEEP", "LINK_TIME_UPDATE_PAGE_RETRY",
+                       "LINK_TIME_UPDATE_PAGE_ONLY_SELECT", "LINK_TIME_ASCII_COUNT", "LINK_TIME_COMMAND_SLEEP",
+                       "LINK_TIME_READ_INTERVAL_TIMEOUT", "LINK_TIME_READ_TOTAL_TIMEOUT_MUTIPLIER",
+                       "LINK_TIME_READ_TOTAL_TIMEOUT_CONSTANT", "LINK_TIME_WRITE_TOTAL_TIMEOUT_MULTIPLIER",
+                       "LINK_TIME_WRITE_TOTAL_TIMEOUT_CONSTANT"};
+
+// A complete file with every value set to `base + index`, except `skip`.
+std::string FullFile(int base, const std::string& skip = "")
+{
+    std::string s = "[CONFIG]\n";
+    for (int i = 0; i < 19; ++i) {
+        if (i == 5)
+            s += "[ADVANCED_CONFIG]\n";
+        if (skip != kKeys[i])
+            s += std::string(kKeys[i]) + "=" + std::to_string(base + i) + "\n";
+    }
+    return s;
+}
+
+class LinkSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetExecutableDirOverride(dir.str());
+        SetLanguage(LanguageEnglish);
+        ResetLinkSettings();
+    }
+    void TearDown() override
+    {
+        SetExecutableDirOverride("");
+        SetLanguage(LanguageEnglish);
+        ResetLinkSettings();
+    }
+    test::ScratchDir dir;
+    test::ServicesScope ui;
+};
+
+}  // namespace
+
+TEST_F(LinkSettingsTest, MissingFileReportsFirstKeyAndKeepsDefaults)
+{
+    Settings().station = 9;
+    LoadLinkSettings();
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, u"Load Config File Error.\r\n Position : SECTION=CONFIG KEY=LINK_STATION");
+    EXPECT_EQ(ui->boxes[0].caption, u"Korvex");
+    EXPECT_EQ(ui->boxes[0].style & mb::IconMask, mb::IconError);
+    EXPECT_EQ(Settings(), LinkSettings{});
+    EXPECT_EQ(Settings().baudRate, 19200);
+    EXPECT_EQ(Settings().parity, 2);
+    EXPECT_TRUE(Settings().updatePageOnlySelect);
+}
+
+TEST_F(LinkSettingsTest, MissingLastKeyResetsEverything)
+{
+    dir.Write("Config.Enu/Config.ini", FullFile(100, "LINK_TIME_WRITE_TOTAL_TIMEOUT_CONSTANT"));
+    LoadLinkSettings();
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, u"Load Config File Error.\r\n Position : "
+                                 u"SECTION=ADVANCED_CONFIG KEY=LINK_TIME_WRITE_TOTAL_TIMEOUT_CONSTANT");
+    EXPECT_EQ(Settings(), LinkSettings{});
+}
+
+TEST_F(LinkSettingsTest, ValueMinusOneCountsAsMissing)
+{
+    std::string file = FullFile(100);
+    file.replace(file.find("LINK_PARITY=103"), 15, "LINK_PARITY=-1");
+    dir.Write("Config.Enu/Config.ini", file);
+    LoadLinkSettings();
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_NE(ui->boxes[0].text.find(u"KEY=LINK_PARITY"), std::u16string::npos);
+}
+
+TEST_F(LinkSettingsTest, NarrowingAndFlagsThenSaveWritesAllKeys)
+{
+    std::string file = FullFile(100);
+    file.replace(file.find("LINK_STATION=100"), 16, "LINK_STATION=300");
+    file.replace(file.find("LINK_IOMAP=104"), 14, "LINK_IOMAP=5");
+    file += "[PLC_PASSWORD]\nDEFAULT=WXYZ\nFACTORY=abcdefgh\n";
+    dir.Write("Config.Enu/Config.ini", file);
+    LoadLinkSettings();
+    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_EQ(Settings().station, 44);  // 300 modulo 256
+    EXPECT_EQ(Settings().port, 101);
+    EXPECT_TRUE(Settings().downloadMap);
+    EXPECT_EQ(Settings().writeTotalTimeoutConstant, 118);
+    EXPECT_EQ(DefaultPlcPassword(), "WXYZ");
+    EXPECT_EQ(FactoryPlcPassword(), "abcdefgh");
+
+    std::filesystem::remove(dir.path() / "Config.Enu/Config.ini");
+    SaveLinkSettings();
+    EXPECT_TRUE(ui->boxes.empty());
+    const std::string written = dir.Read("Config.Enu/Config.ini");
+    for (const char* key : kKeys)
+        EXPECT_NE(written.find(std::string(key) + "="), std::string::npos) << key;
+    EXPECT_NE(written.find("LINK_IOMAP=1\r\n"), std::string::npos);
+    EXPECT_NE(written.find("LINK_STATION=44\r\n"), std::string::npos);
+    EXPECT_NE(written.find("[PLC_PASSWORD]"), std::string::npos);
+
+    // What was written loads back to the same values.
+    LinkSettings saved = Settings();
+    ResetLinkSettings();
+    LoadLinkSettings();
+    EXPECT_EQ(Settings(), saved);
+}
+
+TEST_F(LinkSettingsTest, ChineseUsesItsOwnFileAndLeavesEnglishAlone)
+{
+    dir.Write("Config.Enu/Config.ini", FullFile(100));
+    dir.Write("Config.Chs/Config.ini", FullFile(200));
+    SetLanguage(LanguageChinese);
+    LoadLinkSettings();
+    EXPECT_EQ(Settings().port, 201);
+    Settings().timeWait = 777;
+    SaveLinkSettings();
+    EXPECT_NE(dir.Read("Config.Chs/Config.ini").find("LINK_TIME_WAIT=777"), std::string::npos);
+    EXPECT_EQ(dir.Read("Config.Enu/Config.ini"), FullFile(100));
+}
+
+TEST_F(LinkSettingsTest, SaveWithoutFolderFailsAtFirstKey)
+{
+    SaveLinkSettings();
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, u"Save Config File Error.\r\n Position : SECTION=CONFIG KEY=LINK_STATION");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "Config.Enu"));
+}
+
+TEST_F(LinkSettingsTest, DeviceKeyIsOptionalAndWinsOverPort)
+{
+    dir.Write("Config.Enu/Config.ini", FullFile(1));
+    LoadLinkSettings();
+    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_EQ(Settings().port, 2);
+    EXPECT_EQ(LinkDevicePath(Settings()), "/dev/ttyS1");
+    Settings().device = "/dev/ttyUSB0";
+    EXPECT_EQ(LinkDevicePath(Settings()), "/dev/ttyUSB0");
+    SaveLinkSettings();
+    ResetLinkSettings();
+    LoadLinkSettings();
+    EXPECT_EQ(Settings().device, "/dev/ttyUSB0");
+}
+
+TEST(ShippedSettings, LoadWithoutMessages)
+{
+    SetExecutableDirOverride(test::BuiltDataDir());
+    test::ServicesScope ui;
+    for (int language : {LanguageEnglish, LanguageChinese}) {
+        SetLanguage(language);
+        LoadLinkSettings();
+        EXPECT_TRUE(ui->boxes.empty());
+        EXPECT_EQ(Settings(), LinkSettings{});
+        EXPECT_EQ(DefaultPlcPassword().size(), 4u);
+        EXPECT_EQ(FactoryPlcPassword().size(), 8u);
+    }
+    SetLanguage(LanguageEnglish);
+    SetExecutableDirOverride("");
+}

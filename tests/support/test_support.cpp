@@ -1,0 +1,99 @@
+#include "support/test_support.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <unistd.h>
+
+#include "core/common/paths.h"
+
+namespace korvex::test {
+
+ScratchDir::ScratchDir()
+{
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() /
+            ("korvex-test-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+}
+
+ScratchDir::~ScratchDir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void ScratchDir::Write(const std::string& relative, const std::string& bytes) const
+{
+    auto p = path_ / relative;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string ScratchDir::Read(const std::string& relative) const
+{
+    std::ifstream in(path_ / relative, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int ScriptedServices::MessageBox(std::u16string_view text, int style, std::u16string_view caption, bool)
+{
+    boxes.push_back({std::u16string(text), style, std::u16string(caption)});
+    if (!answers.empty()) {
+        int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    int buttons = style & mb::ButtonMask;
+    return buttons == mb::Ok ? mb::IdOk : mb::IdYes;
+}
+
+std::optional<std::u16string> ScriptedServices::AskPassword()
+{
+    if (passwords.empty())
+        return std::nullopt;
+    auto p = passwords.front();
+    passwords.pop_front();
+    return p;
+}
+
+std::optional<ClockBlock> ScriptedServices::AskClock(const ClockBlock& current) { return current; }
+
+void ScriptedServices::Progress(std::u16string_view text, int overall, int step)
+{
+    progress.emplace_back(std::u16string(text), overall, step);
+}
+
+ServicesScope::ServicesScope() : services_(std::make_shared<ScriptedServices>())
+{
+    previous_ = SetServices(services_);
+}
+
+ServicesScope::~ServicesScope() { SetServices(previous_); }
+
+NotifyRecorder::NotifyRecorder()
+{
+    previous_ = SetUiNotifySink([this](int code, const NotifyArg& arg) {
+        seen.push_back({code, arg.isText, arg.number, std::u16string(arg.text)});
+    });
+}
+
+NotifyRecorder::~NotifyRecorder() { SetUiNotifySink(previous_); }
+
+std::vector<std::u16string> NotifyRecorder::OutputLines() const
+{
+    std::vector<std::u16string> lines;
+    for (const auto& n : seen)
+        if (n.code == notify::OutputLine)
+            lines.push_back(n.text);
+    return lines;
+}
+
+std::string BuiltDataDir()
+{
+    const char* dir = std::getenv("KORVEX_DATA_DIR");
+    return dir ? dir : ExecutableDir();
+}
+
+}  // namespace korvex::test

@@ -1,0 +1,86 @@
+#pragma once
+// Shared fixtures for the core tests: a scratch folder that stands in for the
+// executable's folder, scripted answers for the UiServices and a recorder for
+// UiNotify.
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/common/ui_notify.h"
+#include "core/common/ui_services.h"
+
+namespace korvex::test {
+
+// A fresh folder, removed again at the end of the test.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    const std::filesystem::path& path() const { return path_; }
+    std::string str() const { return path_.string(); }
+    void Write(const std::string& relative, const std::string& bytes) const;
+    std::string Read(const std::string& relative) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+struct ShownBox {
+    std::u16string text;
+    int style = 0;
+    std::u16string caption;
+};
+
+// Records what the core shows and answers from a script.
+class ScriptedServices : public UiServices {
+public:
+    std::vector<ShownBox> boxes;
+    std::deque<int> answers;  // next message-box answers; empty: OK / Yes
+    std::deque<std::optional<std::u16string>> passwords;
+    std::vector<std::tuple<std::u16string, int, int>> progress;
+
+    int MessageBox(std::u16string_view text, int style, std::u16string_view caption, bool owned) override;
+    std::optional<std::u16string> AskPassword() override;
+    std::optional<ClockBlock> AskClock(const ClockBlock& current) override;
+    void Progress(std::u16string_view text, int overall, int step) override;
+};
+
+// Installs ScriptedServices for the lifetime of the object.
+class ServicesScope {
+public:
+    ServicesScope();
+    ~ServicesScope();
+    ScriptedServices& operator*() { return *services_; }
+    ScriptedServices* operator->() { return services_.get(); }
+
+private:
+    std::shared_ptr<ScriptedServices> services_;
+    std::shared_ptr<UiServices> previous_;
+};
+
+struct Notification {
+    int code;
+    bool isText;
+    int64_t number;
+    std::u16string text;
+};
+
+// Records every UiNotify for the lifetime of the object.
+class NotifyRecorder {
+public:
+    NotifyRecorder();
+    ~NotifyRecorder();
+    std::vector<Notification> seen;
+    std::vector<std::u16string> OutputLines() const;  // the texts of code 6657
+
+private:
+    UiNotifySink previous_;
+};
+
+// The folder where the build copied Config.Enu and Config.Chs.
+std::string BuiltDataDir();
+
+}  // namespace korvex::test

@@ -5,6 +5,7 @@
 
 #include "core/common/project_data.h"
 #include "core/common/view_options.h"
+#include "core/ladder/function_catalogue.h"
 #include "core/link/link_state.h"
 #include "core/project/link_settings.h"
 
@@ -40,6 +41,7 @@ void InitialiseCore()
     ResetCoreState();
     // Catalogues and the operation-name table are loaded here, in this order:
     // function blocks, modules, operation names.
+    LoadFunctionCatalogue();
     ResetToNewProject();
 }
 

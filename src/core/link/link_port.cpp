@@ -146,6 +146,9 @@ bool LinkPort::Open(const PortParams& params)
 void LinkPort::Close()
 {
     if (fd_ >= 0) {
+        // The exclusive mark would outlive us on a pseudo-terminal whose
+        // other end stays open, and keep the next open out.
+        ::ioctl(fd_, TIOCNXCL);
         ::close(fd_);
         fd_ = -1;
     }

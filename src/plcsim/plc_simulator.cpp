@@ -197,7 +197,7 @@ void PlcSimulator::Answer(const Bytes& request)
     const std::u16string name = OperationName(request[2]);
     const std::string opText = name.empty() ? "#" + std::to_string(request[2]) : ToUtf8(name);
     auto every = [n](int k) { return k > 0 && n % static_cast<uint64_t>(k) == 0; };
-    if (every(dropEvery_)) {
+    if (every(dropEvery_) || request[2] == dropOperation_) {
         {
             std::lock_guard lock(statsMutex_);
             ++stats_.dropped;

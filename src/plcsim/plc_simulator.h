@@ -71,6 +71,9 @@ public:
     void SetCorruptEvery(int n) { corruptEvery_ = n; }
     void SetWrongStationEvery(int n) { wrongStationEvery_ = n; }
     void SetDelayMs(int ms) { delayMs_ = ms; }
+    // Loses every request of one operation code (-1: none), for tests that
+    // make one step of a longer operation fail.
+    void SetDropOperation(int code) { dropOperation_ = code; }
     void SetFlashProtected(bool on);
     SimStats Stats() const;
 
@@ -91,6 +94,7 @@ private:
     PlcState state_;
     mutable std::mutex stateMutex_;
     std::atomic<int> dropEvery_, corruptEvery_, wrongStationEvery_, delayMs_;
+    std::atomic<int> dropOperation_{-1};
     std::atomic<bool> running_{false};
     int master_ = -1;
     int wake_[2] = {-1, -1};

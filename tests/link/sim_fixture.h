@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
+#include <thread>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -13,9 +15,11 @@
 #include <vector>
 
 #include "core/common/language.h"
+#include "core/common/project_data.h"
 #include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
 #include "core/common/view_options.h"
+#include "core/link/link_modes.h"
 #include "core/link/link_port.h"
 #include "core/link/link_state.h"
 #include "core/link/package.h"
@@ -107,9 +111,20 @@ protected:
         s.timeCommandSleep = 0;
         s.timeUpdateUi = 20;
         s.timeUpdateSleep = 5;
+        Pauses().yield = 20;
+        Pauses().flashStep = 2;
+        Pauses().mapUpdate = 2;
+        previousRefresh_ = SetOnlineRefreshSink([this] { ++refreshes_; });
+        std::lock_guard lock(DataLock());
+        NewProjectTables(Project());
     }
     void TearDown() override
     {
+        // Whatever a failed test left running ends here.
+        Link().stopOnlineRequest = true;
+        JoinLinkThreads();
+        SetOnlineRefreshSink(previousRefresh_);
+        ResetLinkPauses();
         Port().Close();
         if (plc_)
             plc_->Stop();
@@ -151,6 +166,26 @@ protected:
         return codes;
     }
 
+    // Waits until `done` holds; false after `seconds` (the test then fails, never hangs).
+    static bool WaitFor(const std::function<bool()>& done, int seconds = 10)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    bool HasLine(const std::u16string& line) const
+    {
+        for (const auto& l : OutputLines())
+            if (l == line)
+                return true;
+        return false;
+    }
+    int Refreshes() const { return refreshes_; }
+
     static std::u16string ErrorOf(const std::function<void()>& f)
     {
         try {
@@ -166,6 +201,8 @@ private:
     std::shared_ptr<LinkServices> services_;
     std::shared_ptr<UiServices> previousServices_;
     UiNotifySink previousSink_;
+    OnlineRefreshSink previousRefresh_;
+    std::atomic<int> refreshes_{0};
     mutable std::mutex notesMutex_;
     std::vector<std::pair<int, std::u16string>> notes_;
 };

@@ -227,8 +227,10 @@ void PlcSimulator::Answer(const Bytes& request)
         if (!running_)
             return;
     }
-    Log(opText + ": " + std::to_string(request.size() - 6) + " -> " + std::to_string(answer->size() - 4) +
-        " bytes" + ((*answer)[1] == 0x8D ? " (exception)" : "") + fault);
+    const bool exception = (*answer)[1] == 0x8D;
+    Log(opText + ": " + std::to_string(request.size() - 6) + " -> " +
+        (exception ? "exception " + std::to_string((*answer)[2]) : std::to_string(answer->size() - 6) + " bytes") +
+        fault);
     Send(std::move(*answer));
     std::lock_guard lock(statsMutex_);
     ++stats_.answered;

@@ -5,8 +5,11 @@
 
 #include "core/common/project_data.h"
 #include "core/common/view_options.h"
+#include "core/iomap/map_image.h"
+#include "core/iomap/map_operations.h"
 #include "core/link/link_state.h"
 #include "core/project/link_settings.h"
+#include "core/project/module_catalogue.h"
 
 namespace korvex {
 
@@ -28,11 +31,14 @@ void ResetToNewProject()
     std::lock_guard lock(DataLock());
     ProjectData& p = Project();
     NewProjectTables(p);
+    FillEmptyMap(p.systemMap);
+    FillEmptyMap(p.userMap);
     // The empty program: one empty network, whose code is the two words above.
     auto empty = std::make_shared<Network>();
     empty->code = {0xF000, 0xA000};
     p.networks.clear();
     p.networks.push_back(std::move(empty));
+    ReloadMapEditor();
 }
 
 void InitialiseCore()
@@ -40,6 +46,7 @@ void InitialiseCore()
     ResetCoreState();
     // Catalogues and the operation-name table are loaded here, in this order:
     // function blocks, modules, operation names.
+    LoadModuleCatalogue();
     ResetToNewProject();
 }
 

@@ -25,7 +25,7 @@ bool Commit(bool changed)
 {
     if (changed) {
         Project().userMap = TheMapEditor().image();
-        UiNotify(kNotifyMapChanged, 0);
+        UiNotify(notify::UserMapChanged, 0);
     }
     return changed;
 }
@@ -33,7 +33,7 @@ bool Commit(bool changed)
 bool CommitDropRack(bool changed, int drop, int rack)
 {
     if (Commit(changed)) {
-        UiNotify(kNotifyMapSelect, SelectionNumber(drop, rack));
+        UiNotify(notify::TreeSelectMap, SelectionNumber(drop, rack));
         UiNotify(kNotifyShowMapPane, 0);
     }
     return changed;

@@ -12,13 +12,13 @@
 
 #include <string_view>
 
+#include "core/common/ui_notify.h"
 #include "core/iomap/map_editor.h"
 
 namespace korvex {
 
-inline constexpr int kNotifyMapSelect = 4365;   // argument: selection number
+// Shows the I/O map pane (frame action 4, as the project tree's show commands do).
 inline constexpr int kNotifyShowMapPane = 4355;
-inline constexpr int kNotifyMapChanged = 5376;
 
 // Working copy := UserMap, spaces rebuilt from the module catalogue.
 void ReloadMapEditor();

@@ -55,7 +55,7 @@ bool ApplyRange(LatchTable& table, std::u16string_view text, uint32_t coilCount,
     return true;
 }
 
-void Notify() { UiNotify(kNotifyLatchChanged, 0); }
+void Notify() { UiNotify(notify::LatchChanged, 0); }
 
 }  // namespace
 

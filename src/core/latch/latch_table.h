@@ -18,7 +18,6 @@ namespace korvex {
 using LatchTable = std::vector<uint16_t>;
 
 inline constexpr uint32_t kLatchBits = 768 * 16;  // 12288
-inline constexpr int kNotifyLatchChanged = 4864;
 
 // A maximal run of set bits: `start` the first set bit, `end` the first
 // clear bit after it (or the table's end). It shows coils start + 1 .. end.

@@ -8,6 +8,7 @@
 #include "core/iomap/map_image.h"
 #include "core/iomap/map_operations.h"
 #include "core/link/link_state.h"
+#include "core/link/package.h"
 #include "core/project/link_settings.h"
 #include "core/project/module_catalogue.h"
 
@@ -47,6 +48,7 @@ void InitialiseCore()
     // Catalogues and the operation-name table are loaded here, in this order:
     // function blocks, modules, operation names.
     LoadModuleCatalogue();
+    BuildOperationNameTable();
     ResetToNewProject();
 }
 

@@ -70,16 +70,17 @@ public:
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
 
+    // Buffered: records are read a few bytes at a time.
     size_t Read(uint8_t* out, size_t n) override
     {
         size_t done = 0;
         while (done < n) {
-            ssize_t k = read(fd_, out + done, n - done);
-            if (k < 0 && errno == EINTR)
-                continue;
-            if (k <= 0)
+            if (pos_ == filled_ && !Fill())
                 break;  // end of file; a read error ends the data the same way
-            done += static_cast<size_t>(k);
+            size_t k = std::min(n - done, filled_ - pos_);
+            std::copy_n(buffer_.data() + pos_, k, out + done);
+            pos_ += k;
+            done += k;
         }
         if (left_)
             *left_ -= std::min<uint64_t>(*left_, done);
@@ -88,8 +89,23 @@ public:
     std::optional<uint64_t> Remaining() const override { return left_; }
 
 private:
+    bool Fill()
+    {
+        for (;;) {
+            ssize_t k = read(fd_, buffer_.data(), buffer_.size());
+            if (k < 0 && errno == EINTR)
+                continue;
+            pos_ = 0;
+            filled_ = k > 0 ? static_cast<size_t>(k) : 0;
+            return filled_ > 0;
+        }
+    }
+
     int fd_ = -1;
     std::optional<uint64_t> left_;
+    std::array<uint8_t, 65536> buffer_;
+    size_t pos_ = 0;
+    size_t filled_ = 0;
 };
 
 // Reads exactly n bytes into `buffer` (resized to n) or fails with "Unexpected File End.".

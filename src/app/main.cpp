@@ -6,6 +6,9 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "core/common/language.h"
+#include "core/project/link_settings.h"
+#include "ui/shell/core_operations.h"
 #include "ui/shell/ladder_app.h"
 #include "ui/shell/main_frame.h"
 
@@ -18,19 +21,53 @@ int main(int argc, char* argv[])
     QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                   QStringLiteral("Render the main window to a PNG file and exit."),
                                   QStringLiteral("FILE"));
-    parser.addOption(screenshot);
+    QCommandLineOption simulator(QStringLiteral("simulator"),
+                                 QStringLiteral("Start the simulated PLC, link to it and open the project FILE."),
+                                 QStringLiteral("FILE"));
+    QCommandLineOption language(QStringLiteral("language"),
+                                QStringLiteral("Interface language for this run only: en or zh."),
+                                QStringLiteral("LANG"));
+    parser.addOptions({screenshot, simulator, language});
     parser.process(app);
 
-    CLadderApp ladderApp;
-    if (!ladderApp.InitInstance())
-        return 1;
+    CLadderApp::Options options;
+    if (parser.isSet(language)) {
+        const QString l = parser.value(language);
+        if (l == QStringLiteral("zh"))
+            options.language = korvex::LanguageChinese;
+        else if (l == QStringLiteral("en"))
+            options.language = korvex::LanguageEnglish;
+        else {
+            std::fprintf(stderr, "korvex: --language takes en or zh\n");
+            return 2;
+        }
+    }
+    const bool shot = parser.isSet(screenshot);
+    options.show = !shot;
 
-    int rc = 0;
-    if (parser.isSet(screenshot)) {
+    CLadderApp ladderApp;
+    if (!ladderApp.InitInstance(options))
+        return 1;
+    CMainFrame* frame = ladderApp.MainFrame();
+
+    // The device saved before --simulator, put back at the end so the option
+    // does not change the user's settings file.
+    std::string savedDevice = korvex::Settings().device;
+    if (parser.isSet(simulator)) {
+        QTimer::singleShot(0, frame, [frame, file = parser.value(simulator)] {
+            if (frame->UseSimulator() && !file.isEmpty() && coreops::OpenProject(file.toStdU16String()))
+                korvex::UiNotify(korvex::notify::ProjectReplaced);
+        });
+    }
+
+    if (shot) {
+        // A fixed size, so pictures taken anywhere look alike.
+        frame->resize(1280, 800);
+        frame->show();
         const QString file = parser.value(screenshot);
-        QTimer::singleShot(300, [&] {
-            QPixmap shot = ladderApp.MainFrame()->grab();
-            if (!shot.save(file, "PNG")) {
+        QTimer::singleShot(500, frame, [frame, file] {
+            QPixmap picture = frame->grab();
+            if (!picture.save(file, "PNG")) {
                 std::fprintf(stderr, "korvex: cannot write %s\n", qPrintable(file));
                 QApplication::exit(1);
             } else {
@@ -38,7 +75,9 @@ int main(int argc, char* argv[])
             }
         });
     }
-    rc = QApplication::exec();
+    const int rc = QApplication::exec();
+    if (parser.isSet(simulator))
+        korvex::Settings().device = savedDevice;
     ladderApp.ExitInstance();
     return rc;
 }

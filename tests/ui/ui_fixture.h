@@ -20,6 +20,7 @@
 #include "ui/dialogs/message_box_dlg.h"
 #include "ui/shell/main_frame.h"
 #include "ui/shell/notify_router.h"
+#include "ui/shell/status_bar.h"
 
 namespace uitest {
 

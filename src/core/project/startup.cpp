@@ -6,6 +6,7 @@
 #include "core/common/project_data.h"
 #include "core/common/view_options.h"
 #include "core/link/link_state.h"
+#include "core/link/package.h"
 #include "core/project/link_settings.h"
 
 namespace korvex {
@@ -40,6 +41,7 @@ void InitialiseCore()
     ResetCoreState();
     // Catalogues and the operation-name table are loaded here, in this order:
     // function blocks, modules, operation names.
+    BuildOperationNameTable();
     ResetToNewProject();
 }
 

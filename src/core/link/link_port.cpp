@@ -1,0 +1,279 @@
+#include "core/link/link_port.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+#include "core/common/crc16.h"
+#include "core/common/error_text.h"
+#include "core/link/link_messages.h"
+
+namespace korvex {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void Fail(const MessageText& m) { throw ErrorText(Text(m)); }
+
+int NonNegative(int32_t v) { return v < 0 ? 0 : v; }
+
+speed_t SpeedOf(int baud)
+{
+    switch (baud) {
+    case 300: return B300;
+    case 600: return B600;
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    case 230400: return B230400;
+    default: return B0;
+    }
+}
+
+// Milliseconds left until `deadline`, never negative.
+int MsUntil(Clock::time_point deadline)
+{
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left < 0 ? 0 : static_cast<int>(left);
+}
+
+// poll() for one event with EINTR handled; returns the revents (0 on time-out, -1 on error).
+int WaitFor(int fd, short events, int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        pollfd p{fd, events, 0};
+        int r = ::poll(&p, 1, timeoutMs);
+        if (r > 0)
+            return p.revents;
+        if (r == 0)
+            return 0;
+        if (errno != EINTR)
+            return -1;
+        timeoutMs = MsUntil(deadline);
+    }
+}
+
+}  // namespace
+
+bool IsCompleteAnswer(const uint8_t* bytes, size_t size, const AnswerShape& shape)
+{
+    if (!shape.known || size < 6 || bytes[0] != shape.station || bytes[1] != 13)
+        return false;
+    const size_t payload = shape.wordMarker ? 2u * bytes[3] : bytes[3];
+    if (size != 4 + payload + 2)
+        return false;
+    const uint16_t crc = Crc16(bytes, size - 2);
+    return bytes[size - 2] == (crc & 0xFF) && bytes[size - 1] == (crc >> 8);
+}
+
+PortParams PortParamsFrom(const LinkSettings& s)
+{
+    PortParams p;
+    p.portNumber = s.port;
+    p.device = s.device;
+    p.baudRate = s.baudRate;
+    p.parity = s.parity;
+    p.timeWait = NonNegative(s.timeWait);
+    p.readInterval = NonNegative(s.readIntervalTimeout);
+    p.readTotalMultiplier = NonNegative(s.readTotalTimeoutMultiplier);
+    p.readTotalConstant = NonNegative(s.readTotalTimeoutConstant);
+    p.writeTotalMultiplier = NonNegative(s.writeTotalTimeoutMultiplier);
+    p.writeTotalConstant = NonNegative(s.writeTotalTimeoutConstant);
+    return p;
+}
+
+LinkPort::~LinkPort() { Close(); }
+
+bool LinkPort::Open(const PortParams& params)
+{
+    // Refused before the system is asked anything.
+    if (params.device.empty() && (params.portNumber < 1 || params.portNumber > 1024))
+        return false;
+    const speed_t speed = SpeedOf(params.baudRate);
+    if (speed == B0 || params.parity < 0 || params.parity > 4)
+        return false;
+    device_ = params.device.empty() ? "/dev/ttyS" + std::to_string(params.portNumber - 1) : params.device;
+    Close();
+    int fd = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    auto fail = [&] {
+        ::close(fd);
+        return false;
+    };
+    // Nobody else may open the line while we hold it.
+    if (::ioctl(fd, TIOCEXCL) != 0)
+        return fail();
+    termios t{};
+    if (::tcgetattr(fd, &t) != 0)
+        return fail();
+    ::cfmakeraw(&t);
+    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR | CRTSCTS);
+    t.c_cflag |= CS8 | CLOCAL | CREAD;
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | INPCK | PARMRK);
+    switch (params.parity) {
+    case 1: t.c_cflag |= PARENB | PARODD; break;
+    case 2: t.c_cflag |= PARENB; break;
+    case 3: t.c_cflag |= PARENB | CMSPAR | PARODD; break;  // mark: the parity bit always 1
+    case 4: t.c_cflag |= PARENB | CMSPAR; break;           // space: always 0
+    default: break;
+    }
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    if (::cfsetispeed(&t, speed) != 0 || ::cfsetospeed(&t, speed) != 0)
+        return fail();
+    if (::tcsetattr(fd, TCSANOW, &t) != 0)
+        return fail();
+    ::tcflush(fd, TCIOFLUSH);
+    fd_ = fd;
+    params_ = params;
+    haveErrorCounts_ = ReadLineErrors(lastErrors_);
+    return true;
+}
+
+void LinkPort::Close()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+bool LinkPort::ReadLineErrors(LineErrors& out) const
+{
+    serial_icounter_struct c{};
+    if (::ioctl(fd_, TIOCGICOUNT, &c) != 0)
+        return false;  // not a UART (a pseudo-terminal, for one): no line errors to see
+    out.frame = static_cast<uint64_t>(c.frame);
+    out.parity = static_cast<uint64_t>(c.parity);
+    out.overrun = static_cast<uint64_t>(c.overrun);
+    out.brk = static_cast<uint64_t>(c.brk);
+    out.bufOverrun = static_cast<uint64_t>(c.buf_overrun);
+    return true;
+}
+
+bool LinkPort::TakeLineError()
+{
+    if (!haveErrorCounts_)
+        return false;
+    LineErrors now;
+    if (!ReadLineErrors(now))
+        return false;
+    bool changed = !(now == lastErrors_);
+    lastErrors_ = now;
+    return changed;
+}
+
+void LinkPort::WriteAll(const std::vector<uint8_t>& data)
+{
+    // The total write time-out; without one a write still may not wait past
+    // the first-byte wait, so a stuck line can never hang the link.
+    long long limit = static_cast<long long>(params_.writeTotalMultiplier) * static_cast<long long>(data.size()) +
+                      params_.writeTotalConstant;
+    if (limit <= 0)
+        limit = params_.timeWait > 1000 ? params_.timeWait : 1000;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(limit);
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t k = ::write(fd_, data.data() + done, data.size() - done);
+        if (k > 0) {
+            done += static_cast<size_t>(k);
+            continue;
+        }
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k < 0 && errno != EAGAIN)
+            Fail(msg::ExchSendError);
+        int r = WaitFor(fd_, POLLOUT, MsUntil(deadline));
+        if (r <= 0 || (r & (POLLERR | POLLHUP | POLLNVAL)))
+            Fail(msg::ExchSendError);
+    }
+}
+
+void LinkPort::ExchangeFrame(std::vector<uint8_t>& data, const AnswerShape& shape)
+{
+    if (!IsOpen())
+        Fail(msg::ExchPortNotOpen);
+    if (data.empty())
+        Fail(msg::ExchSendLengthError);
+    // A line error left from before only clears the output side.
+    if (TakeLineError())
+        ::tcflush(fd_, TCOFLUSH);
+    std::this_thread::yield();
+    // Whatever is still in the input belongs to an earlier request.
+    ::tcflush(fd_, TCIFLUSH);
+    WriteAll(data);
+
+    int r = WaitFor(fd_, POLLIN, params_.timeWait);
+    if (r == 0)
+        Fail(msg::ExchTimeOut);
+    if (r < 0)
+        Fail(msg::ExchReceiveError);
+    if (TakeLineError()) {
+        ::tcflush(fd_, TCIFLUSH);
+        Fail(msg::ExchCommError);
+    }
+
+    // One read of up to 4096 bytes: it ends when the line has been quiet for
+    // the interval time-out, when the total time-out has passed, when the
+    // buffer is full, or as soon as the bytes form the whole expected answer.
+    const auto start = Clock::now();
+    const long long total = static_cast<long long>(params_.readTotalMultiplier) * kBufferSize +
+                            params_.readTotalConstant;
+    const bool haveTotal = total > 0;
+    const auto totalDeadline = start + std::chrono::milliseconds(haveTotal ? total : 0);
+    // Without an interval and a total time-out the answer would never end;
+    // the first-byte wait then stands in for the interval.
+    const int interval = params_.readInterval > 0 ? params_.readInterval : (haveTotal ? -1 : params_.timeWait);
+    size_t n = 0;
+    for (;;) {
+        ssize_t k = ::read(fd_, buffer_.data() + n, kBufferSize - n);
+        if (k > 0) {
+            n += static_cast<size_t>(k);
+            if (n == kBufferSize || IsCompleteAnswer(buffer_.data(), n, shape))
+                break;
+        } else if (k == 0) {
+            break;  // end of file: nothing more will come
+        } else if (errno == EINTR) {
+            continue;
+        } else if (errno != EAGAIN) {
+            if (n == 0)
+                Fail(msg::ExchReceiveError);
+            break;
+        }
+        int wait = interval;
+        if (haveTotal) {
+            int left = MsUntil(totalDeadline);
+            if (left == 0)
+                break;
+            if (wait < 0 || left < wait)
+                wait = left;
+        }
+        r = WaitFor(fd_, POLLIN, wait);
+        if (r <= 0 || !(r & POLLIN))
+            break;
+    }
+    if (n == 0)
+        Fail(msg::ExchReceiveLengthError);
+    data.assign(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+LinkPort& Port()
+{
+    static LinkPort port;
+    return port;
+}
+
+}  // namespace korvex

@@ -1,0 +1,91 @@
+#pragma once
+// The serial port of the link on a POSIX tty: opening and line settings,
+// and the exchange of one request frame for one answer with the waits of the
+// link settings. Only the thread that holds PortLock uses it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/project/link_settings.h"
+
+namespace korvex {
+
+// What a finished answer looks like, so that the read can end as soon as the
+// whole frame is in instead of waiting for the line to go quiet.
+struct AnswerShape {
+    bool known = false;       // false: the read ends only on the time-outs
+    uint8_t station = 0;      // the station that must answer
+    bool wordMarker = false;  // the length marker counts 16-bit words
+};
+
+// True when `bytes` is exactly one CRC-valid frame from `shape.station` with
+// function code 13 whose payload has the length its marker gives.
+bool IsCompleteAnswer(const uint8_t* bytes, size_t size, const AnswerShape& shape);
+
+// Opening parameters: the device and line settings plus the waits, in ms.
+struct PortParams {
+    int portNumber = 1;    // 1..1024; names /dev/ttyS(n-1) when `device` is empty
+    std::string device;    // any device path; wins when not empty
+    int baudRate = 19200;
+    int parity = 2;        // 0 none, 1 odd, 2 even, 3 mark, 4 space
+    int timeWait = 2500;   // for the first byte of an answer
+    int readInterval = 50; // the answer ends when the line is quiet this long
+    int readTotalMultiplier = 0;
+    int readTotalConstant = 0;
+    int writeTotalMultiplier = 0;
+    int writeTotalConstant = 2000;
+};
+PortParams PortParamsFrom(const LinkSettings& settings);
+
+// Anything that carries one frame out and brings one answer back. The link
+// uses the serial port; tests and the fuzz target put scripted lines here.
+class FrameTransport {
+public:
+    virtual ~FrameTransport() = default;
+    // Sends `data` and replaces it by the bytes received. Throws ErrorText.
+    virtual void ExchangeFrame(std::vector<uint8_t>& data, const AnswerShape& shape) = 0;
+};
+
+class LinkPort : public FrameTransport {
+public:
+    static constexpr size_t kBufferSize = 4096;
+
+    LinkPort() = default;
+    ~LinkPort() override;
+    LinkPort(const LinkPort&) = delete;
+    LinkPort& operator=(const LinkPort&) = delete;
+
+    // Opens and configures the device; false on any failure (the port is then
+    // closed). A port number outside 1..1024 is refused before anything is opened.
+    bool Open(const PortParams& params);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+    // The device path of the last open attempt.
+    const std::string& DeviceName() const { return device_; }
+
+    void ExchangeFrame(std::vector<uint8_t>& data, const AnswerShape& shape) override;
+
+private:
+    struct LineErrors {
+        uint64_t frame = 0, parity = 0, overrun = 0, brk = 0, bufOverrun = 0;
+        bool operator==(const LineErrors&) const = default;
+    };
+    bool ReadLineErrors(LineErrors& out) const;
+    // True when a line error arrived since the last call (and forgets it).
+    bool TakeLineError();
+    void WriteAll(const std::vector<uint8_t>& data);
+
+    int fd_ = -1;
+    std::string device_;
+    PortParams params_;
+    bool haveErrorCounts_ = false;
+    LineErrors lastErrors_;
+    std::vector<uint8_t> buffer_ = std::vector<uint8_t>(kBufferSize);
+};
+
+// The one port of the process.
+LinkPort& Port();
+
+}  // namespace korvex

@@ -1,0 +1,213 @@
+// The serial port over a pseudo-terminal: opening rules, the waits, input
+// flushing and the early end of a complete answer.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+#include "core/common/error_text.h"
+#include "core/link/link_port.h"
+#include "link/scripted_line.h"
+
+using namespace korvex;
+using korvex::test::Bytes;
+
+namespace {
+
+// The far end of the line: the master side of a pty pair.
+class PtyEnd {
+public:
+    PtyEnd()
+    {
+        int slave = -1;
+        char name[256] = {};
+        if (openpty(&master_, &slave, name, nullptr, nullptr) != 0)
+            throw std::runtime_error("openpty");
+        termios t{};
+        tcgetattr(slave, &t);
+        cfmakeraw(&t);
+        tcsetattr(slave, TCSANOW, &t);
+        ::close(slave);
+        path_ = name;
+    }
+    ~PtyEnd() { ::close(master_); }
+    const std::string& path() const { return path_; }
+
+    // Reads one request (whatever arrives within `ms`).
+    Bytes Read(int ms = 2000)
+    {
+        Bytes b;
+        pollfd p{master_, POLLIN, 0};
+        if (::poll(&p, 1, ms) <= 0)
+            return b;
+        for (;;) {
+            uint8_t buf[512];
+            ssize_t k = ::read(master_, buf, sizeof buf);
+            if (k <= 0)
+                break;
+            b.insert(b.end(), buf, buf + k);
+            if (::poll(&p, 1, 20) <= 0)
+                break;
+        }
+        return b;
+    }
+    void Write(const Bytes& b) { ASSERT_EQ(::write(master_, b.data(), b.size()), static_cast<ssize_t>(b.size())); }
+
+private:
+    int master_ = -1;
+    std::string path_;
+};
+
+PortParams Fast(const std::string& device)
+{
+    PortParams p;
+    p.device = device;
+    p.timeWait = 300;
+    p.readInterval = 30;
+    return p;
+}
+
+std::u16string ErrorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const ErrorText& e) {
+        return e.text();
+    }
+    return u"(no error)";
+}
+
+}  // namespace
+
+TEST(LinkPort, PortNumbersOutsideTheRangeAreRefusedUntouched)
+{
+    for (int n : {0, -1, 1025, 5000}) {
+        LinkPort port;
+        PortParams p;
+        p.portNumber = n;
+        EXPECT_FALSE(port.Open(p)) << n;
+        EXPECT_TRUE(port.DeviceName().empty()) << n;  // no device was even named
+    }
+    LinkPort port;
+    PortParams p;
+    p.portNumber = 10;
+    port.Open(p);  // may or may not exist here
+    EXPECT_EQ(port.DeviceName(), "/dev/ttyS9");
+    LinkSettings s;
+    s.port = 10;
+    EXPECT_EQ(LinkDevicePath(s), "/dev/ttyS9");
+}
+
+TEST(LinkPort, LineSettings)
+{
+    PtyEnd plc;
+    for (int parity = 0; parity <= 4; ++parity) {
+        LinkPort port;
+        PortParams p = Fast(plc.path());
+        p.parity = parity;
+        EXPECT_TRUE(port.Open(p)) << "parity " << parity;
+    }
+    struct Bad {
+        int baud;
+        int parity;
+    } bad[] = {{19200, 5}, {19200, -1}, {12345, 2}, {0, 0}};
+    for (auto b : bad) {
+        LinkPort port;
+        PortParams p = Fast(plc.path());
+        p.baudRate = b.baud;
+        p.parity = b.parity;
+        EXPECT_FALSE(port.Open(p)) << b.baud << " " << b.parity;
+        EXPECT_FALSE(port.IsOpen());
+    }
+    LinkPort port;
+    EXPECT_FALSE(port.Open(Fast("/nonexistent/tty")));
+}
+
+TEST(LinkPort, ExchangeFailures)
+{
+    LinkPort port;
+    Bytes data = {1, 2};
+    EXPECT_EQ(ErrorOf([&] { port.ExchangeFrame(data, {}); }), u"Exch Data - Comm Port Is Not Open.");
+
+    PtyEnd plc;
+    ASSERT_TRUE(port.Open(Fast(plc.path())));
+    Bytes empty;
+    EXPECT_EQ(ErrorOf([&] { port.ExchangeFrame(empty, {}); }), u"Exch Data - Send Data Length Error.");
+    data = {1, 0x0D, 0, 0, 0x90, 0x1B};
+    EXPECT_EQ(ErrorOf([&] { port.ExchangeFrame(data, {}); }), u"Exch Data - Time Out Waiting Comm Port.");
+    EXPECT_EQ(plc.Read(), (Bytes{1, 0x0D, 0, 0, 0x90, 0x1B}));
+    EXPECT_TRUE(port.IsOpen());  // a failed exchange leaves the port open
+}
+
+TEST(LinkPort, AnswerEndsWhenTheLineGoesQuiet)
+{
+    PtyEnd plc;
+    LinkPort port;
+    ASSERT_TRUE(port.Open(Fast(plc.path())));
+    // A late answer to an earlier request is still in the input: it is dropped.
+    plc.Write({0xDE, 0xAD});
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto far = std::async(std::launch::async, [&] {
+        Bytes req = plc.Read();
+        plc.Write({0x01, 0x0D, 0x00});
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // well inside the interval
+        plc.Write({0x05, 0x06});
+        return req;
+    });
+    Bytes data = {0x01, 0x0D, 0x01, 0x00, 0x91, 0x8B};
+    port.ExchangeFrame(data, {});
+    EXPECT_EQ(far.get(), (Bytes{0x01, 0x0D, 0x01, 0x00, 0x91, 0x8B}));
+    EXPECT_EQ(data, (Bytes{0x01, 0x0D, 0x00, 0x05, 0x06}));
+}
+
+TEST(LinkPort, CompleteAnswerEndsTheReadAtOnce)
+{
+    PtyEnd plc;
+    LinkPort port;
+    PortParams p = Fast(plc.path());
+    p.readInterval = 5000;  // a quiet line would only end the read after this
+    ASSERT_TRUE(port.Open(p));
+    std::promise<void> returned;
+    auto done = returned.get_future();
+    const Bytes answer = test::Frame(1, {0x01, 0x00});
+    auto far = std::async(std::launch::async, [&] {
+        plc.Read();
+        plc.Write(answer);
+        // Trailing bytes are sent only if the read did not end by itself.
+        if (done.wait_for(std::chrono::seconds(2)) != std::future_status::ready)
+            plc.Write({0xEE});
+    });
+    Bytes data = {0x01, 0x0D, 0x01, 0x00, 0x91, 0x8B};
+    port.ExchangeFrame(data, AnswerShape{true, 1, false});
+    returned.set_value();
+    far.get();
+    EXPECT_EQ(data, answer);
+}
+
+TEST(LinkPort, IncompleteAnswerWaitsForTheInterval)
+{
+    PtyEnd plc;
+    LinkPort port;
+    ASSERT_TRUE(port.Open(Fast(plc.path())));
+    // An answer for another station is not taken as finished: the rest that
+    // follows within the interval is part of the same read.
+    Bytes other = test::Frame(2, {0x01, 0x00});
+    auto far = std::async(std::launch::async, [&] {
+        plc.Read();
+        plc.Write(other);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        plc.Write({0x77});
+    });
+    Bytes data = {0x01, 0x0D, 0x01, 0x00, 0x91, 0x8B};
+    port.ExchangeFrame(data, AnswerShape{true, 1, false});
+    far.get();
+    other.push_back(0x77);
+    EXPECT_EQ(data, other);
+}

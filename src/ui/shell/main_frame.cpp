@@ -22,6 +22,7 @@
 #include "ui/shell/command_table.h"
 #include "ui/shell/icons.h"
 #include "ui/shell/pane_factory.h"
+#include "ui/shell/pane_title_bar.h"
 #include "ui/shell/simulator_process.h"
 #include "ui/shell/status_bar.h"
 #include "ui/shell/ui_text.h"
@@ -251,8 +252,12 @@ void CMainFrame::CreatePanes()
         dock->setAllowedAreas(Qt::AllDockWidgetAreas);
         dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                           QDockWidget::DockWidgetFloatable);
+        dock->setTitleBarWidget(new CPaneTitleBar(dock));
         CPaneForm* form = CreatePaneForm(id, dock);
         form->setMinimumSize(40, 40);
+        // An empty pane still looks like a view, not like a hole in the frame.
+        form->setAutoFillBackground(true);
+        form->setBackgroundRole(QPalette::Base);
         dock->setWidget(form);
         dock->resize(200, 200);
         dock->hide();

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "core/common/language.h"
+#include "core/common/ui_notify.h"
 #include "core/project/link_settings.h"
 #include "ui/shell/core_operations.h"
 #include "ui/shell/ladder_app.h"
@@ -22,13 +23,15 @@ int main(int argc, char* argv[])
                                   QStringLiteral("Render the main window to a PNG file and exit."),
                                   QStringLiteral("FILE"));
     QCommandLineOption simulator(QStringLiteral("simulator"),
-                                 QStringLiteral("Start the simulated PLC, link to it and open the project FILE."),
-                                 QStringLiteral("FILE"));
+                                 QStringLiteral("Start the simulated PLC and link to it (for this run only)."));
     QCommandLineOption language(QStringLiteral("language"),
                                 QStringLiteral("Interface language for this run only: en or zh."),
                                 QStringLiteral("LANG"));
     parser.addOptions({screenshot, simulator, language});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A project file (*.fpp) to open."),
+                                 QStringLiteral("[FILE]"));
     parser.process(app);
+    const QString project = parser.positionalArguments().value(0);
 
     CLadderApp::Options options;
     if (parser.isSet(language)) {
@@ -53,12 +56,12 @@ int main(int argc, char* argv[])
     // The device saved before --simulator, put back at the end so the option
     // does not change the user's settings file.
     std::string savedDevice = korvex::Settings().device;
-    if (parser.isSet(simulator)) {
-        QTimer::singleShot(0, frame, [frame, file = parser.value(simulator)] {
-            if (frame->UseSimulator() && !file.isEmpty() && coreops::OpenProject(file.toStdU16String()))
-                korvex::UiNotify(korvex::notify::ProjectReplaced);
-        });
-    }
+    QTimer::singleShot(0, frame, [frame, project, useSimulator = parser.isSet(simulator)] {
+        if (useSimulator)
+            frame->UseSimulator();
+        if (!project.isEmpty() && coreops::OpenProject(project.toStdU16String()))
+            korvex::UiNotify(korvex::notify::ProjectReplaced);
+    });
 
     if (shot) {
         // A fixed size, so pictures taken anywhere look alike.

@@ -9,12 +9,14 @@
 #include "core/common/language.h"
 #include "core/common/paths.h"
 #include "core/common/ui_services.h"
+#include "core/project/link_settings.h"
 #include "core/project/startup.h"
 #include "ui/dialogs/about_dlg.h"
 #include "ui/shell/command_ids.h"
 #include "ui/shell/main_frame.h"
 #include "ui/shell/notify_router.h"
 #include "ui/shell/qt_ui_services.h"
+#include "ui/shell/simulator_process.h"
 #include "ui/shell/ui_thread.h"
 
 namespace {
@@ -88,6 +90,10 @@ bool CLadderApp::InitInstance(const Options& options)
     }
     if (options.show)
         frame_->showMaximized();
+    // The simulator chosen in the port settings last time is started again,
+    // so the saved device is not a dangling terminal.
+    if (korvex::Settings().device == CSimulatorProcess::LinkPath().toStdString() && CSimulatorProcess::Available())
+        frame_->UseSimulator();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QSettings>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QToolBar>
 #include <atomic>
@@ -115,6 +116,7 @@ bool CMainFrame::Create()
     CreatePanes();
     if (!RestoreLayout())
         DefaultLayout();
+    QTimer::singleShot(0, mdi, &QMdiArea::cascadeSubWindows);
 
     progress_ = new CMainProgressDlg(this);
     RecomputeCaption();

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 #include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -63,13 +62,13 @@ bool CSimulatorProcess::Start(QString* error)
     }
     QDeadlineTimer deadline(5000);
     while (!QFileInfo::exists(LinkPath())) {
-        if (process_->state() == QProcess::NotRunning || deadline.hasExpired()) {
+        // Waiting on the process also notices its end and collects its stderr.
+        if (process_->waitForFinished(20) || process_->state() == QProcess::NotRunning || deadline.hasExpired()) {
             *error = QStringLiteral("korvex-plcsim did not open its terminal: ") +
                      QString::fromLocal8Bit(process_->readAllStandardError()).trimmed();
             Stop();
             return false;
         }
-        QThread::msleep(20);
     }
     return true;
 }

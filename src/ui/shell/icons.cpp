@@ -22,12 +22,14 @@ const QColor kGrey(150, 150, 150);
 QIcon Render(const Draw& draw)
 {
     QIcon icon;
-    for (int scale : {1, 2}) {
-        QPixmap pm(16 * scale, 16 * scale);
+    // The button sizes of the bars (15 x 15 and 16 x 15), the pane size and
+    // twice that for dense screens; each drawn from the same 16 x 16 grid.
+    for (QSize size : {QSize(15, 15), QSize(16, 15), QSize(16, 16), QSize(32, 32)}) {
+        QPixmap pm(size);
         pm.fill(Qt::transparent);
         QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing, scale > 1);
-        p.scale(scale, scale);
+        p.setRenderHint(QPainter::Antialiasing, size.width() > 16);
+        p.scale(size.width() / 16.0, size.height() / 16.0);
         draw(p);
         p.end();
         icon.addPixmap(pm);

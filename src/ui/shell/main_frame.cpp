@@ -227,7 +227,7 @@ bool CMainFrame::CreateToolBars()
     for (int i = 0; i < 4; ++i) {
         auto* bar = new QToolBar(Lang(bars[i].english, bars[i].chinese), this);
         bar->setObjectName(QString::fromLatin1(bars[i].name));
-        bar->setIconSize(QSize(bars[i].iconWidth + 1, 16));
+        bar->setIconSize(QSize(bars[i].iconWidth, 15));
         bar->setAllowedAreas(Qt::AllToolBarAreas);
         bar->setMovable(true);
         for (int n : bars[i].items) {

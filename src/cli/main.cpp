@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "cli/link_commands.h"
 #include "core/common/language.h"
 #include "core/project/startup.h"
 
@@ -17,6 +18,7 @@ void Usage(std::FILE* out)
                "commands:\n"
                "  version        print the program version\n",
                out);
+    korvex::cli::LinkUsage(out);
 }
 
 }  // namespace
@@ -45,6 +47,8 @@ int main(int argc, char* argv[])
         std::puts("korvex-cli 5.12.1");
         return 0;
     }
+    if (korvex::cli::IsLinkCommand(command))
+        return korvex::cli::RunLinkCommand(argc - i, argv + i);
     std::fprintf(stderr, "korvex-cli: unknown command %s\n", command.c_str());
     Usage(stderr);
     return 2;

@@ -8,6 +8,7 @@
 #include "core/link/link_modes.h"
 #include "core/link/maintenance.h"
 #include "core/link/online_connection.h"
+#include "core/link/progress_model.h"
 #include "core/link/package.h"
 #include "core/link/package_builders.h"
 #include "link/scripted_line.h"
@@ -364,4 +365,26 @@ TEST_F(MaintenanceTest, WorkersThroughTheGatekeepersWhileOnline)
     JoinLinkThreads();
     EXPECT_TRUE(HasLine(u"Log Off PLC OK."));
     EXPECT_TRUE(IsLinkIdle());
+}
+
+TEST(ProgressModel, ShowAndHideRules)
+{
+    ProgressModel m;
+    EXPECT_TRUE(m.Apply(u"Write PLC Flash.", 0, 100));  // shown, to be centred
+    EXPECT_TRUE(m.visible);
+    EXPECT_FALSE(m.stepVisible);
+    EXPECT_FALSE(m.Apply(u"", 30, 40));  // already shown; the text stays
+    EXPECT_EQ(m.text, u"Write PLC Flash.");
+    EXPECT_EQ(m.overall, 30);
+    EXPECT_TRUE(m.stepVisible);
+    EXPECT_EQ(m.step, 40);
+    m.Apply(u"Write PLC Flash (Check).", 90, 100);
+    EXPECT_EQ(m.text, u"Write PLC Flash (Check).");
+    EXPECT_FALSE(m.stepVisible);
+    EXPECT_FALSE(m.Apply(u"Anything", 100, 20));  // hidden whatever the other values
+    EXPECT_FALSE(m.visible);
+    EXPECT_TRUE(m.text.empty());
+    EXPECT_EQ(m.overall, 0);
+    EXPECT_EQ(m.step, 0);
+    EXPECT_TRUE(m.Apply(u"", 5, 100));  // hidden before: centred again
 }

@@ -269,8 +269,9 @@ Answer AnswerPackage(PlcState& s, const MachineConfig& c, const Bytes& pkg)
         if (c.flashProtected)
             return Ok(code, {0xAAAA});
         s.flash = s.RamImage();
+        // A flash that could not be kept is no flash: the check will say so.
         if (!c.stateFile.empty() && !WriteStateFile(c.stateFile, s.flash))
-            return Ok(code, {0x1111});
+            s.flash.written = false;
         return Ok(code);
     }
     case op::CheckFlash: {

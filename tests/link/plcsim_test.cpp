@@ -424,4 +424,11 @@ TEST(PlcSimState, FlashSurvivesARestart)
     });
     dir.Write("bad.state", std::string("KVXPLC1\n\xff\xff\xff\xff"));
     EXPECT_FALSE(sim::ReadStateFile((dir.path() / "bad.state").string()));
+
+    // A state file that cannot be written: the flash check reports a write error.
+    sim::MachineConfig c;
+    c.stateFile = (dir.path() / "no-such-folder" / "plc.state").string();
+    sim::PlcState s;
+    sim::AnswerPackage(s, c, {0x3C, 0x00});
+    EXPECT_EQ(sim::AnswerPackage(s, c, {0x3E, 0x00}).package, (Bytes{0x3E, 0x02, 0x11, 0x11}));
 }

@@ -1,0 +1,129 @@
+// The notification table: which pane words each code sends and which codes
+// mark the project modified before the sink sees them.
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <vector>
+
+#include "core/common/project_data.h"
+#include "core/common/ui_notify.h"
+#include "support/test_support.h"
+
+using namespace korvex;
+
+namespace {
+
+std::vector<uint16_t> Words(int code)
+{
+    auto w = PaneWordsForCode(code);
+    return {w.begin(), w.end()};
+}
+
+void SetModified(bool value)
+{
+    std::lock_guard lock(DataLock());
+    Project().modified = value;
+}
+
+bool Modified()
+{
+    std::lock_guard lock(DataLock());
+    return Project().modified;
+}
+
+}  // namespace
+
+TEST(UiNotifyTable, WordsOfEveryCode)
+{
+    using W = std::vector<uint16_t>;
+    const struct {
+        int code;
+        W words;
+    } cases[] = {
+        {4096, {0x0018}},
+        {4097, {0x0200, 0x0300, 0x0400, 0x0500, 0x0600, 0x0700, 0x0003, 0x0018}},
+        {4098, {0x0200, 0x0300, 0x0400, 0x0500, 0x0600, 0x0700, 0x0004, 0x0018, 0x0101}},
+        {4099, {0x0400}}, {4100, {0x0400}}, {4101, {0x0400}}, {4102, {0x0400}},
+        {4103, {0x0400}}, {4104, {0x0400}}, {4105, {0x0400}},
+        {4106, {0x0202, 0x0301, 0x0405, 0x0501, 0x0601, 0x0702, 0x0801, 0x0901, 0x0A03}},
+        {4107, {0x0102, 0x0203, 0x0302, 0x0406, 0x0502, 0x0602, 0x0703, 0x0802, 0x0902, 0x0A04}},
+        {4363, {0x0403}}, {4364, {0x0404}}, {4365, {0x0503}}, {4366, {0x0103}},
+        {4608, {0x0018}}, {4609, {0x0200, 0x0018}},
+        {4864, {0x0018}}, {4865, {0x0300, 0x0018}},
+        {5120, {0x0200, 0x0018}}, {5121, {0x0400, 0x0200, 0x0018}}, {5122, {0x0407}},
+        {5376, {0x0018}}, {5377, {0x0500, 0x0018}}, {5378, {0x0504}},
+        {5632, {0x0400, 0x0018}}, {5633, {0x0600, 0x0400, 0x0018}},
+        {5888, {0x0018}}, {5889, {0x0700, 0x0018}},
+        {6144, {0x0003, 0x0402}}, {6400, {0x0003, 0x0402}}, {6659, {0x0003, 0x0402}},
+        {6656, {0x0A00}}, {6657, {0x0A01}}, {6658, {0x0A02}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Words(c.code), c.words) << "code " << c.code;
+    // The project tree's pane requests: frame actions 1..11.
+    for (int code = 4352; code <= 4362; ++code)
+        EXPECT_EQ(Words(code), W{static_cast<uint16_t>(code - 4351)}) << "code " << code;
+}
+
+TEST(UiNotifyTable, CodesOutsideTheTableSendNothing)
+{
+    for (int code : {0, 4095, 4108, 4351, 4367, 4610, 5123, 6660, 65536})
+        EXPECT_TRUE(Words(code).empty()) << "code " << code;
+}
+
+TEST(UiNotifyTable, ModifiedRule)
+{
+    const int setting[] = {4608, 4609, 4864, 4865, 5120, 5121, 5376, 5377, 5632, 5633, 5888, 5889};
+    for (int code : setting)
+        EXPECT_TRUE(CodeSetsModified(code)) << "code " << code;
+    for (int code : {4096, 4097, 4098, 4106, 4107, 5122, 5378, 6657, 4108, notify::OnlineRefresh})
+        EXPECT_FALSE(CodeSetsModified(code)) << "code " << code;
+}
+
+TEST(UiNotify, ModifiedIsSetBeforeTheSinkSeesTheCode)
+{
+    SetModified(false);
+    std::vector<std::pair<int, bool>> seen;  // code, Modified as the sink saw it
+    UiNotifySink previous = SetUiNotifySink(
+        [&](int code, const NotifyArg&) { seen.emplace_back(code, Project().modified); });
+    UiNotify(notify::OutputLine, u"a line");
+    UiNotify(notify::LadderEdited, 0);
+    UiNotify(notify::TitleChanged);
+    SetUiNotifySink(previous);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], std::make_pair(notify::OutputLine, false));
+    EXPECT_EQ(seen[1], std::make_pair(notify::LadderEdited, true));
+    EXPECT_EQ(seen[2], std::make_pair(notify::TitleChanged, true));
+    SetModified(false);
+}
+
+TEST(UiNotify, ModifiedRuleHoldsWithoutASinkAndLeavesOtherCodesAlone)
+{
+    UiNotifySink previous = SetUiNotifySink(nullptr);
+    SetModified(false);
+    UiNotify(4108);
+    UiNotify(notify::ProjectReplaced);
+    EXPECT_FALSE(Modified());
+    UiNotify(notify::StatusPagesChanged);
+    EXPECT_TRUE(Modified());
+    SetUiNotifySink(previous);
+    SetModified(false);
+}
+
+TEST(UiNotify, TextAndNumberArgumentsReachTheSink)
+{
+    test::NotifyRecorder recorder;
+    UiNotify(notify::OutputLine, u"Open File OK.");
+    UiNotify(notify::FindShowLocation, 0x12345);
+    UiOnlineRefresh();
+    UiFrameCommand(4523);
+    ASSERT_EQ(recorder.seen.size(), 4u);
+    EXPECT_TRUE(recorder.seen[0].isText);
+    EXPECT_EQ(recorder.seen[0].text, u"Open File OK.");
+    EXPECT_FALSE(recorder.seen[1].isText);
+    EXPECT_EQ(recorder.seen[1].number, 0x12345);
+    EXPECT_EQ(recorder.seen[2].code, notify::OnlineRefresh);
+    EXPECT_EQ(Words(notify::OnlineRefresh), (std::vector<uint16_t>{0x0401, 0x0701}));
+    EXPECT_EQ(recorder.seen[3].code, notify::FrameCommand);
+    EXPECT_EQ(recorder.seen[3].number, 4523);
+}

@@ -80,7 +80,11 @@ TEST_F(MaintenanceTest, UpdateIoMapTakesBothMapsFromThePlc)
     const auto system = plc().WithState([](sim::PlcState& s) { return s.systemMap; });
     const std::vector<uint16_t> unit0(system.begin(), system.begin() + 165);
     const auto restBefore = Project().userMap;
+    int reloads = 0;
+    SetMapUpdateHooks({[&] { ++reloads; }});
     EXPECT_TRUE(UpdateIoMapWorker());
+    SetMapUpdateHooks({});
+    EXPECT_EQ(reloads, 1);
     {
         std::lock_guard lock(DataLock());
         // One map unit is configured: exactly that unit comes over.
@@ -121,7 +125,7 @@ TEST_F(MaintenanceTest, FailedUpdateIoMapLeavesTheProjectAsItWas)
     const ProjectTables before = Project();
     const auto networks = Project().networks;
     int reloads = 0;
-    SetMapUpdateHooks({{}, [&] { ++reloads; }});
+    SetMapUpdateHooks({[&] { ++reloads; }});
     plc().SetDropOperation(op::ReadMap);
     EXPECT_FALSE(UpdateIoMapWorker());
     SetMapUpdateHooks({});

@@ -6,6 +6,8 @@
 #include <linux/serial.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -63,6 +65,23 @@ int WaitFor(int fd, short events, int timeoutMs)
             return -1;
         timeoutMs = MsUntil(deadline);
     }
+}
+
+// A pseudo-terminal has no parity bit: the kernel drops PARENB and the C
+// library then reports the whole setting as refused. Everything else must
+// have been taken as asked.
+bool OnlyParityRefusedByPty(int fd, const termios& asked)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || major(st.st_rdev) < 136 || major(st.st_rdev) > 143)
+        return false;
+    termios now{};
+    if (::tcgetattr(fd, &now) != 0)
+        return false;
+    const tcflag_t parity = PARENB | PARODD | CMSPAR;
+    return (now.c_cflag & ~parity) == (asked.c_cflag & ~parity) && now.c_iflag == asked.c_iflag &&
+           now.c_oflag == asked.c_oflag && now.c_lflag == asked.c_lflag &&
+           ::cfgetospeed(&now) == ::cfgetospeed(&asked);
 }
 
 }  // namespace
@@ -134,7 +153,7 @@ bool LinkPort::Open(const PortParams& params)
     t.c_cc[VTIME] = 0;
     if (::cfsetispeed(&t, speed) != 0 || ::cfsetospeed(&t, speed) != 0)
         return fail();
-    if (::tcsetattr(fd, TCSANOW, &t) != 0)
+    if (::tcsetattr(fd, TCSANOW, &t) != 0 && !OnlyParityRefusedByPty(fd, t))
         return fail();
     ::tcflush(fd, TCIOFLUSH);
     fd_ = fd;
@@ -146,6 +165,9 @@ bool LinkPort::Open(const PortParams& params)
 void LinkPort::Close()
 {
     if (fd_ >= 0) {
+        // The exclusive mark would outlive us on a pseudo-terminal whose
+        // other end stays open, and keep the next open out.
+        ::ioctl(fd_, TIOCNXCL);
         ::close(fd_);
         fd_ = -1;
     }

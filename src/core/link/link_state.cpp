@@ -5,6 +5,10 @@
 #include "core/common/project_data.h"
 
 namespace korvex {
+namespace {
+std::mutex g_refreshMutex;
+OnlineRefreshSink g_refresh;
+}  // namespace
 
 LinkFlags& Link()
 {
@@ -30,6 +34,24 @@ bool IsLinkIdle()
     return !Link().commandActive && !Link().onlineActive;
 }
 
+bool IsCommandOnly()
+{
+    std::lock_guard lock(StateLock());
+    return Link().commandActive && !Link().onlineActive;
+}
+
+bool IsOnlineOnly()
+{
+    std::lock_guard lock(StateLock());
+    return !Link().commandActive && Link().onlineActive;
+}
+
+bool IsCommandAndOnline()
+{
+    std::lock_guard lock(StateLock());
+    return Link().commandActive && Link().onlineActive;
+}
+
 void ResetLinkFlags()
 {
     LinkFlags& f = Link();
@@ -43,6 +65,39 @@ void ResetLinkFlags()
     f.portOpen = false;
     f.messageCounter = 0;
     f.lastExchangeMs = 0;
+}
+
+LinkPauses& Pauses()
+{
+    static LinkPauses pauses;
+    return pauses;
+}
+
+void ResetLinkPauses()
+{
+    LinkPauses& p = Pauses();
+    p.yield = 200;
+    p.flashStep = 1000;
+    p.mapUpdate = 2000;
+}
+
+OnlineRefreshSink SetOnlineRefreshSink(OnlineRefreshSink sink)
+{
+    std::lock_guard lock(g_refreshMutex);
+    std::swap(g_refresh, sink);
+    return sink;
+}
+
+void SendOnlineRefresh()
+{
+    OnlineRefreshSink sink;
+    {
+        std::lock_guard lock(g_refreshMutex);
+        sink = g_refresh;
+    }
+    // Called without the mutex: the sink waits for the UI thread.
+    if (sink)
+        sink();
 }
 
 }  // namespace korvex

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 namespace korvex {
 
@@ -23,8 +24,28 @@ LinkFlags& Link();
 bool IsCommandActive();
 bool IsOnlineActive();
 bool IsLinkIdle();
+bool IsCommandOnly();
+bool IsOnlineOnly();
+bool IsCommandAndOnline();
 
 // Back to the start-up state: everything false, counters zero.
 void ResetLinkFlags();
+
+// The fixed waits of the link workers, in milliseconds. Tests shorten them;
+// the program never changes them.
+struct LinkPauses {
+    std::atomic<int> yield{200};        // the online connection's pause without the port
+    std::atomic<int> flashStep{1000};   // each pause while the PLC writes its flash
+    std::atomic<int> mapUpdate{2000};   // the wait after each Update Map command
+};
+LinkPauses& Pauses();
+void ResetLinkPauses();
+
+// The online refresh: the ladder pane, then the status information pane,
+// repaint their live values at once (and mark what they show). The desktop
+// shell installs the sink; without one the refresh goes nowhere.
+using OnlineRefreshSink = std::function<void()>;
+OnlineRefreshSink SetOnlineRefreshSink(OnlineRefreshSink sink);
+void SendOnlineRefresh();
 
 }  // namespace korvex

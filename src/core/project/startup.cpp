@@ -7,6 +7,8 @@
 #include "core/common/view_options.h"
 #include "core/iomap/map_image.h"
 #include "core/iomap/map_operations.h"
+#include "core/ladder/function_catalogue.h"
+#include "core/ladder/memory_registration.h"
 #include "core/link/link_state.h"
 #include "core/link/package.h"
 #include "core/project/link_settings.h"
@@ -34,11 +36,9 @@ void ResetToNewProject()
     NewProjectTables(p);
     FillEmptyMap(p.systemMap);
     FillEmptyMap(p.userMap);
-    // The empty program: one empty network, whose code is the two words above.
-    auto empty = std::make_shared<Network>();
-    empty->code = {0xF000, 0xA000};
-    p.networks.clear();
-    p.networks.push_back(std::move(empty));
+    // The empty program (0xF000, 0xA000) is built and registered like any
+    // loaded one, so the memory counters count its two words.
+    RebuildProgram(p);
     ReloadMapEditor();
 }
 
@@ -47,6 +47,7 @@ void InitialiseCore()
     ResetCoreState();
     // Catalogues and the operation-name table are loaded here, in this order:
     // function blocks, modules, operation names.
+    LoadFunctionCatalogue();
     LoadModuleCatalogue();
     BuildOperationNameTable();
     ResetToNewProject();

@@ -1,0 +1,17 @@
+#pragma once
+// Texts of korvex-cli's link commands.
+
+#include "core/common/message_table.h"
+
+namespace korvex::msg {
+
+inline constexpr MessageText CliPlcRunning{
+    {u"", u"The PLC is running: stop it first.", u"PLC 正在运行: 请先停止。"}};
+inline constexpr MessageText CliPlcStopped{{u"", u"The PLC is not running.", u"PLC 未运行。"}};
+inline constexpr MessageText CliPasswordPrompt{{u"", u"Password: ", u"密码: "}};
+inline constexpr MessageText CliPlcClock{{u"", u"PLC clock: ", u"PLC 时钟: "}};
+inline constexpr MessageText CliWeekDay{{u"", u"week day ", u"星期 "}};
+inline constexpr MessageText CliAnswerYes{{u"", u" -> Yes", u" -> 是"}};
+inline constexpr MessageText CliAnswerNo{{u"", u" -> No", u" -> 否"}};
+
+}  // namespace korvex::msg

@@ -1,0 +1,443 @@
+#include "cli/link_commands.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <termios.h>
+#include <unistd.h>
+
+#include "cli/link_cli_messages.h"
+#include "core/common/language.h"
+#include "core/common/text_conv.h"
+#include "core/common/ui_notify.h"
+#include "core/common/ui_services.h"
+#include "core/link/clock_block.h"
+#include "core/link/link_messages.h"
+#include "core/link/link_modes.h"
+#include "core/link/link_state.h"
+#include "core/link/maintenance.h"
+#include "core/link/online_connection.h"
+#include "core/link/package.h"
+#include "core/link/package_builders.h"
+#include "core/plcconfig/config_table.h"
+#include "core/project/link_settings.h"
+#include "core/project/startup.h"
+
+namespace korvex::cli {
+namespace {
+
+struct Options {
+    std::string command;
+    std::optional<std::string> device;
+    std::optional<int> station, baud, parity;
+    std::optional<bool> answer;  // --yes / --no
+    std::optional<std::string> password;
+    enum class Time { None, Now, Set, Get } time = Time::None;
+    std::tm setTime{};
+    std::optional<std::string> oldPassword, newPassword;
+};
+
+// Terminal text: UTF-8, line breaks as a terminal wants them.
+std::string Terminal(std::u16string_view text)
+{
+    std::string s = ToUtf8(text);
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (!(s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n'))
+            out.push_back(s[i]);
+    return out;
+}
+
+// What the command-line tool shows of a link operation. Output lines go to
+// stdout. A line that is then also shown in an OK box is a report of its
+// own: the operations' success reports go to stdout, everything else (the
+// failures) to stderr and marks the run as failed.
+class CliFace : public UiServices {
+public:
+    explicit CliFace(const Options& o) : options_(o) {}
+
+    void OnNotify(int code, const NotifyArg& arg)
+    {
+        std::lock_guard lock(mutex_);
+        if (code == notify::OutputLine) {
+            FlushHeld();
+            held_ = std::u16string(arg.text);
+            if (held_ == Text(msg::LogInPlcOk))
+                loggedIn_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    int MessageBox(std::u16string_view text, int style, std::u16string_view, bool) override
+    {
+        std::lock_guard lock(mutex_);
+        const int buttons = style & mb::ButtonMask;
+        if (buttons == mb::Ok) {
+            const bool success = text == Text(msg::FlashWriteOk) || text == Text(msg::TimeWriteOk) ||
+                                 text == Text(msg::ConfigWriteOk) || text == Text(msg::PasswordWriteOk);
+            if (held_ && *held_ == text)
+                held_.reset();  // shown here instead
+            else
+                FlushHeld();
+            if (success) {
+                std::cout << Terminal(text) << std::endl;
+            } else {
+                std::cerr << Terminal(text) << std::endl;
+                if (counting_)
+                    failed_ = true;
+            }
+            return mb::IdOk;
+        }
+        FlushHeld();
+        const bool yes = options_.answer.value_or(false);
+        std::cout << Terminal(text) << Terminal(Text(yes ? msg::CliAnswerYes : msg::CliAnswerNo)) << std::endl;
+        if (yes)
+            return mb::IdYes;
+        return buttons == mb::YesNoCancel ? mb::IdCancel : mb::IdNo;
+    }
+
+    std::optional<std::u16string> AskPassword() override
+    {
+        if (options_.password)
+            return FromUtf8(*options_.password);
+        if (!::isatty(STDIN_FILENO))
+            return std::nullopt;  // nobody to ask: an empty password
+        std::lock_guard lock(mutex_);
+        FlushHeld();
+        std::cerr << Terminal(Text(msg::CliPasswordPrompt)) << std::flush;
+        termios old{};
+        ::tcgetattr(STDIN_FILENO, &old);
+        termios quiet = old;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+        std::string typed;
+        std::getline(std::cin, typed);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &old);
+        std::cerr << std::endl;
+        return FromUtf8(typed);
+    }
+
+    std::optional<ClockBlock> AskClock(const ClockBlock& current) override
+    {
+        switch (options_.time) {
+        case Options::Time::Now: {
+            const std::time_t now = std::time(nullptr);
+            std::tm local{};
+            ::localtime_r(&now, &local);
+            return ClockFromSelection(SelectionFromLocalTime(local), current[7]);
+        }
+        case Options::Time::Set: return ClockFromSelection(SelectionFromLocalTime(options_.setTime), current[7]);
+        default: break;
+        }
+        const ClockSelection s = SelectionFromClock(current);
+        char text[64];
+        std::snprintf(text, sizeof text, "20%02d-%02d-%02d %02d:%02d:%02d (", s.year % 100, s.month + 1, s.date + 1,
+                      s.hour, s.minute, s.second);
+        std::lock_guard lock(mutex_);
+        FlushHeld();
+        std::cout << Terminal(Text(msg::CliPlcClock)) << text << Terminal(Text(msg::CliWeekDay)) << s.weekDay + 1
+                  << ")" << std::endl;
+        return std::nullopt;
+    }
+
+    void Progress(std::u16string_view, int, int) override {}
+
+    // From here on, failures count against the exit code.
+    void StartCounting()
+    {
+        std::lock_guard lock(mutex_);
+        counting_ = true;
+    }
+    void Finish()
+    {
+        std::lock_guard lock(mutex_);
+        FlushHeld();
+    }
+    bool Failed()
+    {
+        std::lock_guard lock(mutex_);
+        return failed_;
+    }
+    void Fail(const std::u16string& text)
+    {
+        std::lock_guard lock(mutex_);
+        FlushHeld();
+        std::cerr << Terminal(text) << std::endl;
+        failed_ = true;
+    }
+    void Print(const std::string& line)
+    {
+        std::lock_guard lock(mutex_);
+        FlushHeld();
+        std::cout << line << std::endl;
+    }
+    // Waits until the log in is done or `ended` holds.
+    template <class F>
+    void WaitForLogIn(F ended)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return loggedIn_ || ended(); });
+    }
+    bool LoggedIn()
+    {
+        std::lock_guard lock(mutex_);
+        return loggedIn_;
+    }
+    void Wake() { changed_.notify_all(); }
+
+private:
+    void FlushHeld()
+    {
+        if (held_)
+            std::cout << Terminal(*held_) << std::endl;
+        held_.reset();
+    }
+
+    const Options& options_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<std::u16string> held_;
+    bool loggedIn_ = false;
+    bool counting_ = false;
+    bool failed_ = false;
+};
+
+bool Number(const char* text, int& out, int low, int high)
+{
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (!text[0] || *end || v < low || v > high)
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool ParseParity(const std::string& text, int& out)
+{
+    static const char* names[] = {"none", "odd", "even", "mark", "space"};
+    for (int i = 0; i < 5; ++i)
+        if (text == names[i])
+            return out = i, true;
+    return Number(text.c_str(), out, 0, 4);
+}
+
+// "YYYY-MM-DD hh:mm:ss" in 2000..2099, with the week day filled in.
+bool ParseTime(const std::string& text, std::tm& out)
+{
+    int y, mo, d, h, mi, s;
+    char tail;
+    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
+        return false;
+    if (y < 2000 || y > 2099 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 ||
+        s < 0 || s > 59)
+        return false;
+    std::tm t{};
+    t.tm_year = y - 1900;
+    t.tm_mon = mo - 1;
+    t.tm_mday = d;
+    t.tm_hour = h;
+    t.tm_min = mi;
+    t.tm_sec = s;
+    std::tm check = t;
+    ::timegm(&check);  // fills the week day, and moves a day that does not exist
+    if (check.tm_mday != d || check.tm_mon != mo - 1)
+        return false;
+    out = check;
+    return true;
+}
+
+// Returns 0 when parsed, else 2 with the reason on stderr.
+int Parse(int argc, char* argv[], Options& o)
+{
+    o.command = argv[0];
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        auto bad = [&](const char* what) {
+            std::cerr << "korvex-cli: " << what << " " << a << std::endl;
+            return 2;
+        };
+        int n = 0;
+        if (a == "--device") {
+            const char* v = value();
+            if (!v)
+                return bad("missing value for");
+            o.device = v;
+        } else if (a == "--station" || a == "--baud") {
+            const char* v = value();
+            if (!v || !Number(v, n, 0, a == "--station" ? 255 : 4000000))
+                return bad("bad value for");
+            (a == "--station" ? o.station : o.baud) = n;
+        } else if (a == "--parity") {
+            const char* v = value();
+            if (!v || !ParseParity(v, n))
+                return bad("bad value for");
+            o.parity = n;
+        } else if (a == "--yes" || a == "--no") {
+            o.answer = a == "--yes";
+        } else if (a == "--password") {
+            const char* v = value();
+            if (!v)
+                return bad("missing value for");
+            o.password = v;
+        } else if (a == "--lang") {
+            const char* v = value();
+            if (!v || (std::strcmp(v, "en") != 0 && std::strcmp(v, "zh") != 0))
+                return bad("bad value for");
+            SetLanguage(std::strcmp(v, "zh") == 0 ? LanguageChinese : LanguageEnglish);
+        } else if (o.command == "time" && (a == "--now" || a == "--get")) {
+            o.time = a == "--now" ? Options::Time::Now : Options::Time::Get;
+        } else if (o.command == "time" && a == "--set") {
+            const char* v = value();
+            if (!v || !ParseTime(v, o.setTime))
+                return bad("bad time (YYYY-MM-DD hh:mm:ss) for");
+            o.time = Options::Time::Set;
+        } else if (o.command == "password" && (a == "--old" || a == "--new")) {
+            const char* v = value();
+            if (!v)
+                return bad("missing value for");
+            (a == "--old" ? o.oldPassword : o.newPassword) = v;
+        } else {
+            return bad("unknown option");
+        }
+    }
+    if (o.command == "time" && o.time == Options::Time::None) {
+        std::cerr << "korvex-cli: time needs --now, --set or --get" << std::endl;
+        return 2;
+    }
+    if (o.command == "password" && !o.newPassword) {
+        std::cerr << "korvex-cli: password needs --new" << std::endl;
+        return 2;
+    }
+    return 0;
+}
+
+void ApplyOverrides(const Options& o)
+{
+    LinkSettings& s = Settings();
+    if (o.device)
+        s.device = *o.device;
+    if (o.station)
+        s.station = static_cast<uint8_t>(*o.station);
+    if (o.baud)
+        s.baudRate = *o.baud;
+    if (o.parity)
+        s.parity = *o.parity;
+}
+
+int ReadConfig(CliFace& face)
+{
+    std::vector<uint8_t> table;
+    try {
+        EnterCommand();
+    } catch (const ErrorText& e) {
+        face.Fail(e.text());
+        return 1;
+    }
+    try {
+        table = LogIn();
+        pkg::LeavePlc(0);
+    } catch (const ErrorText& e) {
+        face.Fail(e.text());
+        table.clear();
+    }
+    try {
+        ExitCommand();
+    } catch (const ErrorText& e) {
+        face.Fail(e.text());
+    }
+    if (table.empty())
+        return 1;
+    for (int i = 0; i < kConfigTableWords; ++i) {
+        char line[48];
+        const unsigned w = WordAt(table, static_cast<size_t>(i));
+        std::snprintf(line, sizeof line, "%d: %u (0x%04X)", i, w, w);
+        face.Print(line);
+    }
+    return face.Failed() ? 1 : 0;
+}
+
+// Goes online, runs the command's worker in the connection's yields, goes offline.
+int Maintain(const Options& o, CliFace& face)
+{
+    std::atomic<bool> ended{false};
+    StartLinkThread([&] {
+        RunOnlineConnection(true);
+        ended = true;
+        face.Wake();
+    });
+    face.WaitForLogIn([&] { return ended.load(); });
+    if (face.LoggedIn() && !ended) {
+        const bool running = Link().plcRunning;
+        if (o.command == "stop" ? !running : running) {
+            face.Fail(Text(running ? msg::CliPlcRunning : msg::CliPlcStopped));
+        } else if (o.command == "run") {
+            RunPlcWorker();
+        } else if (o.command == "stop") {
+            StopPlcWorker();
+        } else if (o.command == "flash") {
+            WriteFlashWorker();
+        } else if (o.command == "time") {
+            SetPlcTimeWorker();
+        } else if (o.command == "password") {
+            WritePasswordWorker(o.oldPassword ? PasswordWords(*o.oldPassword) : std::vector<uint16_t>{},
+                                PasswordWords(*o.newPassword));
+        }
+        GoOffline();
+    }
+    JoinLinkThreads();
+    return face.Failed() || !face.LoggedIn() ? 1 : 0;
+}
+
+}  // namespace
+
+bool IsLinkCommand(const std::string& c)
+{
+    return c == "run" || c == "stop" || c == "flash" || c == "time" || c == "read-config" || c == "password";
+}
+
+void LinkUsage(std::FILE* out)
+{
+    std::fputs("  run            start the PLC\n"
+               "  stop           stop the PLC\n"
+               "  flash          write the PLC's program memory to its flash\n"
+               "  time --now | --set \"YYYY-MM-DD hh:mm:ss\" | --get\n"
+               "                 set the PLC clock from this computer or a given time, or print it\n"
+               "  read-config    print the PLC's configuration words\n"
+               "  password [--old X] --new Y\n"
+               "                 change the PLC password\n"
+               "\n"
+               "link options (after the command):\n"
+               "  --device PATH  serial device (default from Config.ini)\n"
+               "  --station N, --baud N, --parity none|odd|even|mark|space\n"
+               "  --password X   the log-in password (else asked on a terminal)\n"
+               "  --yes, --no    the answer to questions\n"
+               "  --lang en|zh   language of the messages\n",
+               out);
+}
+
+int RunLinkCommand(int argc, char* argv[])
+{
+    Options o;
+    if (int rc = Parse(argc, argv, o))
+        return rc;
+    auto face = std::make_shared<CliFace>(o);
+    auto previousServices = SetServices(face);
+    auto previousSink = SetUiNotifySink([face](int code, const NotifyArg& arg) { face->OnNotify(code, arg); });
+    InitialiseCore();
+    ApplyOverrides(o);
+    face->StartCounting();
+    const int rc = o.command == "read-config" ? ReadConfig(*face) : Maintain(o, *face);
+    face->Finish();
+    SetUiNotifySink(previousSink);
+    SetServices(previousServices);
+    return rc;
+}
+
+}  // namespace korvex::cli

@@ -1,0 +1,270 @@
+#include "core/link/link_modes.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <list>
+#include <mutex>
+#include <thread>
+
+#include "core/common/common_messages.h"
+#include "core/common/project_data.h"
+#include "core/common/text_conv.h"
+#include "core/common/ui_notify.h"
+#include "core/common/ui_services.h"
+#include "core/link/link_messages.h"
+#include "core/link/link_port.h"
+#include "core/link/link_state.h"
+#include "core/link/package.h"
+#include "core/link/package_builders.h"
+#include "core/plcconfig/config_table.h"
+#include "core/project/link_settings.h"
+
+namespace korvex {
+namespace {
+
+constexpr int kOnlineEntered = 4106;
+constexpr int kOnlineLeft = 4107;
+constexpr size_t kConfigBytes = 128;
+
+std::u16string SwitchFailure(const MessageText& which, bool openFailed)
+{
+    std::u16string text = Text(which);
+    if (openFailed)
+        text += Text(msg::LineBreak) + Text(msg::Reason) + Text(msg::OpenCommPortFailed);
+    return text;
+}
+
+// Opens the port with the link settings unless it is open already.
+bool EnsurePortOpen()
+{
+    if (!Port().IsOpen())
+        Port().Open(PortParamsFrom(Settings()));
+    Link().portOpen = Port().IsOpen();
+    return Port().IsOpen();
+}
+
+void ClosePort()
+{
+    Port().Close();
+    Link().portOpen = false;
+}
+
+struct LinkThread {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+};
+
+struct LinkThreads {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::list<LinkThread> threads;
+    int running = 0;
+};
+
+LinkThreads& Threads()
+{
+    static LinkThreads t;
+    return t;
+}
+
+}  // namespace
+
+void EnterCommand()
+{
+    {
+        std::lock_guard lock(StateLock());
+        if (Link().commandActive)
+            throw ErrorText(SwitchFailure(msg::SwitchEnterCommand, false));
+        Link().commandActive = true;
+    }
+    PortLock().lock();
+    if (!EnsurePortOpen()) {
+        PortLock().unlock();
+        std::lock_guard lock(StateLock());
+        Link().commandActive = false;
+        throw ErrorText(SwitchFailure(msg::SwitchEnterCommand, true));
+    }
+}
+
+void ExitCommand()
+{
+    if (!IsOnlineActive())
+        ClosePort();
+    PortLock().unlock();
+    std::lock_guard lock(StateLock());
+    if (!Link().commandActive)
+        throw ErrorText(SwitchFailure(msg::SwitchExitCommand, false));
+    Link().commandActive = false;
+}
+
+void EnterOnline()
+{
+    {
+        std::lock_guard lock(StateLock());
+        if (Link().onlineActive)
+            throw ErrorText(SwitchFailure(msg::SwitchEnterOnline, false));
+        // A stop asked of an earlier connection must not end this one.
+        Link().stopOnlineRequest = false;
+        Link().onlineActive = true;
+    }
+    PortLock().lock();
+    if (!EnsurePortOpen()) {
+        PortLock().unlock();
+        std::lock_guard lock(StateLock());
+        Link().onlineActive = false;
+        throw ErrorText(SwitchFailure(msg::SwitchEnterOnline, true));
+    }
+    UiNotify(kOnlineEntered);
+}
+
+void ExitOnline()
+{
+    if (!IsCommandActive())
+        ClosePort();
+    PortLock().unlock();
+    {
+        std::lock_guard lock(StateLock());
+        if (!Link().onlineActive)
+            throw ErrorText(SwitchFailure(msg::SwitchExitOnline, false));
+        Link().onlineActive = false;
+    }
+    UiNotify(kOnlineLeft);
+}
+
+std::vector<uint16_t> PasswordWords(std::string_view typed)
+{
+    const std::string bytes = EncodePasswordBytes(typed);
+    if (bytes.empty())
+        return {};
+    auto w = PasswordWordsFromBytes(bytes);
+    return {w.begin(), w.end()};
+}
+
+std::vector<uint8_t> LogIn()
+{
+    std::string typed;
+    if (auto answer = Services().AskPassword()) {
+        // 8-bit characters as the PLC takes them.
+        if (!TryToCp936(*answer, typed)) {
+            typed.clear();
+            for (char16_t c : *answer)
+                typed.push_back(static_cast<char>(c & 0xFF));
+        }
+    }
+    const std::string bytes = EncodePasswordBytes(typed);
+    const std::vector<uint16_t> entered = PasswordWords(typed);
+    if (!entered.empty()) {
+        std::lock_guard lock(DataLock());
+        for (int i = 0; i < cfg::PasswordWords; ++i)
+            Project().configTable[cfg::Password + i] = entered[i];
+    }
+
+    std::vector<uint8_t> table(bytes.begin(), bytes.end());
+    pkg::ReadConfigTable(table, pkg::CommandDelay());
+    // Nothing of a short table can be trusted, the password least of all.
+    if (table.size() < kConfigBytes)
+        throw ErrorText(Text(msg::PackageLengthError));
+    table.resize(kConfigBytes);
+
+    std::vector<uint16_t> stored;
+    for (int i = 0; i < cfg::PasswordWords; ++i)
+        stored.push_back(WordAt(table, cfg::Password + i));
+    const bool accepted = stored == PasswordWords(DefaultPlcPassword()) ||
+                          stored == PasswordWords(FactoryPlcPassword()) || stored == entered;
+    if (!accepted)
+        throw ErrorText(Text(msg::PasswordError));
+    return table;
+}
+
+void ReportLine(std::u16string_view text) { UiNotify(notify::OutputLine, text); }
+
+void ReportLine(const MessageText& text) { ReportLine(Text(text)); }
+
+void ReportFailure(std::u16string_view text)
+{
+    if (text.empty())
+        return;
+    UiNotify(notify::OutputLine, text);
+    Services().MessageBox(text, mb::Ok | mb::IconInformation);
+}
+
+std::u16string ComposeFailure(const MessageText& failure, const ErrorText& error)
+{
+    if (error.silent())
+        return {};
+    return Text(failure) + Text(msg::LineBreak) + Text(msg::Reason) + error.text();
+}
+
+void ShowProgress(const MessageText& text, int overall, int step) { Services().Progress(Text(text), overall, step); }
+
+void HideProgress() { Services().Progress(u"", 100, 100); }
+
+void StartLinkThread(std::function<void()> work)
+{
+    LinkThreads& t = Threads();
+    std::lock_guard lock(t.mutex);
+    // Threads that have finished their work are joined here, so the list stays short.
+    for (auto it = t.threads.begin(); it != t.threads.end();) {
+        if (*it->done) {
+            it->thread.join();
+            it = t.threads.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    ++t.running;
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([work = std::move(work), done] {
+        // No exception leaves a link thread.
+        try {
+            work();
+        } catch (const ErrorText& e) {
+            ReportFailure(e.text());
+        } catch (...) {
+        }
+        LinkThreads& t = Threads();
+        std::lock_guard lock(t.mutex);
+        --t.running;
+        *done = true;
+        t.changed.notify_all();
+    });
+    t.threads.push_back({std::move(thread), std::move(done)});
+}
+
+void JoinLinkThreads()
+{
+    LinkThreads& t = Threads();
+    std::unique_lock lock(t.mutex);
+    t.changed.wait(lock, [&] { return t.running == 0; });
+    std::list<LinkThread> finished;
+    finished.swap(t.threads);
+    lock.unlock();
+    for (auto& th : finished)
+        th.thread.join();
+}
+
+bool LinkAllows(LinkCondition condition)
+{
+    std::lock_guard lock(StateLock());
+    const LinkFlags& f = Link();
+    if (f.commandActive)
+        return false;
+    switch (condition) {
+    case LinkCondition::Idle: return !f.onlineActive;
+    case LinkCondition::Online: return f.onlineActive;
+    case LinkCondition::OnlineStopped: return f.onlineActive && !f.plcRunning;
+    case LinkCondition::OnlineRunning: return f.onlineActive && f.plcRunning;
+    }
+    return false;
+}
+
+bool StartCommandWorker(LinkCondition condition, std::function<void()> worker)
+{
+    if (!LinkAllows(condition))
+        return false;
+    StartLinkThread(std::move(worker));
+    return true;
+}
+
+}  // namespace korvex

@@ -1,0 +1,162 @@
+// korvex-plcsim: a PLC at the other end of a pseudo-terminal, for people
+// without hardware and for tests. Prints the device path, then answers
+// until interrupted.
+
+#include <csignal>
+#include <pthread.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "core/common/ini_file.h"
+#include "core/common/paths.h"
+#include "core/common/text_conv.h"
+#include "core/link/package.h"
+#include "core/project/link_settings.h"
+#include "plcsim/plc_simulator.h"
+
+namespace {
+
+void Usage(std::FILE* out)
+{
+    std::fputs("usage: korvex-plcsim [OPTIONS]\n"
+               "\n"
+               "  --link PATH              make PATH a symbolic link to the device\n"
+               "  --station N              answer as station N (default 1)\n"
+               "  --password TEXT          the password the PLC holds\n"
+               "  --flash-protected        the flash refuses writes\n"
+               "  --state FILE             keep the flash contents in FILE across restarts\n"
+               "  --modules FILE           module catalogue for the reported hardware\n"
+               "  --drop-every N           lose every Nth request\n"
+               "  --corrupt-every N        damage the CRC of every Nth answer\n"
+               "  --wrong-station-every N  answer every Nth request as another station\n"
+               "  --delay-ms N             answer N ms late\n"
+               "  --baud N                 pace the line at N bit/s (11 bits a byte)\n"
+               "  -v                       one line per package on stderr\n",
+               out);
+}
+
+bool Number(const char* text, int& out)
+{
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (!text[0] || *end || v < 0 || v > 100000000)
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    korvex::sim::SimOptions options;
+    std::string link;
+    bool verbose = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "korvex-plcsim: %s needs a value\n", a.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        auto number = [&](int& out) {
+            const char* v = value();
+            if (!Number(v, out)) {
+                std::fprintf(stderr, "korvex-plcsim: bad number for %s: %s\n", a.c_str(), v);
+                std::exit(2);
+            }
+        };
+        int n = 0;
+        if (a == "--link") {
+            link = value();
+        } else if (a == "--station") {
+            number(n);
+            if (n > 255) {
+                std::fprintf(stderr, "korvex-plcsim: station must be 0..255\n");
+                return 2;
+            }
+            options.station = static_cast<uint8_t>(n);
+        } else if (a == "--password") {
+            options.password = value();
+        } else if (a == "--flash-protected") {
+            options.flashProtected = true;
+        } else if (a == "--state") {
+            options.stateFile = value();
+        } else if (a == "--modules") {
+            options.modulesFile = value();
+        } else if (a == "--drop-every") {
+            number(options.dropEvery);
+        } else if (a == "--corrupt-every") {
+            number(options.corruptEvery);
+        } else if (a == "--wrong-station-every") {
+            number(options.wrongStationEvery);
+        } else if (a == "--delay-ms") {
+            number(options.delayMs);
+        } else if (a == "--baud") {
+            number(options.baud);
+        } else if (a == "-v" || a == "--verbose") {
+            verbose = true;
+        } else if (a == "--help" || a == "-h") {
+            Usage(stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "korvex-plcsim: unknown option %s\n", a.c_str());
+            Usage(stderr);
+            return 2;
+        }
+    }
+
+    // The program's passwords and module catalogue live beside the executable.
+    const std::string config = korvex::ExecutableDir() + "/Config.Enu/";
+    if (auto ini = korvex::IniFile::Load(config + "Config.ini"))
+        korvex::SetPlcPasswords(korvex::ToUtf8(ini->Get(u"PLC_PASSWORD", u"DEFAULT").value_or(u"")),
+                                korvex::ToUtf8(ini->Get(u"PLC_PASSWORD", u"FACTORY").value_or(u"")));
+    if (options.modulesFile.empty() && std::filesystem::exists(config + "Module.ini"))
+        options.modulesFile = config + "Module.ini";
+    korvex::BuildOperationNameTable();
+    if (verbose)
+        options.log = [](const std::string& line) { std::fprintf(stderr, "plcsim: %s\n", line.c_str()); };
+
+    // The signals that end us are taken by sigwait below, never by the serving thread.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    korvex::sim::PlcSimulator plc(options);
+    std::string device;
+    try {
+        device = plc.Start();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korvex-plcsim: %s\n", e.what());
+        return 1;
+    }
+    if (!link.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_symlink(link, ec))
+            std::filesystem::remove(link, ec);
+        std::filesystem::create_symlink(device, link, ec);
+        if (ec) {
+            std::fprintf(stderr, "korvex-plcsim: cannot make the link %s: %s\n", link.c_str(),
+                         ec.message().c_str());
+            return 1;
+        }
+    }
+    std::printf("%s\n", device.c_str());
+    std::fflush(stdout);
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    plc.Stop();
+    if (!link.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(link, ec);
+    }
+    return 0;
+}

@@ -1,0 +1,301 @@
+#include "plcsim/plc_simulator.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <termios.h>
+#include <unistd.h>
+
+#include "core/common/crc16.h"
+#include "core/common/text_conv.h"
+#include "core/link/package.h"
+#include "core/plcconfig/config_table.h"
+#include "plcsim/sim_rack.h"
+
+namespace korvex::sim {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<uint8_t>;
+
+bool CrcHolds(const uint8_t* b, size_t n)
+{
+    if (n < 4)
+        return false;
+    const uint16_t crc = Crc16(b, n - 2);
+    return b[n - 2] == (crc & 0xFF) && b[n - 1] == (crc >> 8);
+}
+
+void AppendCrc(Bytes& b)
+{
+    const uint16_t crc = Crc16(b);
+    b.push_back(static_cast<uint8_t>(crc & 0xFF));
+    b.push_back(static_cast<uint8_t>(crc >> 8));
+}
+
+std::chrono::microseconds WireTime(size_t bytes, int baud)
+{
+    return std::chrono::microseconds(baud > 0 ? static_cast<long long>(bytes) * 11 * 1000000 / baud : 0);
+}
+
+void SetRaw(int fd)
+{
+    termios t{};
+    if (::tcgetattr(fd, &t) == 0) {
+        ::cfmakeraw(&t);
+        ::tcsetattr(fd, TCSANOW, &t);
+    }
+}
+
+}  // namespace
+
+PlcSimulator::PlcSimulator(SimOptions options)
+    : options_(std::move(options)),
+      dropEvery_(options_.dropEvery),
+      corruptEvery_(options_.corruptEvery),
+      wrongStationEvery_(options_.wrongStationEvery),
+      delayMs_(options_.delayMs)
+{
+    machine_.flashProtected = options_.flashProtected;
+    machine_.stateFile = options_.stateFile;
+
+    // A PLC fresh from the factory: the new-project table with its own type name.
+    ConfigTable table = NewConfigTable();
+    std::copy(table.begin(), table.end(), state_.config.begin());
+    ConfigTable named{};
+    SetTypeName(named, "KORVEX-SIM 5.1");
+    for (int i = 0; i < cfg::TypeNameWords; ++i)
+        state_.config[cfg::TypeName + i] = named[cfg::TypeName + i];
+    state_.config[cfg::RunState] = 0;
+    state_.systemMap = BuildSystemMap(options_.modulesFile.empty() ? std::vector<RackModule>{}
+                                                                   : ReadModuleCatalogue(options_.modulesFile));
+    state_.userMap = EmptyMap();
+    state_.UpdateProgramCounters();
+    if (!options_.stateFile.empty())
+        if (auto image = ReadStateFile(options_.stateFile))
+            state_.LoadImage(*image);
+    if (!options_.password.empty()) {
+        auto words = PasswordWordsFromBytes(EncodePasswordBytes(options_.password));
+        for (int i = 0; i < cfg::PasswordWords; ++i)
+            state_.config[cfg::Password + i] = words[i];
+    }
+}
+
+PlcSimulator::~PlcSimulator() { Stop(); }
+
+std::string PlcSimulator::Start()
+{
+    if (running_)
+        return devicePath_;
+    int slave = -1;
+    char name[256] = {};
+    if (::openpty(&master_, &slave, name, nullptr, nullptr) != 0)
+        throw std::runtime_error("openpty failed");
+    SetRaw(slave);
+    // The link opens the device itself (and exclusively); keeping our own
+    // slave descriptor would stand in its way.
+    ::close(slave);
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
+        ::close(master_);
+        master_ = -1;
+        throw std::runtime_error("pipe failed");
+    }
+    devicePath_ = name;
+    running_ = true;
+    thread_ = std::thread([this] { Serve(); });
+    return devicePath_;
+}
+
+void PlcSimulator::Stop()
+{
+    if (!running_.exchange(false))
+        return;
+    [[maybe_unused]] ssize_t k = ::write(wake_[1], "x", 1);
+    if (thread_.joinable())
+        thread_.join();
+    ::close(master_);
+    ::close(wake_[0]);
+    ::close(wake_[1]);
+    master_ = wake_[0] = wake_[1] = -1;
+}
+
+void PlcSimulator::SetFlashProtected(bool on)
+{
+    std::lock_guard lock(stateMutex_);
+    machine_.flashProtected = on;
+}
+
+SimStats PlcSimulator::Stats() const
+{
+    std::lock_guard lock(statsMutex_);
+    return stats_;
+}
+
+void PlcSimulator::Log(const std::string& line) const
+{
+    if (options_.log)
+        options_.log(line);
+}
+
+std::optional<Bytes> PlcSimulator::HandleFrame(const Bytes& frame)
+{
+    if (frame.size() < 6 || !CrcHolds(frame.data(), frame.size()) || frame[0] != options_.station ||
+        frame[1] != 13)
+        return std::nullopt;
+    Bytes package(frame.begin() + 2, frame.end() - 2);
+    sim::Answer a;
+    {
+        std::lock_guard lock(stateMutex_);
+        a = AnswerPackage(state_, machine_, package);
+    }
+    Bytes out = {options_.station};
+    if (a.exception) {
+        out.push_back(0x8D);
+        out.push_back(a.exceptionCode);
+    } else {
+        out.push_back(13);
+        out.insert(out.end(), a.package.begin(), a.package.end());
+    }
+    AppendCrc(out);
+    return out;
+}
+
+bool PlcSimulator::TakeFrame(Bytes& pending)
+{
+    if (pending.size() < 6)
+        return false;
+    const size_t base = RequestPayloadLength(pending[2], pending[3]);
+    for (size_t len = base; 6 + len <= pending.size(); len += 256) {
+        const size_t n = 6 + len;
+        if (!CrcHolds(pending.data(), n))
+            continue;
+        Bytes frame(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(n));
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(n));
+        Answer(frame);
+        return true;
+    }
+    return false;
+}
+
+void PlcSimulator::Answer(const Bytes& request)
+{
+    if (request[0] != options_.station || request[1] != 13) {
+        std::lock_guard lock(statsMutex_);
+        ++stats_.ignored;
+        return;
+    }
+    uint64_t n;
+    {
+        std::lock_guard lock(statsMutex_);
+        n = ++stats_.requests;
+    }
+    const std::u16string name = OperationName(request[2]);
+    const std::string opText = name.empty() ? "#" + std::to_string(request[2]) : ToUtf8(name);
+    auto every = [n](int k) { return k > 0 && n % static_cast<uint64_t>(k) == 0; };
+    if (every(dropEvery_) || request[2] == dropOperation_) {
+        {
+            std::lock_guard lock(statsMutex_);
+            ++stats_.dropped;
+        }
+        Log(opText + ": dropped");
+        return;
+    }
+    std::this_thread::sleep_for(WireTime(request.size(), options_.baud));
+    auto answer = HandleFrame(request);
+    if (!answer)
+        return;
+    std::string fault;
+    if (every(wrongStationEvery_)) {
+        (*answer)[0] = static_cast<uint8_t>(options_.station + 1);
+        answer->resize(answer->size() - 2);
+        AppendCrc(*answer);
+        fault = " (other station)";
+    }
+    if (every(corruptEvery_)) {
+        answer->back() ^= 0x5A;
+        fault += " (bad CRC)";
+    }
+    if (int d = delayMs_; d > 0) {
+        // Waits on the wake pipe, so that Stop() need not sit out the delay.
+        pollfd p{wake_[0], POLLIN, 0};
+        ::poll(&p, 1, d);
+        if (!running_)
+            return;
+    }
+    const bool exception = (*answer)[1] == 0x8D;
+    Log(opText + ": " + std::to_string(request.size() - 6) + " -> " +
+        (exception ? "exception " + std::to_string((*answer)[2]) : std::to_string(answer->size() - 6) + " bytes") +
+        fault);
+    Send(std::move(*answer));
+    std::lock_guard lock(statsMutex_);
+    ++stats_.answered;
+}
+
+void PlcSimulator::Send(Bytes frame)
+{
+    const auto start = Clock::now();
+    size_t sent = 0;
+    while (sent < frame.size() && running_) {
+        size_t due = frame.size();
+        if (options_.baud > 0) {
+            // Byte i has crossed the line at start + (i + 1) wire times.
+            const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+            due = std::min(frame.size(), static_cast<size_t>(elapsed.count() * options_.baud / 11000000));
+            if (due <= sent) {
+                std::this_thread::sleep_until(start + WireTime(sent + 1, options_.baud));
+                continue;
+            }
+        }
+        ssize_t k = ::write(master_, frame.data() + sent, due - sent);
+        if (k > 0) {
+            sent += static_cast<size_t>(k);
+        } else if (k < 0 && errno == EAGAIN) {
+            pollfd p{master_, POLLOUT, 0};
+            ::poll(&p, 1, 50);
+        } else if (!(k < 0 && errno == EINTR)) {
+            return;  // nobody at the other end
+        }
+    }
+}
+
+void PlcSimulator::Serve()
+{
+    Bytes pending;
+    auto lastByte = Clock::now();
+    while (running_) {
+        pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        int r = ::poll(fds, 2, pending.empty() ? 200 : 20);
+        if (!running_ || (r > 0 && (fds[1].revents & POLLIN)))
+            break;
+        if (r > 0 && (fds[0].revents & POLLIN)) {
+            uint8_t buf[4096];
+            ssize_t k = ::read(master_, buf, sizeof buf);
+            if (k > 0) {
+                pending.insert(pending.end(), buf, buf + k);
+                lastByte = Clock::now();
+                while (TakeFrame(pending)) {
+                }
+                continue;
+            }
+        }
+        if (r > 0 && (fds[0].revents & (POLLHUP | POLLERR))) {
+            // Nobody has the device open: wait for the link to come.
+            pending.clear();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        // A line quiet for 100 ms ends whatever did not make a frame.
+        if (!pending.empty() && Clock::now() - lastByte > std::chrono::milliseconds(100)) {
+            std::lock_guard lock(statsMutex_);
+            ++stats_.ignored;
+            pending.clear();
+        }
+    }
+}
+
+}  // namespace korvex::sim

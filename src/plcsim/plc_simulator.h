@@ -1,0 +1,107 @@
+#pragma once
+// The simulated PLC on a pseudo-terminal: the link opens the device path
+// like any serial port. A thread reads requests, answers them through
+// AnswerPackage and can be told to misbehave:
+//   dropEvery N         every Nth request is lost (not executed, no answer)
+//   corruptEvery N      every Nth answer has a damaged CRC (the request is executed)
+//   wrongStationEvery N every Nth answer comes from station + 1 (executed)
+//   delayMs             every answer leaves this much later
+//   baud                requests and answers cost their wire time at this rate,
+//                       11 bits a byte
+// Requests for other stations and frames with a bad CRC get no answer, as on
+// a Modbus line.
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "plcsim/plc_machine.h"
+#include "plcsim/plc_state.h"
+
+namespace korvex::sim {
+
+struct SimOptions {
+    uint8_t station = 1;
+    std::string password;       // the PLC's stored password as typed; empty keeps the table's
+    bool flashProtected = false;
+    std::string stateFile;      // flash kept across restarts
+    std::string modulesFile;    // the module catalogue for the system map; empty: built-in modules
+    int dropEvery = 0;
+    int corruptEvery = 0;
+    int wrongStationEvery = 0;
+    int delayMs = 0;
+    int baud = 0;
+    // One line per package when set.
+    std::function<void(const std::string&)> log;
+};
+
+struct SimStats {
+    uint64_t requests = 0;  // frames for this station with a good CRC
+    uint64_t answered = 0;
+    uint64_t dropped = 0;
+    uint64_t ignored = 0;   // bad CRC, other station, or line noise
+};
+
+class PlcSimulator {
+public:
+    explicit PlcSimulator(SimOptions options = {});
+    ~PlcSimulator();
+    PlcSimulator(const PlcSimulator&) = delete;
+    PlcSimulator& operator=(const PlcSimulator&) = delete;
+
+    // Opens the pseudo-terminal and starts answering; returns the device
+    // path the link should open. Throws std::runtime_error when no pty is had.
+    std::string Start();
+    void Stop();
+    const std::string& DevicePath() const { return devicePath_; }
+
+    // The PLC's memory, under its lock.
+    template <class F>
+    auto WithState(F&& f)
+    {
+        std::lock_guard lock(stateMutex_);
+        return f(state_);
+    }
+
+    // Faults may change while running.
+    void SetDropEvery(int n) { dropEvery_ = n; }
+    void SetCorruptEvery(int n) { corruptEvery_ = n; }
+    void SetWrongStationEvery(int n) { wrongStationEvery_ = n; }
+    void SetDelayMs(int ms) { delayMs_ = ms; }
+    // Loses every request of one operation code (-1: none), for tests that
+    // make one step of a longer operation fail.
+    void SetDropOperation(int code) { dropOperation_ = code; }
+    void SetFlashProtected(bool on);
+    SimStats Stats() const;
+
+    // The answer frame to one request frame, without faults or pacing; nullopt
+    // when the PLC stays silent. Used by the serving thread and by tests.
+    std::optional<std::vector<uint8_t>> HandleFrame(const std::vector<uint8_t>& frame);
+
+private:
+    void Serve();
+    // Takes complete frames off the front of `pending`; true when one was taken.
+    bool TakeFrame(std::vector<uint8_t>& pending);
+    void Answer(const std::vector<uint8_t>& request);
+    void Send(std::vector<uint8_t> frame);
+    void Log(const std::string& line) const;
+
+    SimOptions options_;
+    MachineConfig machine_;
+    PlcState state_;
+    mutable std::mutex stateMutex_;
+    std::atomic<int> dropEvery_, corruptEvery_, wrongStationEvery_, delayMs_;
+    std::atomic<int> dropOperation_{-1};
+    std::atomic<bool> running_{false};
+    int master_ = -1;
+    int wake_[2] = {-1, -1};
+    std::string devicePath_;
+    std::thread thread_;
+    mutable std::mutex statsMutex_;
+    SimStats stats_;
+};
+
+}  // namespace korvex::sim

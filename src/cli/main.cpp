@@ -26,7 +26,7 @@ class CliServices : public UiServices {
 public:
     int MessageBox(std::u16string_view text, int style, std::u16string_view, bool) override
     {
-        std::fprintf(stderr, "%s\n", ToUtf8(text).c_str());
+        std::fprintf(stderr, "%s\n", cli::TerminalText(text).c_str());
         switch (style & mb::ButtonMask) {
         case mb::YesNo: return mb::IdNo;
         case mb::YesNoCancel: return mb::IdCancel;

@@ -388,6 +388,9 @@ void RebuildProgram(ProjectData& p)
             list.push_back(std::make_shared<const Network>(std::move(n)));
         }
         p.networks = std::move(list);
+        // A rebuilt program starts a new editing history with nothing selected.
+        p.history.Clear();
+        p.selection.Clear();
     } catch (...) {
         p.configTable = oldConfig;
         p.pulseTable = std::move(oldPulses);

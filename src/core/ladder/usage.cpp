@@ -6,30 +6,16 @@
 #include "core/common/message_table.h"
 #include "core/common/project_data.h"
 #include "core/ladder/edit_messages.h"
+#include "core/ladder/function_catalogue.h"
+#include "core/ladder/parameter_code.h"
 
 namespace korvex {
 namespace {
 
-// --- What the usage needs of the function catalogue -------------------------
-
-struct ParameterValue {
-    ReferenceKind kind = ReferenceKind::None;
-    uint32_t value = 0;
-    bool operator==(const ParameterValue&) const = default;
-};
-
-std::u16string FunctionName(const Cell& /*cell*/) { return {}; }
-
-std::optional<ParameterValue> DecodeParameter(uint32_t /*code*/, const ConfigTable& /*config*/) { return std::nullopt; }
-
-std::u16string TextOf(const ParameterValue& p, const ConfigTable& /*config*/) { return ReferenceText(p.kind, p.value); }
-
-std::optional<ParameterValue> ParseFindText(std::u16string_view text, const ConfigTable& config)
+std::u16string FunctionName(const Cell& cell)
 {
-    auto ref = ParseDataReference(text, ReferenceRanges::From(config));
-    if (!ref)
-        return std::nullopt;
-    return ParameterValue{ref->kind, ref->number};
+    const FunctionDefinition* def = FindFunction(cell.functionWord & 0xFF);
+    return def ? def->name : std::u16string();
 }
 
 // --- Scan -------------------------------------------------------------------
@@ -104,6 +90,37 @@ void ScanCells(const ProjectData& project, int32_t first, int32_t end, Visit&& v
     }
 }
 
+// The four labels of a location text in the current language, fetched once
+// per scan rather than once per entry.
+struct LocationLabels {
+    std::array<std::u16string, 4> labels{::korvex::Text(msg::LocationNetwork), ::korvex::Text(msg::LocationX),
+                                         ::korvex::Text(msg::LocationY), ::korvex::Text(msg::LocationNode)};
+
+    std::u16string Text(LadderLocation l) const
+    {
+        const uint32_t values[4] = {LocationNetwork(l), LocationX(l), LocationY(l), LocationNode(l)};
+        std::u16string text;
+        text.reserve(40);
+        for (size_t i = 0; i < 4; ++i) {
+            text += labels[i];
+            AppendNumber(text, values[i]);
+            text += u"  ";
+        }
+        return text;
+    }
+};
+
+// Kind digit and the number padded to four digits, as ReferenceText makes it.
+std::u16string DataReferenceText(const Reference& r)
+{
+    static constexpr char16_t digit[] = {u'?', u'0', u'1', u'3', u'4'};
+    std::u16string text(1, digit[static_cast<size_t>(r.kind) <= 4 ? static_cast<size_t>(r.kind) : 0]);
+    if (r.number < 1000)
+        text.append(r.number < 10 ? 3 : r.number < 100 ? 2 : 1, u'0');
+    AppendNumber(text, r.number);
+    return text;
+}
+
 }  // namespace
 
 std::u16string ElementText(const Cell& cell)
@@ -124,27 +141,11 @@ std::u16string FunctionText(const Cell& cell)
     return Quoted('F', name);
 }
 
-std::u16string LocationText(LadderLocation location)
-{
-    std::u16string text = Text(msg::LocationNetwork);
-    AppendNumber(text, LocationNetwork(location));
-    text += u"  ";
-    text += Text(msg::LocationX);
-    AppendNumber(text, LocationX(location));
-    text += u"  ";
-    text += Text(msg::LocationY);
-    AppendNumber(text, LocationY(location));
-    text += u"  ";
-    text += Text(msg::LocationNode);
-    AppendNumber(text, LocationNode(location));
-    text += u"  ";
-    return text;
-}
+std::u16string LocationText(LadderLocation location) { return LocationLabels().Text(location); }
 
 std::optional<LadderLocation> ParseLocationText(std::u16string_view text)
 {
-    const std::array<std::u16string, 4> labels = {Text(msg::LocationNetwork), Text(msg::LocationX),
-                                                  Text(msg::LocationY), Text(msg::LocationNode)};
+    const std::array<std::u16string, 4> labels = LocationLabels().labels;
     // Each label is looked for after the one before it, so a later label can
     // never be found inside an earlier number or label.
     std::array<size_t, 4> starts{};
@@ -190,6 +191,8 @@ void BuildUsageIndex(UsageIndex& index, const ProjectData& project)
 {
     index.clear();
     const ConfigTable& config = project.configTable;
+    const ReferenceRanges ranges = ReferenceRanges::From(config);
+    const LocationLabels labels;
     // The element texts, made once rather than for every cell.
     std::array<std::u16string, 8> elementTexts;
     for (uint32_t k = 1; k <= 7; ++k) {
@@ -198,23 +201,26 @@ void BuildUsageIndex(UsageIndex& index, const ProjectData& project)
         elementTexts[k] = ElementText(c);
     }
 
+    std::vector<std::pair<UsageKey, UsageEntry>> found;
+    found.reserve(project.ladderCode.size());
     ScanCells(project, -1, -1, [&](uint32_t n, int x, int y, const Cell& c) {
+        const uint32_t ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y);
         if (c.kind == ElementKind::FunctionBlock) {
             const std::u16string function = FunctionText(c);
             for (size_t k = 0; k < c.params.size(); ++k) {
-                auto p = DecodeParameter(c.params[k], config);
+                auto p = ParameterFromCode(c.params[k], ranges);
                 if (!p)
                     continue;
                 UsageEntry e;
-                e.referenceText = TextOf(*p, config);
+                e.referenceText = ParameterText(p->kind, p->value, ranges);
                 if (e.referenceText.empty())
                     continue;
                 e.elementText = function;
-                e.locationText = LocationText(MakeLocation(n, static_cast<uint32_t>(x), static_cast<uint32_t>(y),
-                                                           static_cast<uint32_t>(k & 15)));
+                e.locationText = labels.Text(MakeLocation(n, ux, uy, static_cast<uint32_t>(k & 15)));
                 e.comment = CommentOf(project, e.referenceText);
-                index.emplace(UsageKey{static_cast<uint16_t>(p->value), static_cast<uint32_t>(p->kind) | kParameterUse},
-                              std::move(e));
+                found.emplace_back(
+                    UsageKey{static_cast<uint16_t>(p->value), static_cast<uint32_t>(p->kind) | kParameterUse},
+                    std::move(e));
             }
             return;
         }
@@ -222,7 +228,7 @@ void BuildUsageIndex(UsageIndex& index, const ProjectData& project)
         if (!ref)
             return;
         UsageEntry e;
-        e.referenceText = ReferenceText(ref->kind, ref->number);
+        e.referenceText = DataReferenceText(*ref);
         if (ref->kind == ReferenceKind::Coil) {
             const size_t i = ref->number - 1;
             if (i < project.coilCounts.size() && (i >> 4) < project.latchCoilTable.size()) {
@@ -231,10 +237,20 @@ void BuildUsageIndex(UsageIndex& index, const ProjectData& project)
             }
         }
         e.elementText = elementTexts[static_cast<size_t>(c.kind)];
-        e.locationText = LocationText(MakeLocation(n, static_cast<uint32_t>(x), static_cast<uint32_t>(y)));
+        e.locationText = labels.Text(MakeLocation(n, ux, uy));
         e.comment = CommentOf(project, e.referenceText);
-        index.emplace(UsageKey{static_cast<uint16_t>(ref->number), static_cast<uint32_t>(ref->kind)}, std::move(e));
+        found.emplace_back(UsageKey{static_cast<uint16_t>(ref->number), static_cast<uint32_t>(ref->kind)},
+                           std::move(e));
     });
+
+    // In key order, equal keys kept in scan order, every entry goes in at the
+    // end of the map: constant time each instead of a search of the tree.
+    std::vector<uint32_t> order(found.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return found[a].first < found[b].first; });
+    for (uint32_t i : order)
+        index.emplace_hint(index.end(), found[i].first, std::move(found[i].second));
 }
 
 uint32_t FilterBit(ElementKind kind)
@@ -265,7 +281,9 @@ void Search(SearchRequest& request, const ProjectData& project)
     request.results.clear();
     request.current = 0;
     const ConfigTable& config = project.configTable;
-    auto wanted = ParseFindText(request.findText, config);
+    const ReferenceRanges ranges = ReferenceRanges::From(config);
+    const LocationLabels labels;
+    auto wanted = ParseParameter(request.findText, ranges);
     if (wanted) {
         ScanCells(project, request.first, request.end, [&](uint32_t n, int x, int y, const Cell& c) {
             if (!(request.filter & FilterBit(c.kind)))
@@ -273,14 +291,14 @@ void Search(SearchRequest& request, const ProjectData& project)
             const uint32_t ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y);
             if (c.kind == ElementKind::FunctionBlock) {
                 for (size_t k = 0; k < c.params.size(); ++k) {
-                    auto p = DecodeParameter(c.params[k], config);
+                    auto p = ParameterFromCode(c.params[k], ranges);
                     if (!p || *p != *wanted)
                         continue;
                     SearchResult r;
                     r.location = MakeLocation(n, ux, uy, static_cast<uint32_t>(k & 15));
-                    r.entry.referenceText = TextOf(*p, config);
+                    r.entry.referenceText = ParameterText(p->kind, p->value, ranges);
                     r.entry.elementText = FunctionText(c);
-                    r.entry.locationText = LocationText(r.location);
+                    r.entry.locationText = labels.Text(r.location);
                     r.entry.comment = CommentOf(project, r.entry.referenceText);
                     request.results.push_back(std::move(r));
                 }
@@ -291,9 +309,9 @@ void Search(SearchRequest& request, const ProjectData& project)
                 return;
             SearchResult r;
             r.location = MakeLocation(n, ux, uy);
-            r.entry.referenceText = ReferenceText(ref->kind, ref->number);
+            r.entry.referenceText = DataReferenceText(*ref);
             r.entry.elementText = ElementText(c);
-            r.entry.locationText = LocationText(r.location);
+            r.entry.locationText = labels.Text(r.location);
             r.entry.comment = CommentOf(project, r.entry.referenceText);
             request.results.push_back(std::move(r));
         });

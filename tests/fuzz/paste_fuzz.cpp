@@ -3,9 +3,11 @@
 // program through a commit or refuses, and the memory tables stay in step
 // with the networks.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "core/common/error_text.h"
 #include "core/common/ini_file.h"
@@ -77,12 +79,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RebuildProgram(p);
     ResetEditing(p);
 
-    // The first byte chooses where the paste goes: a cell of one of the
-    // networks, a range of networks, or nothing.
-    uint8_t where = size ? data[0] : 0;
-    std::span<const uint8_t> block(data, size);
-    if (size)
-        block = block.subspan(1);
+    // Byte 0 chooses where the paste goes: a cell of one of the networks or
+    // a range of networks. Byte 1 chooses the block: the bytes that follow
+    // as they are, or a real copy of cells or networks of the program with
+    // the bytes that follow written over it as (offset, value) pairs, so
+    // that the fuzzer starts from blocks that parse.
+    const uint8_t where = size > 0 ? data[0] : 0;
+    const uint8_t mode = size > 1 ? data[1] : 0;
+    std::span<const uint8_t> rest(data, size);
+    rest = rest.subspan(std::min<size_t>(size, 2));
+
+    std::vector<uint8_t> block;
+    if (mode % 3 == 0) {
+        block.assign(rest.begin(), rest.end());
+    } else {
+        ClipboardData copy;
+        if (mode % 3 == 1) {
+            copy.selection = {-1, -1, 0, 0, 0, 0, 11, 3};
+            copy.grid = p.networks.at(0).cells;
+            for (int i = 0; i < 11; ++i)
+                copy.grid[static_cast<size_t>(22 + i)] = p.networks.at(1).cell(i % 2, 0);
+        } else {
+            copy.networks = {p.networks.at(0), p.networks.at(1)};
+        }
+        block = PutLadderClipboard(copy);
+        for (size_t i = 0; i + 2 < rest.size(); i += 3) {
+            const size_t at = static_cast<size_t>(rest[i] | (rest[i + 1] << 8)) % block.size();
+            block[at] = rest[i + 2];
+        }
+    }
+
     CellSelection& s = p.selection;
     if (where & 0x80) {
         s.first = (where >> 4) & 3;

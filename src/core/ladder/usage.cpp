@@ -192,65 +192,66 @@ void BuildUsageIndex(UsageIndex& index, const ProjectData& project)
     index.clear();
     const ConfigTable& config = project.configTable;
     const ReferenceRanges ranges = ReferenceRanges::From(config);
+
+    // First the uses as small records in scan order; the entries with their
+    // texts are then made once, in key order, straight into the map.
+    struct Use {
+        UsageKey key;
+        LadderLocation location;
+        const Cell* cell;
+        uint32_t value;  // reference number or parameter value
+    };
+    std::vector<Use> uses;
+    uses.reserve(project.ladderCode.size());
+    ScanCells(project, -1, -1, [&](uint32_t n, int x, int y, const Cell& c) {
+        const uint32_t ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y);
+        if (c.kind == ElementKind::FunctionBlock) {
+            for (size_t k = 0; k < c.params.size(); ++k) {
+                auto p = ParameterFromCode(c.params[k], ranges);
+                // A value that has no text (outside the configuration) is not a use.
+                if (!p || !PassesConfiguration(*p, ranges))
+                    continue;
+                uses.push_back({UsageKey{static_cast<uint16_t>(p->value), static_cast<uint32_t>(p->kind) | kParameterUse},
+                                MakeLocation(n, ux, uy, static_cast<uint32_t>(k & 15)), &c, p->value});
+            }
+            return;
+        }
+        if (auto ref = ReferenceOfCell(c, config))
+            uses.push_back({UsageKey{static_cast<uint16_t>(ref->number), static_cast<uint32_t>(ref->kind)},
+                            MakeLocation(n, ux, uy), &c, ref->number});
+    });
+    // Equal keys keep their scan order, so each entry goes in at the end of the
+    // map in constant time instead of a search of the tree.
+    std::stable_sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) { return a.key < b.key; });
+
     const LocationLabels labels;
-    // The element texts, made once rather than for every cell.
     std::array<std::u16string, 8> elementTexts;
     for (uint32_t k = 1; k <= 7; ++k) {
         Cell c;
         c.kind = static_cast<ElementKind>(k);
         elementTexts[k] = ElementText(c);
     }
-
-    std::vector<std::pair<UsageKey, UsageEntry>> found;
-    found.reserve(project.ladderCode.size());
-    ScanCells(project, -1, -1, [&](uint32_t n, int x, int y, const Cell& c) {
-        const uint32_t ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y);
-        if (c.kind == ElementKind::FunctionBlock) {
-            const std::u16string function = FunctionText(c);
-            for (size_t k = 0; k < c.params.size(); ++k) {
-                auto p = ParameterFromCode(c.params[k], ranges);
-                if (!p)
-                    continue;
-                UsageEntry e;
-                e.referenceText = ParameterText(p->kind, p->value, ranges);
-                if (e.referenceText.empty())
-                    continue;
-                e.elementText = function;
-                e.locationText = labels.Text(MakeLocation(n, ux, uy, static_cast<uint32_t>(k & 15)));
-                e.comment = CommentOf(project, e.referenceText);
-                found.emplace_back(
-                    UsageKey{static_cast<uint16_t>(p->value), static_cast<uint32_t>(p->kind) | kParameterUse},
-                    std::move(e));
-            }
-            return;
-        }
-        auto ref = ReferenceOfCell(c, config);
-        if (!ref)
-            return;
+    for (const Use& use : uses) {
         UsageEntry e;
-        e.referenceText = DataReferenceText(*ref);
-        if (ref->kind == ReferenceKind::Coil) {
-            const size_t i = ref->number - 1;
-            if (i < project.coilCounts.size() && (i >> 4) < project.latchCoilTable.size()) {
-                e.coilCount = static_cast<int16_t>(project.coilCounts[i]);
-                e.latched = static_cast<int16_t>((project.latchCoilTable[i >> 4] >> (i & 15)) & 1);
+        const auto kind = static_cast<ReferenceKind>(use.key.kind & ~kParameterUse);
+        if (use.key.kind & kParameterUse) {
+            e.referenceText = ParameterText(kind, use.value, ranges);
+            e.elementText = FunctionText(*use.cell);
+        } else {
+            e.referenceText = DataReferenceText({kind, use.value});
+            e.elementText = elementTexts[static_cast<size_t>(use.cell->kind)];
+            if (kind == ReferenceKind::Coil) {
+                const size_t i = use.value - 1;
+                if (i < project.coilCounts.size() && (i >> 4) < project.latchCoilTable.size()) {
+                    e.coilCount = static_cast<int16_t>(project.coilCounts[i]);
+                    e.latched = static_cast<int16_t>((project.latchCoilTable[i >> 4] >> (i & 15)) & 1);
+                }
             }
         }
-        e.elementText = elementTexts[static_cast<size_t>(c.kind)];
-        e.locationText = labels.Text(MakeLocation(n, ux, uy));
+        e.locationText = labels.Text(use.location);
         e.comment = CommentOf(project, e.referenceText);
-        found.emplace_back(UsageKey{static_cast<uint16_t>(ref->number), static_cast<uint32_t>(ref->kind)},
-                           std::move(e));
-    });
-
-    // In key order, equal keys kept in scan order, every entry goes in at the
-    // end of the map: constant time each instead of a search of the tree.
-    std::vector<uint32_t> order(found.size());
-    for (uint32_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return found[a].first < found[b].first; });
-    for (uint32_t i : order)
-        index.emplace_hint(index.end(), found[i].first, std::move(found[i].second));
+        index.emplace_hint(index.end(), use.key, std::move(e));
+    }
 }
 
 uint32_t FilterBit(ElementKind kind)

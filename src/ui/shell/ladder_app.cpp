@@ -5,16 +5,25 @@
 #include <QSettings>
 #include <clocale>
 
+#include "core/common/common_messages.h"
 #include "core/common/language.h"
 #include "core/common/paths.h"
+#include "core/common/ui_services.h"
+#include "core/project/link_settings.h"
 #include "core/project/startup.h"
+#include "ui/dialogs/about_dlg.h"
+#include "ui/shell/command_ids.h"
 #include "ui/shell/main_frame.h"
+#include "ui/shell/notify_router.h"
 #include "ui/shell/qt_ui_services.h"
+#include "ui/shell/simulator_process.h"
+#include "ui/shell/ui_thread.h"
 
 namespace {
 constexpr const char* kOrganisation = "Vosk";
 constexpr const char* kApplication = "Korvex";
 constexpr const char* kLanguageKey = "5.1.3.7/Language";
+constexpr const char* kLayoutKey = "DockLayout";
 }  // namespace
 
 CLadderApp::CLadderApp() = default;
@@ -25,40 +34,45 @@ QString CLadderApp::FirstRunRecordPath()
     return QString::fromStdString(korvex::ExecutableDir()) + QStringLiteral("/RuningRecord.gta");
 }
 
+bool CLadderApp::CheckFirstRun()
+{
+    QFile record(FirstRunRecordPath());
+    if (record.exists())
+        return false;
+    // The first start after installation comes up with the default layout.
+    if (record.open(QIODevice::WriteOnly))
+        record.close();
+    DeleteSavedLayout();
+    return true;
+}
+
 int CLadderApp::ReadLanguageSetting()
 {
-    QSettings settings(kOrganisation, kApplication);
+    QSettings settings;
     bool ok = false;
-    int value = settings.value(kLanguageKey, -1).toInt(&ok);
+    const int value = settings.value(QString::fromLatin1(kLanguageKey), -1).toInt(&ok);
     return ok && value == korvex::LanguageChinese ? korvex::LanguageChinese : korvex::LanguageEnglish;
 }
 
 void CLadderApp::WriteLanguageSetting(int languageIndex)
 {
-    QSettings settings(kOrganisation, kApplication);
-    settings.setValue(kLanguageKey, languageIndex);
+    QSettings settings;
+    settings.setValue(QString::fromLatin1(kLanguageKey), languageIndex);
 }
 
 void CLadderApp::DeleteSavedLayout()
 {
-    QSettings settings(kOrganisation, kApplication);
-    settings.remove(QStringLiteral("DockLayout"));
+    QSettings settings;
+    settings.remove(QString::fromLatin1(kLayoutKey));
 }
 
-bool CLadderApp::InitInstance()
+bool CLadderApp::InitInstance(const Options& options)
 {
-    QCoreApplication::setOrganizationName(kOrganisation);
-    QCoreApplication::setApplicationName(kApplication);
+    QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganisation));
+    QCoreApplication::setApplicationName(QString::fromLatin1(kApplication));
 
-    // The first start after installation comes up with the default layout.
-    QFile record(FirstRunRecordPath());
-    if (!record.exists()) {
-        if (record.open(QIODevice::WriteOnly))
-            record.close();
-        DeleteSavedLayout();
-    }
-
-    korvex::SetLanguage(ReadLanguageSetting());
+    CheckFirstRun();
+    korvex::SetLanguage(options.language ? options.language : ReadLanguageSetting());
     // Narrow text is code page 936 whatever the language; the conversion
     // helper names it explicitly, so the C locale only needs to be consistent.
     std::setlocale(LC_ALL, "C.UTF-8");
@@ -67,14 +81,62 @@ bool CLadderApp::InitInstance()
     korvex::InitialiseCore();
 
     frame_ = std::make_unique<CMainFrame>();
-    if (!frame_->Create())
+    frame_->appCommand = [frame = frame_.get()](int id) { return OnAppCommand(*frame, id); };
+    shell::InstallNotifySink(frame_.get());
+    if (!frame_->Create()) {
+        shell::RemoveNotifySink();
+        frame_.reset();
         return false;
-    frame_->showMaximized();
+    }
+    if (options.show)
+        frame_->showMaximized();
+    // The simulator chosen in the port settings last time is started again,
+    // so the saved device is not a dangling terminal.
+    if (korvex::Settings().device == CSimulatorProcess::LinkPath().toStdString() && CSimulatorProcess::Available())
+        frame_->UseSimulator();
     return true;
 }
 
 void CLadderApp::ExitInstance()
 {
+    // Workers that are still finishing get their last calls answered first.
+    uithread::Close();
+    shell::RemoveNotifySink();
     frame_.reset();
     korvex::ShutdownCore();
+}
+
+void CLadderApp::OnLanguage(CMainFrame& frame, int languageIndex)
+{
+    if (languageIndex == korvex::LanguageIndex())
+        return;
+    if (korvex::Services().MessageBox(korvex::Text(korvex::msg::ChangeOptionsExit),
+                                      korvex::mb::YesNo | korvex::mb::IconInformation) != korvex::mb::IdYes)
+        return;
+    // The next start comes up in the new language with the default layout,
+    // even when this close is refused or waits for the link.
+    frame.DropLayoutOnClose();
+    frame.close();
+    WriteLanguageSetting(languageIndex);
+    DeleteSavedLayout();
+}
+
+void CLadderApp::OnAppAbout(CMainFrame& frame)
+{
+    CAboutDlg dialog(&frame);
+    dialog.exec();
+}
+
+bool CLadderApp::OnAppCommand(CMainFrame& frame, int id)
+{
+    const int n = cmd::Offset(id);
+    if (n == cmd::About)
+        OnAppAbout(frame);
+    else if (n == cmd::English)
+        OnLanguage(frame, korvex::LanguageEnglish);
+    else if (n == cmd::Chinese)
+        OnLanguage(frame, korvex::LanguageChinese);
+    else
+        return false;
+    return true;
 }

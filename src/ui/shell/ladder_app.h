@@ -1,6 +1,7 @@
 #pragma once
 // The application object: chooses the language, resets the layout on the
-// first start, brings the core up and creates the main window.
+// first start, brings the core up, creates the main window, and handles the
+// language items and About.
 
 #include <QString>
 #include <memory>
@@ -12,19 +13,32 @@ public:
     CLadderApp();
     ~CLadderApp();
 
+    struct Options {
+        int language = 0;   // 0: the saved one; 1 or 2 for this run only
+        bool show = true;   // show the main window maximised
+    };
     // Start-up in the order the program needs it; false ends the process.
-    bool InitInstance();
-    // At process end: tears the core state down (writes the settings file).
+    bool InitInstance(const Options& options);
+    bool InitInstance() { return InitInstance(Options{}); }
+    // At process end: the main window goes, then the settings file is written.
     void ExitInstance();
 
     CMainFrame* MainFrame() const { return frame_.get(); }
 
     // The first-run record beside the executable.
     static QString FirstRunRecordPath();
+    // True when the record was missing (it is created and the saved layout dropped).
+    static bool CheckFirstRun();
     // Reads the saved language (2 Chinese, anything else English).
     static int ReadLanguageSetting();
     static void WriteLanguageSetting(int languageIndex);
     static void DeleteSavedLayout();
+
+    // The language items: the question, then close, new language, no layout.
+    static void OnLanguage(CMainFrame& frame, int languageIndex);
+    static void OnAppAbout(CMainFrame& frame);
+    // Handles the application's own commands; false for any other id.
+    static bool OnAppCommand(CMainFrame& frame, int id);
 
 private:
     std::unique_ptr<CMainFrame> frame_;

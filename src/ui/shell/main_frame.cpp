@@ -1,57 +1,414 @@
 #include "ui/shell/main_frame.h"
 
-#include <QLabel>
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QMdiArea>
 #include <QMenuBar>
-#include <QStatusBar>
+#include <QSettings>
+#include <QTimer>
+#include <QTimerEvent>
+#include <QToolBar>
+#include <atomic>
 #include <mutex>
 
 #include "core/common/common_messages.h"
-#include "core/common/language.h"
 #include "core/common/project_data.h"
+#include "core/common/ui_services.h"
+#include "core/link/link_state.h"
+#include "ui/dialogs/progress_dlg.h"
+#include "ui/shell/command_ids.h"
+#include "ui/shell/command_table.h"
+#include "ui/shell/icons.h"
+#include "ui/shell/pane_factory.h"
+#include "ui/shell/pane_title_bar.h"
+#include "ui/shell/simulator_process.h"
+#include "ui/shell/status_bar.h"
+#include "ui/shell/ui_text.h"
+#include "ui/shell/ui_thread.h"
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) { setObjectName(QStringLiteral("MainFrame")); }
+namespace {
+
+constexpr const char* kLayoutKey = "DockLayout";
+constexpr int kLayoutVersion = 1;
+
+// Toolbar contents; 0 is a separator.
+const int kFileBar[] = {cmd::New, cmd::Open, cmd::Save};
+const int kEditBar[] = {cmd::Undo,         cmd::Redo,         0,
+                        cmd::Cut,          cmd::Copy,         cmd::Paste,
+                        0,                 cmd::Delete,       0,
+                        cmd::ToolFirst,    cmd::ToolFirst + 1, cmd::ToolFirst + 2,
+                        cmd::ToolFirst + 3, cmd::ToolFirst + 4, cmd::ToolFirst + 5,
+                        cmd::ToolFirst + 6, cmd::ToolFirst + 7, cmd::ToolFirst + 8,
+                        cmd::ToolFirst + 9, cmd::ToolFirst + 10, 0,
+                        cmd::DeleteRow,    cmd::InsertRow,    cmd::DeleteColumn,
+                        cmd::InsertColumn, 0,                 cmd::DeleteNetwork,
+                        cmd::InsertNetwork, cmd::PrintLadder};
+const int kPlcBar[] = {cmd::OpenFromPlc, cmd::SaveToPlc, 0, cmd::ConnectPlc, cmd::DisconnectPlc, 0,
+                       cmd::RunPlc,      cmd::StopPlc,   0, cmd::WriteFlash};
+const int kMapBar[] = {cmd::AddDrop, cmd::EditDrop, cmd::DeleteDrop, cmd::AddRack,
+                       cmd::EditRack, cmd::DeleteRack, cmd::DeleteSlot};
+
+int IdOf(int offsetOrFixed) { return offsetOrFixed >= 30000 ? offsetOrFixed : cmd::Id(offsetOrFixed); }
+
+bool ProjectModified() { return std::atomic_ref<bool>(korvex::Project().modified).load(); }
+
+}  // namespace
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MainFrame"));
+    setWindowIcon(ApplicationIcon());
+    simulator_ = new CSimulatorProcess(this);
+}
+
+CMainFrame::~CMainFrame()
+{
+    timer0_.stop();
+    timer1_.stop();
+}
 
 QString CMainFrame::Caption()
 {
     std::u16string path;
-    bool modified = false;
     {
-        std::lock_guard lock(korvex::DataLock());
+        // Never wait for a worker: while one holds the project it is either
+        // blocked delivering this very notification (reading is safe then) or
+        // busy, and the caption is recomputed on a later tick.
+        std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
+        if (!lock.owns_lock() && !uithread::InForeignCall())
+            return {};
         path = korvex::Project().filePath;
-        modified = korvex::Project().modified;
     }
-    QString caption = QString::fromStdU16String(korvex::Text(korvex::msg::AppTitle)) + QStringLiteral(" - [") +
-                      QString::fromStdU16String(path);
-    if (modified)
+    QString caption = QText(korvex::msg::AppTitle) + QStringLiteral(" - [") + QString::fromStdU16String(path);
+    if (ProjectModified())
         caption += QLatin1Char('*');
     caption += QLatin1Char(']');
     return caption;
 }
 
-void CMainFrame::RecomputeCaption() { setWindowTitle(Caption()); }
+void CMainFrame::RecomputeCaption()
+{
+    const QString caption = Caption();
+    captionStale_ = caption.isEmpty();
+    if (!captionStale_)
+        setWindowTitle(caption);
+}
 
 bool CMainFrame::Create()
 {
-    BuildMenus();
-    auto* central = new QLabel(this);
-    central->setObjectName(QStringLiteral("LadderArea"));
-    central->setAutoFillBackground(true);
-    QPalette pal = central->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    central->setPalette(pal);
-    setCentralWidget(central);
-    statusBar()->showMessage(QStringLiteral("Offline"));
-    resize(1024, 720);
+    if (!CreateActions())
+        return false;
+    CreateMenus();
+    if (!CreateToolBars())
+        return false;
+    status_ = new CMainStatusBar(this);
+    setStatusBar(status_);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
+
+    // The multi-document area of the frame; the program's views are its panes.
+    auto* mdi = new QMdiArea(this);
+    mdi->setObjectName(QStringLiteral("MdiArea"));
+    setCentralWidget(mdi);
+
+    CreatePanes();
+    if (!RestoreLayout())
+        DefaultLayout();
+    QTimer::singleShot(0, mdi, &QMdiArea::cascadeSubWindows);
+
+    progress_ = new CMainProgressDlg(this);
     RecomputeCaption();
+    status_->Refresh();
+    UpdateCommandUi();
+    timer0_.start(200, this);
     return true;
 }
 
-void CMainFrame::BuildMenus()
+bool CMainFrame::CreateActions()
 {
-    const bool chinese = korvex::LanguageIndex() == korvex::LanguageChinese;
-    menuBar()->addMenu(chinese ? QStringLiteral("文件(&F)") : QStringLiteral("&File"));
-    menuBar()->addMenu(chinese ? QStringLiteral("编辑(&E)") : QStringLiteral("&Edit"));
-    menuBar()->addMenu(chinese ? QStringLiteral("视图(&V)") : QStringLiteral("&View"));
-    menuBar()->addMenu(QStringLiteral("&PLC"));
-    menuBar()->addMenu(chinese ? QStringLiteral("帮助(&H)") : QStringLiteral("&Help"));
+    for (const shell::CommandInfo& info : shell::CommandTable()) {
+        const int id = shell::CommandIdOf(info);
+        auto* action = new QAction(shell::CommandText(info), this);
+        action->setData(id);
+        action->setStatusTip(shell::CommandTip(info));
+        action->setToolTip(shell::CommandTip(info));
+        action->setIcon(CommandIcon(info.offset));
+        action->setIconVisibleInMenu(false);
+        action->setCheckable(info.mark != shell::Mark::None);
+        // Qt must not toggle the mark itself: UpdateCommandUi sets it from the state.
+        connect(action, &QAction::triggered, this, [this, id, action] {
+            OnCommand(id);
+            action->setChecked(UpdateCommand(id).checked);
+        });
+        actions_[id] = action;
+    }
+    return !actions_.empty();
+}
+
+QAction* CMainFrame::Action(int id) const
+{
+    auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+QMenu* CMainFrame::AddMenu(const QString& title, std::initializer_list<int> offsets)
+{
+    QMenu* menu = menuBar()->addMenu(title);
+    for (int n : offsets) {
+        if (n == 0)
+            menu->addSeparator();
+        else if (QAction* a = Action(IdOf(n)))
+            menu->addAction(a);
+    }
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
+    return menu;
+}
+
+void CMainFrame::CreateMenus()
+{
+    menuBar()->setObjectName(QStringLiteral("MenuBar"));
+    QMenu* file = AddMenu(Lang(u"&File", u"文件(&F)"), {cmd::New, cmd::Open, cmd::Save, cmd::SaveAs, 0});
+    QMenu* import = file->addMenu(Lang(u"Import", u"导入"));
+    import->addAction(Action(IdOf(cmd::ImportComment)));
+    import->addAction(Action(IdOf(cmd::ImportStatus)));
+    connect(import, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
+    file->addSeparator();
+    file->addAction(Action(IdOf(cmd::Exit)));
+
+    AddMenu(Lang(u"&Edit", u"编辑(&E)"),
+            {cmd::Undo, cmd::Redo, 0, cmd::Cut, cmd::Copy, cmd::Paste, 0, cmd::Delete, 0, cmd::ToolFirst,
+             cmd::ToolFirst + 1, cmd::ToolFirst + 2, cmd::ToolFirst + 3, cmd::ToolFirst + 4, cmd::ToolFirst + 5,
+             cmd::ToolFirst + 6, cmd::ToolFirst + 7, cmd::ToolFirst + 8, cmd::ToolFirst + 9, cmd::ToolFirst + 10, 0,
+             cmd::DeleteRow, cmd::InsertRow, cmd::DeleteColumn, cmd::InsertColumn, 0, cmd::DeleteNetwork,
+             cmd::InsertNetwork, 0, cmd::PrintLadder});
+
+    QMenu* view = menuBar()->addMenu(Lang(u"&View", u"视图(&V)"));
+    connect(view, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
+    auto addSub = [&](const QString& title, int first, int last) {
+        QMenu* sub = view->addMenu(title);
+        for (int n = first; n <= last; ++n)
+            sub->addAction(Action(IdOf(n)));
+        connect(sub, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
+    };
+    addSub(Lang(u"Scale", u"缩放"), cmd::ScaleFirst, cmd::ScaleLast);
+    view->addSeparator();
+    view->addAction(Action(IdOf(cmd::ShowReference)));
+    view->addAction(Action(IdOf(cmd::ShowComment)));
+    addSub(Lang(u"Number Format", u"数值格式"), cmd::FormatFirst, cmd::FormatLast);
+    view->addAction(Action(IdOf(cmd::DebugMode)));
+    view->addSeparator();
+    addSub(Lang(u"Toolbars", u"工具栏"), cmd::ToolbarFirst, cmd::ToolbarLast);
+    addSub(Lang(u"Panes", u"窗格"), cmd::ShowPaneFirst, cmd::ShowPaneLast);
+
+    AddMenu(QStringLiteral("&PLC"),
+            {cmd::OpenFromPlc, cmd::SaveToPlc, 0, cmd::ConnectPlc, cmd::DisconnectPlc, 0, cmd::RunPlc, cmd::StopPlc,
+             0, cmd::UpdateIoMap, cmd::SetPlcTime, cmd::WriteFlash, 0, cmd::PcPort, cmd::PcAdvanced});
+    AddMenu(Lang(u"&Language", u"语言(&L)"), {cmd::English, cmd::Chinese});
+    AddMenu(Lang(u"&Help", u"帮助(&H)"), {cmd::About});
+}
+
+bool CMainFrame::CreateToolBars()
+{
+    struct Bar {
+        std::span<const int> items;
+        const char* name;
+        const char16_t* english;
+        const char16_t* chinese;
+        int iconWidth;
+    };
+    const Bar bars[4] = {
+        {kFileBar, "FileToolBar", u"File", u"文件", 15},
+        {kEditBar, "EditToolBar", u"Edit", u"编辑", 16},
+        {kPlcBar, "PlcToolBar", u"PLC", u"PLC", 15},
+        {kMapBar, "IoMapToolBar", u"PLC", u"PLC", 16},
+    };
+    for (int i = 0; i < 4; ++i) {
+        auto* bar = new QToolBar(Lang(bars[i].english, bars[i].chinese), this);
+        bar->setObjectName(QString::fromLatin1(bars[i].name));
+        bar->setIconSize(QSize(bars[i].iconWidth, 15));
+        bar->setAllowedAreas(Qt::AllToolBarAreas);
+        bar->setMovable(true);
+        for (int n : bars[i].items) {
+            if (n == 0) {
+                bar->addSeparator();
+                continue;
+            }
+            QAction* a = Action(IdOf(n));
+            if (!a)
+                return false;
+            bar->addAction(a);
+        }
+        toolbars_[static_cast<size_t>(i)] = bar;
+    }
+    return true;
+}
+
+void CMainFrame::CreatePanes()
+{
+    for (int id = 1; id <= cmd::kPaneCount; ++id) {
+        auto* dock = new QDockWidget(PaneCaption(id), this);
+        dock->setObjectName(PaneObjectName(id));
+        dock->setWindowIcon(PaneIcon(id));
+        dock->setAllowedAreas(Qt::AllDockWidgetAreas);
+        dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                          QDockWidget::DockWidgetFloatable);
+        dock->setTitleBarWidget(new CPaneTitleBar(dock));
+        CPaneForm* form = CreatePaneForm(id, dock);
+        form->setMinimumSize(40, 40);
+        // An empty pane still looks like a view, not like a hole in the frame.
+        form->setAutoFillBackground(true);
+        form->setBackgroundRole(QPalette::Base);
+        dock->setWidget(form);
+        dock->resize(200, 200);
+        dock->hide();
+        forms_[static_cast<size_t>(id - 1)] = form;
+        docks_[static_cast<size_t>(id - 1)] = dock;
+        addDockWidget(Qt::LeftDockWidgetArea, dock);
+        dock->hide();
+    }
+}
+
+void CMainFrame::DefaultLayout()
+{
+    for (QToolBar* bar : toolbars_) {
+        removeToolBar(bar);
+        addToolBar(Qt::TopToolBarArea, bar);
+        bar->show();
+    }
+    for (QDockWidget* dock : docks_) {
+        dock->setFloating(false);
+        dock->hide();
+    }
+    addDockWidget(Qt::LeftDockWidgetArea, Dock(1));
+    addDockWidget(Qt::BottomDockWidgetArea, Dock(7));
+    Dock(1)->show();
+    Dock(7)->show();
+    resizeDocks({Dock(1)}, {200}, Qt::Horizontal);
+    resizeDocks({Dock(7)}, {200}, Qt::Vertical);
+}
+
+void CMainFrame::SaveLayout()
+{
+    QSettings settings;
+    if (dropLayoutOnClose_)
+        settings.remove(QString::fromLatin1(kLayoutKey));
+    else
+        settings.setValue(QString::fromLatin1(kLayoutKey), saveState(kLayoutVersion));
+}
+
+bool CMainFrame::RestoreLayout()
+{
+    QSettings settings;
+    const QByteArray state = settings.value(QString::fromLatin1(kLayoutKey)).toByteArray();
+    return !state.isEmpty() && restoreState(state, kLayoutVersion);
+}
+
+// Close sequence: refused while a PLC operation runs, deferred until the
+// link has logged off, then the save question.
+bool CMainFrame::CloseRequest()
+{
+    const shell::LinkSnapshot link = shell::ReadLink();
+    if (link.command)
+        return false;
+    if (link.online) {
+        korvex::Link().stopOnlineRequest = true;
+        if (!timer1_.isActive())
+            timer1_.start(200, this);
+        return false;
+    }
+    return CloseAfterOffline();
+}
+
+bool CMainFrame::CloseAfterOffline() { return SaveQuestion(); }
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!closeApproved_ && !CloseRequest()) {
+        event->ignore();
+        return;
+    }
+    closeApproved_ = false;
+    SaveLayout();
+    timer0_.stop();
+    if (progress_)
+        progress_->hide();
+    event->accept();
+}
+
+void CMainFrame::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == timer0_.timerId()) {
+        status_->Refresh();
+        UpdateCommandUi();
+        if (captionStale_)
+            RecomputeCaption();
+    } else if (event->timerId() == timer1_.timerId()) {
+        if (!korvex::IsLinkIdle())
+            return;
+        timer1_.stop();
+        if (CloseAfterOffline()) {
+            closeApproved_ = true;
+            close();
+        }
+    } else {
+        QMainWindow::timerEvent(event);
+    }
+}
+
+// Notifications: the words of a code, each routed by its high byte.
+void CMainFrame::OnUiNotify(int code, const korvex::NotifyArg& arg)
+{
+    if (code == korvex::notify::FrameCommand) {
+        OnCommand(static_cast<int>(arg.number));
+        return;
+    }
+    for (uint16_t word : korvex::PaneWordsForCode(code))
+        RouteWord(word, arg);
+}
+
+void CMainFrame::RouteWord(uint16_t word, const korvex::NotifyArg& arg)
+{
+    const int target = word >> 8;
+    const int action = word & 0xFF;
+    if (target == 0)
+        FrameAction(action, arg);
+    else if (target <= cmd::kPaneCount && Form(target))
+        Form(target)->OnPaneNotification(action, arg);
+}
+
+void CMainFrame::FrameAction(int action, const korvex::NotifyArg&)
+{
+    if (action >= 0 && action <= 9)
+        ShowPane(action + 1, false);
+    else if (action == 10)
+        OnCommand(cmd::Id(cmd::PcPort));
+    else if (action == 11)
+        OnCommand(cmd::Id(cmd::PcAdvanced));
+    else if (action == 0x18)
+        RecomputeCaption();
+}
+
+bool CMainFrame::SaveQuestion()
+{
+    if (!ProjectModified())
+        return true;
+    const int answer = korvex::Services().MessageBox(korvex::Text(korvex::msg::SaveChangesQuestion),
+                                                     korvex::mb::YesNoCancel | korvex::mb::IconQuestion);
+    if (answer == korvex::mb::IdCancel)
+        return false;
+    if (answer == korvex::mb::IdYes)
+        OnFileSave();  // the command goes on whatever the save gives
+    return true;
+}
+
+void CMainFrame::OnlineRefusal()
+{
+    korvex::Services().MessageBox(
+        Lang(u"Can Not Make This Change On Line.", u"在线时不能进行此修改。").toStdU16String() + u"\r\n" +
+            Lang(u"You Can Make Your Change Off Line And Then Download It To PLC.",
+                 u"您可以离线修改，然后下载到PLC。")
+                .toStdU16String(),
+        korvex::mb::Ok | korvex::mb::IconInformation);
 }

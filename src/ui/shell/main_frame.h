@@ -1,19 +1,129 @@
 #pragma once
-// The main window.
+// The main window: menu bar, four toolbars, the status bar, ten dockable
+// panes, the command table with its enabling rules, and the single receiver
+// of the core's notifications, which it routes to the panes.
 
+#include <QBasicTimer>
 #include <QMainWindow>
+#include <array>
+#include <functional>
+#include <map>
+
+#include "core/common/ui_notify.h"
+#include "ui/shell/pane_form.h"
+
+class CMainProgressDlg;
+class CMainStatusBar;
+class CSimulatorProcess;
+class QAction;
+class QActionGroup;
+class QDockWidget;
+class QMenu;
+class QToolBar;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
     explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
 
-    // Builds menus, status bar and the central area; false when it cannot.
+    // Builds bars, panes, layout, progress window and timer 0; false when it cannot.
     bool Create();
+
     // "Korvex - [path*]": the title, the file path and the modified mark.
     static QString Caption();
     void RecomputeCaption();
 
+    // Commands: routed to the pane forms in PaneId order, then to the frame.
+    void OnCommand(int id);
+    // Enabled and checked state of a command as the menus show it.
+    CommandState UpdateCommand(int id) const;
+    void UpdateCommandUi();
+    QAction* Action(int id) const;
+
+    // A notification code from the core (on the UI thread).
+    void OnUiNotify(int code, const korvex::NotifyArg& arg);
+    // One PaneNotification word: high byte the target, low byte the action.
+    void RouteWord(uint16_t word, const korvex::NotifyArg& arg);
+
+    CPaneForm* Form(int paneId) const { return forms_.at(static_cast<size_t>(paneId - 1)); }
+    QDockWidget* Dock(int paneId) const { return docks_.at(static_cast<size_t>(paneId - 1)); }
+    QToolBar* ToolBar(int index) const { return toolbars_.at(static_cast<size_t>(index)); }
+    CMainProgressDlg* ProgressWindow() const { return progress_; }
+    CMainStatusBar* StatusPanes() const { return status_; }
+    bool CloseWaitsForOffline() const { return timer1_.isActive(); }
+
+    // The unsaved-changes question; false when the user cancelled.
+    bool SaveQuestion();
+    // The refusal shown by panes whose data may not change while online.
+    static void OnlineRefusal();
+
+    // Layout kept in QSettings ("Vosk", "Korvex", key DockLayout).
+    void SaveLayout();
+    bool RestoreLayout();
+    void DefaultLayout();
+    // The next close leaves no layout behind (a language switch is pending).
+    void DropLayoutOnClose() { dropLayoutOnClose_ = true; }
+
+    // File names are asked through this; tests replace it. Arguments: save
+    // dialog or open dialog, caption. Returns the chosen path or empty.
+    std::function<QString(bool save, const QString& caption)> askFileName;
+
+    // The simulated PLC started from the port dialog (or --simulator).
+    CSimulatorProcess* Simulator() const { return simulator_; }
+    // Starts the simulator and points the link at it; false (reported) on failure.
+    bool UseSimulator();
+
+    // Handlers the application object adds (language items, About).
+    std::function<bool(int id)> appCommand;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
 private:
-    void BuildMenus();
+    std::array<CPaneForm*, 10> forms_{};
+    std::array<QDockWidget*, 10> docks_{};
+    std::array<QToolBar*, 4> toolbars_{};
+    std::map<int, QAction*> actions_;
+    CMainProgressDlg* progress_ = nullptr;
+    CMainStatusBar* status_ = nullptr;
+    CSimulatorProcess* simulator_ = nullptr;
+    QBasicTimer timer0_;
+    QBasicTimer timer1_;
+    bool closeApproved_ = false;
+    bool dropLayoutOnClose_ = false;
+    bool captionStale_ = false;
+    QString lastFolder_;
+
+    bool CreateActions();
+    void CreateMenus();
+    bool CreateToolBars();
+    void CreatePanes();
+    QMenu* AddMenu(const QString& title, std::initializer_list<int> offsets);
+
+    // Close sequence.
+    bool CloseRequest();
+    bool CloseAfterOffline();
+
+    // Frame handlers (main_frame_commands.cpp).
+    bool FrameCommand(int id);
+    CommandState FrameCommandState(int id) const;
+    void ShowPane(int paneId, bool toggle);
+    void FrameAction(int action, const korvex::NotifyArg& arg);
+    void OnFileNew();
+    void OnFileOpen();
+    bool OnFileSave();
+    bool OnFileSaveAs();
+    void OnFileImport(bool comments);
+    void OnPcPort();
+    void OnPcAdvanced(bool debugVariant);
+    void OnPlcCommand(int offset);
+    QString AskFile(bool save, const QString& caption);
+
+    friend class CMainFrameTestAccess;
+
+public:
+    // For tests and the Shift variant: run "Computer Advanced" directly.
+    void RunPcAdvanced(bool debugVariant) { OnPcAdvanced(debugVariant); }
 };

@@ -1,72 +1,68 @@
 #include "ui/shell/qt_ui_services.h"
 
 #include <QApplication>
-#include <QInputDialog>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QThread>
+
+#include "ui/dialogs/message_box_dlg.h"
+#include "ui/dialogs/password_dlg.h"
+#include "ui/dialogs/progress_dlg.h"
+#include "ui/dialogs/set_time_dlg.h"
+#include "ui/shell/main_frame.h"
+#include "ui/shell/notify_router.h"
+#include "ui/shell/ui_text.h"
+#include "ui/shell/ui_thread.h"
 
 namespace {
 
-// Runs `f` on the UI thread and waits for it.
-template <typename F>
-auto OnUiThread(F f) -> decltype(f())
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread())
-        return f();
-    decltype(f()) result{};
-    QMetaObject::invokeMethod(app, [&] { result = f(); }, Qt::BlockingQueuedConnection);
-    return result;
-}
+QWidget* Owner() { return shell::CurrentFrame(); }
 
-QWidget* Owner(bool owned) { return owned ? QApplication::activeWindow() : nullptr; }
+int SafeAnswer(int style)
+{
+    switch (style & korvex::mb::ButtonMask) {
+    case korvex::mb::YesNo: return korvex::mb::IdNo;
+    case korvex::mb::YesNoCancel: return korvex::mb::IdCancel;
+    default: return korvex::mb::IdOk;
+    }
+}
 
 }  // namespace
 
 int QtUiServices::MessageBox(std::u16string_view text, int style, std::u16string_view caption, bool owned)
 {
-    return OnUiThread([&]() -> int {
-        QMessageBox box(Owner(owned));
-        box.setWindowTitle(caption.empty() ? QStringLiteral("Korvex") : QString::fromStdU16String(std::u16string(caption)));
-        box.setText(QString::fromStdU16String(std::u16string(text)));
-        switch (style & korvex::mb::IconMask) {
-        case korvex::mb::IconError: box.setIcon(QMessageBox::Critical); break;
-        case korvex::mb::IconQuestion: box.setIcon(QMessageBox::Question); break;
-        case korvex::mb::IconExclamation: box.setIcon(QMessageBox::Warning); break;
-        default: box.setIcon(QMessageBox::Information); break;
-        }
-        switch (style & korvex::mb::ButtonMask) {
-        case korvex::mb::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-        case korvex::mb::YesNoCancel:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            break;
-        default: box.setStandardButtons(QMessageBox::Ok); break;
-        }
-        switch (box.exec()) {
-        case QMessageBox::Yes: return korvex::mb::IdYes;
-        case QMessageBox::No: return korvex::mb::IdNo;
-        case QMessageBox::Cancel: return korvex::mb::IdCancel;
-        default: return korvex::mb::IdOk;
-        }
+    int result = SafeAnswer(style);
+    uithread::Call([&] {
+        CMessageBoxDlg box(QView(text), style, QView(caption), owned ? Owner() : nullptr);
+        result = box.exec();
     });
+    return result;
 }
 
 std::optional<std::u16string> QtUiServices::AskPassword()
 {
-    return OnUiThread([&]() -> std::optional<std::u16string> {
-        bool ok = false;
-        QString text = QInputDialog::getText(QApplication::activeWindow(), QStringLiteral("Password"), QString(),
-                                             QLineEdit::Password, QString(), &ok);
-        if (!ok)
-            return std::nullopt;
-        return text.left(8).toStdU16String();
+    std::optional<std::u16string> result;
+    uithread::Call([&] {
+        CMainPasswordDlg dialog(Owner());
+        if (dialog.exec() == QDialog::Accepted)
+            result = dialog.Password().toStdU16String();
     });
+    return result;
 }
 
 std::optional<korvex::ClockBlock> QtUiServices::AskClock(const korvex::ClockBlock& current)
 {
-    return current;
+    std::optional<korvex::ClockBlock> result;
+    uithread::Call([&] {
+        CMainSetTimeDlg dialog(current, Owner());
+        if (dialog.exec() == QDialog::Accepted)
+            result = dialog.Block();
+    });
+    return result;
 }
 
-void QtUiServices::Progress(std::u16string_view, int, int) {}
+void QtUiServices::Progress(std::u16string_view text, int overall, int step)
+{
+    uithread::Call([&] {
+        if (CMainFrame* frame = shell::CurrentFrame())
+            if (CMainProgressDlg* progress = frame->ProgressWindow())
+                progress->Update(QView(text), overall, step);
+    });
+}

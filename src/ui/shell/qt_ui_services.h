@@ -1,6 +1,9 @@
 #pragma once
-// The desktop program's answers to the core's questions. Calls from worker
-// threads are carried to the UI thread and wait there for the answer.
+// The desktop program's answers to the core's questions: the program's
+// message box, the password prompt, the clock dialog and the progress
+// window. Calls from worker threads are carried to the UI thread and wait
+// there for the answer; once the UI is closed every question gets its safe
+// answer (No, Cancel).
 
 #include "core/common/ui_services.h"
 

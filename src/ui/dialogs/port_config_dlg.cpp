@@ -1,0 +1,131 @@
+#include "ui/dialogs/port_config_dlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFormLayout>
+#include <algorithm>
+
+#include "ui/shell/ui_text.h"
+
+namespace {
+const int kBauds[5] = {1200, 2400, 4800, 9600, 19200};
+const char* const kSimulatorItem = "<simulator>";
+}  // namespace
+
+int CMainPortConfigDlg::BaudIndex(int baudRate)
+{
+    for (int i = 0; i < 4; ++i)
+        if (kBauds[i] == baudRate)
+            return i;
+    return 4;
+}
+
+int CMainPortConfigDlg::BaudFromIndex(int index) { return index >= 0 && index < 4 ? kBauds[index] : 19200; }
+
+int CMainPortConfigDlg::ParityIndex(int parity)
+{
+    return parity == 0 || parity == 1 || parity == 3 || parity == 4 ? parity : 2;
+}
+
+int CMainPortConfigDlg::ParityFromIndex(int index) { return ParityIndex(index); }
+
+QStringList CMainPortConfigDlg::FoundSerialDevices()
+{
+    QStringList found;
+    const QDir dev(QStringLiteral("/dev"));
+    for (const QString& name :
+         dev.entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")}, QDir::System, QDir::Name))
+        found << dev.filePath(name);
+    const QDir byId(QStringLiteral("/dev/serial/by-id"));
+    for (const QString& name : byId.entryList(QDir::System | QDir::Files, QDir::Name))
+        found << byId.filePath(name);
+    return found;
+}
+
+CMainPortConfigDlg::CMainPortConfigDlg(const korvex::LinkSettings& settings, const QString& simulatorLink,
+                                       QWidget* owner)
+    : QDialog(owner), settings_(settings), simulatorLink_(simulatorLink)
+{
+    setObjectName(QStringLiteral("PortConfigDlg"));
+    setWindowTitle(Lang(u"PC Port Config", u"PC端口配置"));
+
+    station_ = new QComboBox(this);
+    station_->setObjectName(QStringLiteral("station"));
+    for (int i = 0; i <= 255; ++i)
+        station_->addItem(QString::number(i));
+    station_->setCurrentIndex(settings.station);
+
+    port_ = new QComboBox(this);
+    port_->setObjectName(QStringLiteral("port"));
+    for (int i = 1; i <= 16; ++i)
+        port_->addItem(QStringLiteral("COM%1").arg(i));
+    port_->setCurrentIndex(std::clamp(static_cast<int>(settings.port) - 1, 0, 15));
+
+    baud_ = new QComboBox(this);
+    baud_->setObjectName(QStringLiteral("baudRate"));
+    for (int b : kBauds)
+        baud_->addItem(QStringLiteral("%1 bps").arg(b));
+    baud_->setCurrentIndex(BaudIndex(settings.baudRate));
+
+    parity_ = new QComboBox(this);
+    parity_->setObjectName(QStringLiteral("parity"));
+    parity_->addItems({QStringLiteral("NONE"), QStringLiteral("ODD"), QStringLiteral("EVEN"), QStringLiteral("MASK"),
+                       QStringLiteral("SPACE")});
+    parity_->setCurrentIndex(ParityIndex(settings.parity));
+
+    downloadMap_ = new QCheckBox(Lang(u"Download User I/O Map", u"下载用户I/O配置表"), this);
+    downloadMap_->setObjectName(QStringLiteral("downloadMap"));
+    downloadMap_->setChecked(settings.downloadMap);
+
+    // The device actually opened: by default the serial device of the port number.
+    device_ = new QComboBox(this);
+    device_->setObjectName(QStringLiteral("device"));
+    device_->addItem(Lang(u"Serial device of the port", u"端口对应的串口设备"), QString());
+    for (const QString& path : FoundSerialDevices())
+        device_->addItem(path, path);
+    if (!simulatorLink_.isEmpty())
+        device_->addItem(Lang(u"Simulator", u"模拟器"), QString::fromLatin1(kSimulatorItem));
+    const QString current = QString::fromStdString(settings.device);
+    if (!current.isEmpty()) {
+        int at = current == simulatorLink_ && !simulatorLink_.isEmpty()
+                     ? device_->findData(QString::fromLatin1(kSimulatorItem))
+                     : device_->findData(current);
+        if (at < 0) {
+            device_->addItem(current, current);
+            at = device_->count() - 1;
+        }
+        device_->setCurrentIndex(at);
+    }
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* form = new QFormLayout(this);
+    form->addRow(Lang(u"Station", u"站号"), station_);
+    form->addRow(Lang(u"Port", u"端口"), port_);
+    form->addRow(Lang(u"Baud Rate", u"波特率"), baud_);
+    form->addRow(Lang(u"Parity", u"校验"), parity_);
+    form->addRow(downloadMap_);
+    form->addRow(Lang(u"Device", u"设备"), device_);
+    form->addRow(buttons);
+}
+
+bool CMainPortConfigDlg::SimulatorChosen() const
+{
+    return device_->currentData().toString() == QString::fromLatin1(kSimulatorItem);
+}
+
+korvex::LinkSettings CMainPortConfigDlg::Result() const
+{
+    korvex::LinkSettings s = settings_;
+    s.station = static_cast<uint8_t>(station_->currentIndex());
+    s.port = static_cast<uint8_t>(port_->currentIndex() + 1);
+    s.baudRate = BaudFromIndex(baud_->currentIndex());
+    s.parity = ParityFromIndex(parity_->currentIndex());
+    s.downloadMap = downloadMap_->isChecked();
+    s.device = SimulatorChosen() ? simulatorLink_.toStdString() : device_->currentData().toString().toStdString();
+    return s;
+}

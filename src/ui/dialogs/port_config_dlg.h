@@ -1,0 +1,39 @@
+#pragma once
+// "PC Port Config": station, port, baud rate, parity and the map-download
+// flag of the link settings, plus the device to open: the port number's
+// serial device, a serial device found on this machine, or the simulated PLC.
+
+#include <QDialog>
+
+#include "core/project/link_settings.h"
+
+class QCheckBox;
+class QComboBox;
+
+class CMainPortConfigDlg : public QDialog {
+    Q_OBJECT
+public:
+    // `simulatorLink` empty: the simulator is not installed beside the program.
+    CMainPortConfigDlg(const korvex::LinkSettings& settings, const QString& simulatorLink, QWidget* owner);
+
+    // The settings with the dialog's values; the other fields as given.
+    korvex::LinkSettings Result() const;
+    bool SimulatorChosen() const;
+
+    static int BaudIndex(int baudRate);
+    static int BaudFromIndex(int index);
+    static int ParityIndex(int parity);
+    static int ParityFromIndex(int index);
+    // USB and ACM serial devices and the stable by-id names, sorted.
+    static QStringList FoundSerialDevices();
+
+private:
+    korvex::LinkSettings settings_;
+    QString simulatorLink_;
+    QComboBox* station_;
+    QComboBox* port_;
+    QComboBox* baud_;
+    QComboBox* parity_;
+    QComboBox* device_;
+    QCheckBox* downloadMap_;
+};

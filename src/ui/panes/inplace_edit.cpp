@@ -1,0 +1,95 @@
+#include "ui/panes/inplace_edit.h"
+
+#include <QKeyEvent>
+
+#include "ui/shell/ui_font.h"
+
+namespace {
+// One End at a time: closing the editor can cause a second loss of focus.
+bool g_ending = false;
+}  // namespace
+
+CInplaceEdit::CInplaceEdit(QWidget* owner, const QString& text, int item, int subItem)
+    : QLineEdit(owner), opening_(text), item_(item), subItem_(subItem)
+{
+    setObjectName(QStringLiteral("InplaceEdit"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFrame(true);
+    setFont(NormalLadderFont());
+    // Every letter in upper case, typed or pasted.
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
+        const QString upper = t.toUpper();
+        if (upper != t) {
+            const int pos = cursorPosition();
+            setText(upper);
+            setCursorPosition(pos);
+        }
+    });
+}
+
+CInplaceEdit* CInplaceEdit::Open(QWidget* owner, const QRect& cell, const QString& text, int item, int subItem)
+{
+    auto* edit = new CInplaceEdit(owner, text, item, subItem);
+    edit->setGeometry(cell);
+    edit->setText(text);
+    edit->selectAll();
+    edit->show();
+    edit->setFocus(Qt::OtherFocusReason);
+    return edit;
+}
+
+bool CInplaceEdit::event(QEvent* e)
+{
+    if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        // Alt with a key is swallowed, so no menu mnemonic fires while editing.
+        if (key->modifiers().testFlag(Qt::AltModifier)) {
+            e->accept();
+            return true;
+        }
+        // Enter and Escape belong to the editor, even inside a dialog.
+        if (e->type() == QEvent::ShortcutOverride &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape)) {
+            e->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(e);
+}
+
+void CInplaceEdit::keyPressEvent(QKeyEvent* e)
+{
+    const int key = e->key();
+    QLineEdit::keyPressEvent(e);
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        endKey_ = 13;
+        e->accept();
+        End();
+    } else if (key == Qt::Key_Escape) {
+        setText(opening_);
+        endKey_ = 27;
+        e->accept();
+        End();
+    }
+}
+
+void CInplaceEdit::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    // A context menu of the editor itself takes no decision.
+    if (e->reason() == Qt::PopupFocusReason)
+        return;
+    endKey_ = 13;
+    End();
+}
+
+void CInplaceEdit::End()
+{
+    if (g_ending || ended_)
+        return;
+    g_ending = true;
+    ended_ = true;
+    emit EndEdit(text(), item_, subItem_, endKey_);
+    close();
+    g_ending = false;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// A one-line editor laid over a cell of a grid or list. It ends on Enter
+// (end key 13), on Escape (27, with the opening text restored) or when it
+// loses the focus (13), reports the text, item, sub item and end key through
+// EndEdit, closes and deletes itself. Typed letters become upper case.
+
+#include <QLineEdit>
+
+class CInplaceEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    // Opens over `cell` (in the owner's coordinates) with the text selected
+    // and the focus taken.
+    static CInplaceEdit* Open(QWidget* owner, const QRect& cell, const QString& text, int item, int subItem);
+
+    int Item() const { return item_; }
+    int SubItem() const { return subItem_; }
+    int EndKey() const { return endKey_; }
+
+signals:
+    void EndEdit(const QString& text, int item, int subItem, int endKey);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    CInplaceEdit(QWidget* owner, const QString& text, int item, int subItem);
+    void End();
+
+    QString opening_;
+    int item_;
+    int subItem_;
+    int endKey_ = 27;
+    bool ended_ = false;
+};

@@ -1,0 +1,325 @@
+// The main frame's commands: routing, enabling and the frame's own handlers.
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QSettings>
+#include <QToolBar>
+#include <atomic>
+#include <mutex>
+
+#include "core/common/language.h"
+#include "core/common/project_data.h"
+#include "core/common/ui_services.h"
+#include "core/common/view_options.h"
+#include "core/link/link_state.h"
+#include "core/project/link_settings.h"
+#include "ui/dialogs/advanced_config_dlg.h"
+#include "ui/dialogs/port_config_dlg.h"
+#include "ui/shell/command_ids.h"
+#include "ui/shell/command_table.h"
+#include "ui/shell/core_operations.h"
+#include "ui/shell/main_frame.h"
+#include "ui/shell/simulator_process.h"
+#include "ui/shell/ui_text.h"
+
+using korvex::UiNotify;
+namespace notify = korvex::notify;
+
+namespace {
+
+constexpr const char* kLastFolderKey = "Files/LastFolder";
+
+std::u16string ProjectPath()
+{
+    // File commands run on the UI thread while no worker holds the project.
+    std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
+    return lock.owns_lock() ? korvex::Project().filePath : std::u16string();
+}
+
+bool Allowed(int id)
+{
+    const shell::CommandInfo* info = shell::FindCommand(id);
+    return info && shell::RuleAllows(info->rule, shell::ReadLink());
+}
+
+}  // namespace
+
+void CMainFrame::OnCommand(int id)
+{
+    // The panes first, in PaneId order; the frame last.
+    for (CPaneForm* form : forms_)
+        if (form && form->OnCommand(id))
+            return;
+    if (FrameCommand(id))
+        return;
+    if (appCommand)
+        appCommand(id);
+}
+
+CommandState CMainFrame::UpdateCommand(int id) const
+{
+    for (CPaneForm* form : forms_)
+        if (form)
+            if (auto state = form->CommandUpdate(id))
+                return *state;
+    return FrameCommandState(id);
+}
+
+void CMainFrame::UpdateCommandUi()
+{
+    for (auto& [id, action] : actions_) {
+        const CommandState s = UpdateCommand(id);
+        action->setEnabled(s.enabled);
+        if (action->isCheckable())
+            action->setChecked(s.checked);
+    }
+}
+
+CommandState CMainFrame::FrameCommandState(int id) const
+{
+    const shell::CommandInfo* info = shell::FindCommand(id);
+    if (!info)
+        return {};
+    CommandState s;
+    s.enabled = shell::RuleAllows(info->rule, shell::ReadLink());
+    const int n = cmd::Offset(id);
+    const korvex::ViewOptions& v = korvex::View();
+    if (n >= cmd::ScaleFirst && n <= cmd::ScaleLast)
+        s.checked = v.scaleIndex == n - cmd::ScaleFirst;
+    else if (n >= cmd::FormatFirst && n <= cmd::FormatLast)
+        s.checked = v.numberFormat == n - cmd::FormatFirst;
+    else if (n == cmd::ShowReference)
+        s.checked = v.showReference;
+    else if (n == cmd::ShowComment)
+        s.checked = v.showComment;
+    else if (n == cmd::DebugMode)
+        s.checked = v.showLinkWarnings;
+    else if (n >= cmd::ToolbarFirst && n <= cmd::ToolbarLast)
+        s.checked = ToolBar(n - cmd::ToolbarFirst)->isVisible();
+    else if (n >= cmd::ShowPaneFirst && n <= cmd::ShowPaneLast)
+        s.checked = Form(n - cmd::ShowPaneFirst + 1)->isVisible();
+    else if (n == cmd::English)
+        s.checked = korvex::LanguageIndex() == korvex::LanguageEnglish;
+    else if (n == cmd::Chinese)
+        s.checked = korvex::LanguageIndex() == korvex::LanguageChinese;
+    return s;
+}
+
+bool CMainFrame::FrameCommand(int id)
+{
+    const int n = cmd::Offset(id);
+    const shell::CommandInfo* info = shell::FindCommand(id);
+    // Commands of the panes (Edit, I/O map) that no pane took do nothing.
+    if (!info || info->rule == shell::Rule::Pane)
+        return info != nullptr;
+    if (n == cmd::English || n == cmd::Chinese || n == cmd::About)
+        return false;  // the application object's
+    // Every handler checks its rule again: a button may be pressed just as a worker starts.
+    if (!Allowed(id))
+        return true;
+    korvex::ViewOptions& v = korvex::View();
+    if (n >= cmd::ScaleFirst && n <= cmd::ScaleLast) {
+        v.scaleIndex = n - cmd::ScaleFirst;
+        UiNotify(notify::ScaleChanged);
+    } else if (n >= cmd::FormatFirst && n <= cmd::FormatLast) {
+        v.numberFormat = n - cmd::FormatFirst;
+        UiNotify(notify::NumberFormatChanged);
+    } else if (n >= cmd::ToolbarFirst && n <= cmd::ToolbarLast) {
+        QToolBar* bar = ToolBar(n - cmd::ToolbarFirst);
+        bar->setVisible(!bar->isVisible());
+    } else if (n >= cmd::ShowPaneFirst && n <= cmd::ShowPaneLast) {
+        ShowPane(n - cmd::ShowPaneFirst + 1, true);
+    } else {
+        switch (n) {
+        case cmd::New: OnFileNew(); break;
+        case cmd::Open: OnFileOpen(); break;
+        case cmd::Save: OnFileSave(); break;
+        case cmd::SaveAs: OnFileSaveAs(); break;
+        case cmd::ImportComment: OnFileImport(true); break;
+        case cmd::ImportStatus: OnFileImport(false); break;
+        case cmd::Exit: close(); break;
+        case cmd::ShowReference:
+            v.showReference = !v.showReference;
+            UiNotify(notify::ShowReferenceChanged);
+            break;
+        case cmd::ShowComment:
+            v.showComment = !v.showComment;
+            UiNotify(notify::ShowCommentChanged);
+            break;
+        case cmd::DebugMode:
+            v.showLinkWarnings = !v.showLinkWarnings;
+            UiNotify(notify::DebugModeChanged);
+            break;
+        case cmd::PcPort: OnPcPort(); break;
+        case cmd::PcAdvanced:
+            OnPcAdvanced(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
+            break;
+        default: OnPlcCommand(n); break;
+        }
+    }
+    UpdateCommandUi();
+    return true;
+}
+
+void CMainFrame::ShowPane(int paneId, bool toggle)
+{
+    QDockWidget* dock = Dock(paneId);
+    if (toggle && Form(paneId)->isVisible()) {
+        dock->hide();
+    } else {
+        dock->show();
+        dock->raise();
+    }
+    // Who answers the shared Edit commands: the ladder, the I/O map, the tree.
+    UiNotify(notify::LadderCommandFocus, paneId == 4 ? 1 : 0);
+    if (paneId != 1)
+        UiNotify(notify::MapCommandFocus, paneId == 5 ? 2 : 0);
+    if (paneId != 1 && paneId != 5)
+        UiNotify(notify::TreeCommandFocus, 0);
+}
+
+QString CMainFrame::AskFile(bool save, const QString& caption)
+{
+    if (askFileName)
+        return askFileName(save, caption);
+    QSettings settings;
+    if (lastFolder_.isEmpty())
+        lastFolder_ = settings.value(QString::fromLatin1(kLastFolderKey), QDir::homePath()).toString();
+    QFileDialog dialog(this, caption, lastFolder_);
+    dialog.setNameFilters({Lang(u"Korvex Project Files (*.fpp)", u"Korvex 工程文件 (*.fpp)"),
+                           Lang(u"All Files (*)", u"所有文件 (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("fpp"));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString path = dialog.selectedFiles().first();
+    lastFolder_ = QFileInfo(path).absolutePath();
+    settings.setValue(QString::fromLatin1(kLastFolderKey), lastFolder_);
+    return path;
+}
+
+void CMainFrame::OnFileNew()
+{
+    if (!SaveQuestion())
+        return;
+    if (coreops::NewProject())
+        UiNotify(notify::ProjectReplaced);
+}
+
+void CMainFrame::OnFileOpen()
+{
+    if (!SaveQuestion())
+        return;
+    const QString path = AskFile(false, Lang(u"Open", u"打开"));
+    if (path.isEmpty())
+        return;
+    if (coreops::OpenProject(path.toStdU16String()))
+        UiNotify(notify::ProjectReplaced);
+}
+
+bool CMainFrame::OnFileSave()
+{
+    if (!Allowed(cmd::Id(cmd::Save)))
+        return false;
+    const std::u16string path = ProjectPath();
+    if (path.empty())
+        return OnFileSaveAs();
+    const bool ok = coreops::SaveProject(path);
+    // The caption follows whether or not the save succeeded.
+    UiNotify(notify::TitleChanged);
+    return ok;
+}
+
+bool CMainFrame::OnFileSaveAs()
+{
+    if (!Allowed(cmd::Id(cmd::SaveAs)))
+        return false;
+    const QString path = AskFile(true, Lang(u"Save As", u"另存为"));
+    if (path.isEmpty())
+        return false;
+    if (!coreops::SaveProject(path.toStdU16String()))
+        return false;
+    UiNotify(notify::TitleChanged);
+    return true;
+}
+
+void CMainFrame::OnFileImport(bool comments)
+{
+    const QString path = AskFile(false, Lang(u"Open", u"打开"));
+    if (path.isEmpty())
+        return;
+    const bool ok = comments ? coreops::ImportReferenceComments(path.toStdU16String())
+                             : coreops::ImportStatusInformation(path.toStdU16String());
+    if (ok)
+        UiNotify(notify::ProjectReplaced);
+}
+
+bool CMainFrame::UseSimulator()
+{
+    QString error;
+    if (!simulator_->Start(&error)) {
+        korvex::Services().MessageBox(
+            Lang(u"The Simulator Could Not Be Started.", u"无法启动模拟器。").toStdU16String() + u"\r\n" +
+                error.toStdU16String(),
+            korvex::mb::Ok | korvex::mb::IconInformation);
+        return false;
+    }
+    korvex::Settings().device = CSimulatorProcess::LinkPath().toStdString();
+    return true;
+}
+
+void CMainFrame::OnPcPort()
+{
+    const QString simulatorLink = CSimulatorProcess::Available() ? CSimulatorProcess::LinkPath() : QString();
+    CMainPortConfigDlg dialog(korvex::Settings(), simulatorLink, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The link may have started while the dialog was open.
+    if (!korvex::IsLinkIdle())
+        return;
+    korvex::Settings() = dialog.Result();
+    if (dialog.SimulatorChosen())
+        UseSimulator();
+    else
+        simulator_->Stop();
+    UiNotify(notify::PcPortConfirmed);
+}
+
+void CMainFrame::OnPcAdvanced(bool debugVariant)
+{
+    if (!Allowed(cmd::Id(cmd::PcAdvanced)))
+        return;
+    CMainAdvancedConfigDlg dialog(korvex::Settings(), debugVariant, this);
+    if (dialog.exec() != QDialog::Accepted || !korvex::IsLinkIdle())
+        return;
+    korvex::Settings() = dialog.Result();
+    UiNotify(notify::PcAdvancedConfirmed);
+}
+
+void CMainFrame::OnPlcCommand(int n)
+{
+    switch (n) {
+    case cmd::OpenFromPlc:
+        if (SaveQuestion())
+            coreops::StartUpload();
+        break;
+    case cmd::SaveToPlc:
+        if (SaveQuestion())
+            coreops::StartDownload();
+        break;
+    case cmd::ConnectPlc: coreops::StartOnline(); break;
+    case cmd::DisconnectPlc: coreops::GoOffline(); break;
+    case cmd::RunPlc: coreops::StartRunPlc(); break;
+    case cmd::StopPlc: coreops::StartStopPlc(); break;
+    case cmd::UpdateIoMap:
+        if (SaveQuestion())
+            coreops::StartUpdateMap();
+        break;
+    case cmd::SetPlcTime: coreops::StartSetTime(); break;
+    case cmd::WriteFlash: coreops::StartWriteFlash(); break;
+    default: break;
+    }
+}

@@ -1,0 +1,36 @@
+#include "ui/shell/notify_router.h"
+
+#include <QPointer>
+
+#include "core/common/ui_notify.h"
+#include "ui/shell/main_frame.h"
+#include "ui/shell/ui_thread.h"
+
+namespace shell {
+namespace {
+// Read and written on the UI thread only.
+QPointer<CMainFrame> g_frame;
+}  // namespace
+
+CMainFrame* CurrentFrame() { return g_frame.data(); }
+
+void InstallNotifySink(CMainFrame* frame)
+{
+    g_frame = frame;
+    uithread::Open();
+    korvex::SetUiNotifySink([](int code, const korvex::NotifyArg& arg) {
+        // The argument (a text on the caller's stack) lives until Call returns.
+        uithread::Call([&] {
+            if (CMainFrame* f = CurrentFrame())
+                f->OnUiNotify(code, arg);
+        });
+    });
+}
+
+void RemoveNotifySink()
+{
+    korvex::SetUiNotifySink(nullptr);
+    g_frame = nullptr;
+}
+
+}  // namespace shell

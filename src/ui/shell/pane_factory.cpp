@@ -1,0 +1,47 @@
+#include "ui/shell/pane_factory.h"
+
+#include "core/common/language.h"
+#include "ui/panes/output_message_frm.h"
+#include "ui/shell/pane_form.h"
+
+namespace {
+
+struct PaneInfo {
+    const char* objectName;
+    const char16_t* english;
+    const char16_t* chinese;
+};
+
+const PaneInfo kPanes[10] = {
+    {"ProjectManagerPane", u"Project Manager", u"工程管理器"},
+    {"PlcConfigurationPane", u"PLC Configuration", u"PLC配置"},
+    {"LatchCoilPane", u"Latch Coil", u"断电保持线圈"},
+    {"LadderCodePane", u"Ladder Code", u"梯形图"},
+    {"UserMapPane", u"User I/O Map", u"用户I/O配置表"},
+    {"ReferenceCommentPane", u"Reference Comment", u"参考注释"},
+    {"StatusInformationPane", u"Status Information", u"状态信息"},
+    {"ReferenceUseagePane", u"Reference Useage", u"参考引用"},
+    {"FindAndReplacePane", u"Find And Replace", u"查找和替换"},
+    {"OutputMessagePane", u"Output Message", u"输出信息"},
+};
+
+}  // namespace
+
+QString PaneCaption(int paneId)
+{
+    const PaneInfo& p = kPanes[paneId - 1];
+    return QString::fromUtf16(korvex::LanguageIndex() == korvex::LanguageChinese ? p.chinese : p.english);
+}
+
+QString PaneObjectName(int paneId) { return QString::fromLatin1(kPanes[paneId - 1].objectName); }
+
+CPaneForm* CreatePaneForm(int paneId, QWidget* parent)
+{
+    CPaneForm* form = nullptr;
+    switch (paneId) {
+    case pane::OutputMessage: form = new CFormOutputMessageFrm(parent); break;
+    default: form = new CPaneForm(paneId, parent); break;
+    }
+    form->setObjectName(PaneObjectName(paneId) + QStringLiteral("Form"));
+    return form;
+}

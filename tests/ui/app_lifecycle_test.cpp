@@ -1,0 +1,82 @@
+// Start-up and process end of the application object: first-run record,
+// language from the profile, the main window, and the settings file written
+// back at the end.
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSettings>
+#include <QtTest>
+
+#include "core/common/ini_file.h"
+#include "core/common/language.h"
+#include "core/common/paths.h"
+#include "core/project/link_settings.h"
+#include "support/test_support.h"
+#include "ui/dialogs/about_dlg.h"
+#include "ui/shell/ladder_app.h"
+#include "ui_fixture.h"
+
+using namespace uitest;
+
+class AppLifecycleTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir exeDir_;
+
+private slots:
+    void initTestCase()
+    {
+        IsolateSettings();
+        // The program's folder: a copy of the built language folders.
+        const QString built = QString::fromStdString(korvex::test::BuiltDataDir());
+        for (const char* lang : {"Config.Enu", "Config.Chs"}) {
+            QDir().mkpath(exeDir_.path() + "/" + lang);
+            QVERIFY(QFile::copy(built + "/" + lang + "/Config.ini", exeDir_.path() + "/" + lang + "/Config.ini"));
+        }
+        korvex::SetExecutableDirOverride(exeDir_.path().toStdString());
+    }
+    void cleanupTestCase()
+    {
+        korvex::SetExecutableDirOverride({});
+        korvex::SetLanguage(korvex::LanguageEnglish);
+    }
+
+    void startInChineseAndWriteSettingsAtTheEnd()
+    {
+        QSettings().setValue(QStringLiteral("5.1.3.7/Language"), 2);
+        QSettings().setValue(QStringLiteral("DockLayout"), QByteArray("from an older installation"));
+        {
+            CLadderApp app;
+            CLadderApp::Options options;
+            options.show = false;
+            QVERIFY(app.InitInstance(options));
+            QCOMPARE(korvex::LanguageIndex(), int(korvex::LanguageChinese));
+            QCOMPARE(korvex::CommandBase(), 2000);
+            // First start here: the record exists now and the old layout is gone.
+            QVERIFY(QFile::exists(exeDir_.path() + QStringLiteral("/RuningRecord.gta")));
+            QVERIFY(app.MainFrame());
+            QVERIFY(app.MainFrame()->Action(5001));
+            QCOMPARE(app.MainFrame()->windowTitle(), QStringLiteral("Korvex - []"));
+            korvex::Settings().station = 9;
+            app.ExitInstance();
+        }
+        const auto ini = korvex::IniFile::Load((exeDir_.path() + QStringLiteral("/Config.Chs/Config.ini")).toStdString());
+        QVERIFY(ini.has_value());
+        QCOMPARE(ini->GetInt(u"CONFIG", u"LINK_STATION", -1), 9L);
+        // Notifications after the end go nowhere and wait for nothing.
+        korvex::UiNotify(korvex::notify::OutputLine, u"after the end");
+    }
+
+    void aboutShowsTheVersion()
+    {
+        korvex::SetLanguage(korvex::LanguageEnglish);
+        CAboutDlg about(nullptr);
+        bool found = false;
+        for (QLabel* l : about.findChildren<QLabel*>())
+            found = found || l->text().contains(QStringLiteral("5.12.1"));
+        QVERIFY(found);
+    }
+};
+
+QTEST_MAIN(AppLifecycleTest)
+#include "app_lifecycle_test.moc"

@@ -1,0 +1,242 @@
+// The program's message box, the progress window and the PC link dialogs.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <thread>
+
+#include "support/test_support.h"
+#include "ui/dialogs/advanced_config_dlg.h"
+#include "ui/dialogs/message_box_dlg.h"
+#include "ui/dialogs/password_dlg.h"
+#include "ui/dialogs/port_config_dlg.h"
+#include "ui/dialogs/progress_dlg.h"
+#include "ui/dialogs/set_time_dlg.h"
+#include "ui/shell/qt_ui_services.h"
+#include "ui_fixture.h"
+
+using namespace uitest;
+namespace mb = korvex::mb;
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { IsolateSettings(); }
+
+    void messageBoxButtonIds_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("press");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("OK") << (mb::Ok | mb::IconInformation) << mb::IdOk << QStringList{"button1"};
+        QTest::newRow("Yes of Yes/No") << (mb::YesNo | mb::IconQuestion) << mb::IdYes
+                                       << QStringList{"button6", "button7"};
+        QTest::newRow("No of Yes/No") << mb::YesNo << mb::IdNo << QStringList{"button6", "button7"};
+        QTest::newRow("Cancel of three") << (mb::YesNoCancel | mb::IconQuestion) << mb::IdCancel
+                                         << QStringList{"button6", "button7", "button2"};
+        QTest::newRow("No of three") << mb::YesNoCancel << mb::IdNo << QStringList{"button6", "button7", "button2"};
+    }
+    void messageBoxButtonIds()
+    {
+        QFETCH(int, style);
+        QFETCH(int, press);
+        QFETCH(QStringList, buttons);
+        CMessageBoxDlg box(QStringLiteral("line 1\r\nline 2"), style, QString(), nullptr);
+        QCOMPARE(box.windowTitle(), QStringLiteral("Korvex"));
+        QStringList names;
+        for (QPushButton* b : box.findChildren<QPushButton*>())
+            names << b->objectName();
+        names.sort();
+        buttons.sort();
+        QCOMPARE(names, buttons);
+        QTimer::singleShot(0, &box, [&] { box.findChild<QPushButton*>(QStringLiteral("button%1").arg(press))->click(); });
+        QCOMPARE(box.exec(), press);
+    }
+
+    void messageBoxIconByType()
+    {
+        const std::pair<int, QMessageBox::Icon> cases[] = {
+            {16, QMessageBox::Critical},    {32, QMessageBox::Question},
+            {48, QMessageBox::Warning},     {64, QMessageBox::Information},
+            {0, QMessageBox::Information},  {48 | mb::YesNo, QMessageBox::Warning},
+        };
+        for (auto [style, icon] : cases) {
+            CMessageBoxDlg box(QStringLiteral("x"), style, QString(), nullptr);
+            QCOMPARE(box.Icon(), icon);
+        }
+        // The exclamation icon keeps the layout the caller chose.
+        QCOMPARE(CMessageBoxDlg::LayoutOf(48 | mb::YesNo), 1);
+        QCOMPARE(CMessageBoxDlg::LayoutOf(mb::YesNoCancel | 32), 2);
+        QCOMPARE(CMessageBoxDlg::LayoutOf(48), 0);
+    }
+
+    void messageBoxFromAWorkerReturnsThePressedButton()
+    {
+        QtUiServices services;
+        int answer = 0;
+        AnswerNextBox(mb::IdNo);
+        std::thread worker([&] { answer = services.MessageBox(u"Stop PLC?", mb::YesNo | mb::IconQuestion, u"", true); });
+        QTRY_VERIFY_WITH_TIMEOUT(answer != 0, 10000);
+        worker.join();
+        QCOMPARE(answer, mb::IdNo);
+    }
+
+    void progressRules()
+    {
+        QWidget owner;
+        owner.resize(600, 400);
+        owner.show();
+        CMainProgressDlg p(&owner);
+        QVERIFY(!p.isVisible());
+        p.Update(QStringLiteral("Download Ladder Code"), 10, 50);
+        QVERIFY(p.isVisible());
+        QCOMPARE(p.Text(), QStringLiteral("Download Ladder Code"));
+        QCOMPARE(p.Overall(), 10);
+        QCOMPARE(p.Step(), 50);
+        QVERIFY(p.StepVisible());
+        // An empty text keeps the shown one; a step of 100 hides the second bar.
+        p.Update(QString(), 30, 100);
+        QCOMPARE(p.Text(), QStringLiteral("Download Ladder Code"));
+        QCOMPARE(p.Overall(), 30);
+        QVERIFY(!p.StepVisible());
+        p.Update(QStringLiteral("Download Latch"), 60, 0);
+        QVERIFY(p.StepVisible());
+        QCOMPARE(p.Text(), QStringLiteral("Download Latch"));
+        // Overall 100 or more hides the window whatever the other values.
+        p.Update(QStringLiteral("ignored"), 100, 20);
+        QVERIFY(!p.isVisible());
+        QCOMPARE(p.Text(), QString());
+        QCOMPARE(p.Overall(), 0);
+        QCOMPARE(p.Step(), 0);
+        p.Update(QString(), 250, 0);
+        QVERIFY(!p.isVisible());
+    }
+
+    void portDialogMapping()
+    {
+        QCOMPARE(CMainPortConfigDlg::BaudIndex(38400), 4);
+        QCOMPARE(CMainPortConfigDlg::BaudIndex(1200), 0);
+        QCOMPARE(CMainPortConfigDlg::BaudIndex(9600), 3);
+        QCOMPARE(CMainPortConfigDlg::BaudFromIndex(4), 19200);
+        QCOMPARE(CMainPortConfigDlg::BaudFromIndex(1), 2400);
+        QCOMPARE(CMainPortConfigDlg::ParityIndex(2), 2);
+        QCOMPARE(CMainPortConfigDlg::ParityIndex(7), 2);
+        QCOMPARE(CMainPortConfigDlg::ParityFromIndex(3), 3);
+
+        korvex::LinkSettings s;
+        s.station = 7;
+        s.port = 16;
+        s.baudRate = 38400;
+        s.parity = 2;
+        s.downloadMap = true;
+        s.device = "/tmp/not-a-found-device";
+        CMainPortConfigDlg dlg(s, QStringLiteral("/tmp/sim.tty"), nullptr);
+        auto* port = dlg.findChild<QComboBox*>(QStringLiteral("port"));
+        QCOMPARE(port->count(), 16);
+        QCOMPARE(port->currentIndex(), 15);
+        QCOMPARE(dlg.findChild<QComboBox*>(QStringLiteral("station"))->count(), 256);
+        QCOMPARE(dlg.findChild<QComboBox*>(QStringLiteral("baudRate"))->currentText(), QStringLiteral("19200 bps"));
+        auto* parity = dlg.findChild<QComboBox*>(QStringLiteral("parity"));
+        QCOMPARE(parity->currentText(), QStringLiteral("EVEN"));
+        parity->setCurrentIndex(parity->findText(QStringLiteral("MASK")));
+        korvex::LinkSettings r = dlg.Result();
+        QCOMPARE(int(r.station), 7);
+        QCOMPARE(int(r.port), 16);
+        QCOMPARE(r.baudRate, 19200);
+        QCOMPARE(r.parity, 3);
+        QVERIFY(r.downloadMap);
+        QCOMPARE(r.device, std::string("/tmp/not-a-found-device"));
+        QVERIFY(!dlg.SimulatorChosen());
+        // Choosing the simulator points the link at its terminal.
+        auto* device = dlg.findChild<QComboBox*>(QStringLiteral("device"));
+        device->setCurrentIndex(device->findText(QStringLiteral("Simulator")));
+        QVERIFY(dlg.SimulatorChosen());
+        QCOMPARE(dlg.Result().device, std::string("/tmp/sim.tty"));
+        // Without the simulator installed there is no such entry.
+        CMainPortConfigDlg plain(korvex::LinkSettings{}, QString(), nullptr);
+        QCOMPARE(plain.findChild<QComboBox*>(QStringLiteral("device"))->findText(QStringLiteral("Simulator")), -1);
+        QCOMPARE(plain.Result().device, std::string());
+    }
+
+    void clockDialog()
+    {
+        // 2024-05-19 was a Sunday: week day "07".
+        const auto ix = CMainSetTimeDlg::IndexesFromTime(QDateTime(QDate(2024, 5, 19), QTime(13, 45, 9)));
+        const CMainSetTimeDlg::Indexes expected{24, 4, 18, 6, 13, 45, 9};
+        QCOMPARE(ix, expected);
+        const korvex::ClockBlock block = CMainSetTimeDlg::BlockFromIndexes(ix, 0xAB);
+        const korvex::ClockBlock bcd{0x09, 0x45, 0x13, 0x19, 0x05, 0x07, 0x24, 0xAB};
+        QCOMPARE(block, bcd);
+        QCOMPARE(CMainSetTimeDlg::IndexesFromBlock(bcd), expected);
+        // Years before 2000 count from 1900; a Monday is "01".
+        const auto old = CMainSetTimeDlg::IndexesFromTime(QDateTime(QDate(1999, 12, 27), QTime(0, 0, 0)));
+        QCOMPARE(old[CMainSetTimeDlg::Year], 99);
+        QCOMPARE(old[CMainSetTimeDlg::WeekDay], 0);
+
+        CMainSetTimeDlg dlg(bcd, nullptr);
+        QCOMPARE(dlg.findChild<QComboBox*>(QStringLiteral("weekDay"))->currentText(), QStringLiteral("07"));
+        QCOMPARE(dlg.findChild<QComboBox*>(QStringLiteral("month"))->currentText(), QStringLiteral("05"));
+        QCOMPARE(dlg.Block(), bcd);
+        dlg.findChild<QPushButton*>(QStringLiteral("autoSet"))->click();
+        const auto now = CMainSetTimeDlg::IndexesFromTime(QDateTime::currentDateTime());
+        QCOMPARE(dlg.CurrentIndexes()[CMainSetTimeDlg::Year], now[CMainSetTimeDlg::Year]);
+        QCOMPARE(dlg.Block()[7], uint8_t(0xAB));
+    }
+
+    void advancedDialogs()
+    {
+        korvex::LinkSettings s;
+        s.timeWait = 900;
+        s.timeUpdateUi = 333;
+        s.updatePageOnlySelect = false;
+        {
+            CMainAdvancedConfigDlg dlg(s, false, nullptr);
+            QCOMPARE(dlg.findChildren<QLineEdit*>().size(), qsizetype(5));
+            auto* wait = dlg.findChild<QLineEdit*>(QStringLiteral("LINK_TIME_WAIT"));
+            QCOMPARE(wait->text(), QStringLiteral("900"));
+            QVERIFY(!dlg.findChild<QLineEdit*>(QStringLiteral("LINK_TIME_UPDATE_UI")));
+            dlg.findChild<QPushButton*>(QStringLiteral("setDefault"))->click();
+            QCOMPARE(wait->text(), QStringLiteral("2500"));
+            QVERIFY(dlg.findChild<QCheckBox*>()->isChecked());
+            QCOMPARE(dlg.Result().timeWait, 900);  // Set Default changes only the boxes
+            dlg.accept();
+            QCOMPARE(dlg.Result().timeWait, 2500);
+            QCOMPARE(dlg.Result().timeUpdateUi, 333);  // not shown, kept
+            QVERIFY(dlg.Result().updatePageOnlySelect);
+        }
+        {
+            CMainAdvancedConfigDlg dlg(s, true, nullptr);
+            QVERIFY(dlg.IsDebugVariant());
+            QCOMPARE(dlg.windowTitle(), QStringLiteral("PC Advanced Config(Debug)"));
+            QCOMPARE(dlg.findChildren<QLineEdit*>().size(), qsizetype(13));
+            auto* ui = dlg.findChild<QLineEdit*>(QStringLiteral("LINK_TIME_UPDATE_UI"));
+            QCOMPARE(ui->text(), QStringLiteral("333"));
+            // An empty box keeps the dialog open and the settings unchanged.
+            korvex::test::ServicesScope services;
+            ui->clear();
+            dlg.show();
+            dlg.accept();
+            QVERIFY(dlg.isVisible());
+            QCOMPARE(services->boxes.size(), size_t(1));
+            QCOMPARE(dlg.Result().timeUpdateUi, 333);
+            ui->setText(QStringLiteral("100"));
+            dlg.accept();
+            QVERIFY(!dlg.isVisible());
+            QCOMPARE(dlg.Result().timeUpdateUi, 100);
+        }
+    }
+
+    void passwordBoxTakesEightCharacters()
+    {
+        CMainPasswordDlg dlg(nullptr);
+        auto* edit = dlg.findChild<QLineEdit*>(QStringLiteral("password"));
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(edit, QStringLiteral("abcdefghij"));
+        QCOMPARE(dlg.Password(), QStringLiteral("abcdefgh"));
+    }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "dialogs_test.moc"

@@ -1,0 +1,266 @@
+// The caption rule, the File commands' questions and dialogs, the close
+// sequence, the saved layout and the language switch.
+
+#include <QDockWidget>
+#include <QSettings>
+#include <QToolBar>
+#include <QtTest>
+
+#include "core/common/common_messages.h"
+#include "support/test_support.h"
+#include "ui/shell/command_ids.h"
+#include "ui/shell/ladder_app.h"
+#include "ui_fixture.h"
+
+using namespace uitest;
+using korvex::test::ServicesScope;
+
+class MainFrameTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { IsolateSettings(); }
+    void init() { QSettings().clear(); }
+    void cleanup() { SetLink(false, false); }
+
+    void captionRule_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("new project") << QString() << false << QStringLiteral("Korvex - []");
+        QTest::newRow("new, changed") << QString() << true << QStringLiteral("Korvex - [*]");
+        QTest::newRow("saved") << QStringLiteral("/home/u/line 1.fpp") << false
+                               << QStringLiteral("Korvex - [/home/u/line 1.fpp]");
+        QTest::newRow("changed") << QStringLiteral("/home/u/工程.fpp") << true
+                                 << QStringLiteral("Korvex - [/home/u/工程.fpp*]");
+    }
+    void captionRule()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, modified);
+        QFETCH(QString, caption);
+        Frame f;
+        SetProject(path.toStdU16String(), modified);
+        QCOMPARE(CMainFrame::Caption(), caption);
+        // The title follows only on the frame's caption word (0x0018).
+        f->RouteWord(0x0018, korvex::NotifyArg{});
+        QCOMPARE(f->windowTitle(), caption);
+    }
+
+    void saveWithoutPathAsksForAFileAndCancelChangesNothing()
+    {
+        Frame f;
+        ServicesScope services;
+        korvex::test::NotifyRecorder recorder;
+        SetProject(u"", true);
+        int asked = 0;
+        bool askedSave = false;
+        f->askFileName = [&](bool save, const QString&) {
+            ++asked;
+            askedSave = save;
+            return QString();
+        };
+        f->OnCommand(cmd::Id(cmd::Save));
+        QCOMPARE(asked, 1);
+        QVERIFY(askedSave);
+        QVERIFY(Modified());
+        QVERIFY(recorder.seen.empty());
+        QVERIFY(services->boxes.empty());
+    }
+
+    void saveQuestionCancelAbandonsNew()
+    {
+        Frame f;
+        ServicesScope services;
+        korvex::test::NotifyRecorder recorder;
+        SetProject(u"/tmp/x.fpp", true);
+        services->answers = {korvex::mb::IdCancel};
+        f->OnCommand(cmd::Id(cmd::New));
+        QCOMPARE(services->boxes.size(), size_t(1));
+        QCOMPARE(services->boxes[0].text, korvex::Text(korvex::msg::SaveChangesQuestion));
+        QCOMPARE(services->boxes[0].style, korvex::mb::YesNoCancel | korvex::mb::IconQuestion);
+        QVERIFY(recorder.seen.empty());
+        QVERIFY(Modified());
+
+        // Open: no question for an unchanged project; a cancelled dialog abandons it.
+        SetProject(u"/tmp/x.fpp", false);
+        int asked = 0;
+        f->askFileName = [&](bool, const QString&) {
+            ++asked;
+            return QString();
+        };
+        f->OnCommand(cmd::Id(cmd::Open));
+        QCOMPARE(asked, 1);
+        QCOMPARE(services->boxes.size(), size_t(1));
+        QVERIFY(recorder.seen.empty());
+    }
+
+    void closeIsIgnoredWhileACommandRuns()
+    {
+        Frame f;
+        ServicesScope services;
+        f->show();
+        SetLink(true, false);
+        SetProject(u"", true);
+        QVERIFY(!f->close());
+        QVERIFY(f->isVisible());
+        QVERIFY(services->boxes.empty());
+        QVERIFY(!f->CloseWaitsForOffline());
+    }
+
+    void closeWhileOnlineLogsOffFirstThenAsks()
+    {
+        Frame f;
+        ServicesScope services;
+        f->show();
+        korvex::Link().stopOnlineRequest = false;
+        SetLink(false, true);
+        SetProject(u"/tmp/y.fpp", true);
+        services->answers = {korvex::mb::IdCancel, korvex::mb::IdNo};
+        QVERIFY(!f->close());
+        QVERIFY(korvex::Link().stopOnlineRequest);
+        QVERIFY(f->CloseWaitsForOffline());
+        QTest::qWait(450);
+        QVERIFY(f->isVisible());
+        QVERIFY(services->boxes.empty());  // nothing asked while still online
+        // The online link logs off: the question comes; Cancel keeps the window.
+        SetLink(false, false);
+        QTRY_COMPARE(services->boxes.size(), size_t(1));
+        QVERIFY(!f->CloseWaitsForOffline());
+        QVERIFY(f->isVisible());
+        // Closing again, answered No: the window closes and its layout is kept.
+        QVERIFY(f->close());
+        QCOMPARE(services->boxes.size(), size_t(2));
+        QVERIFY(!f->isVisible());
+        QVERIFY(QSettings().contains(QStringLiteral("DockLayout")));
+        korvex::Link().stopOnlineRequest = false;
+    }
+
+    void closeAnsweredYesSavesThenCloses()
+    {
+        Frame f;
+        ServicesScope services;
+        f->show();
+        SetProject(u"", true);
+        services->answers = {korvex::mb::IdYes};
+        int asked = 0;
+        f->askFileName = [&](bool save, const QString&) {
+            asked += save ? 1 : 0;
+            return QString();  // the user cancels the Save As dialog
+        };
+        QVERIFY(f->close());  // closing goes on whatever the save gave
+        QCOMPARE(asked, 1);
+    }
+
+    void savedLayoutComesBack()
+    {
+        {
+            Frame f;
+            f->show();
+            QVERIFY(f->Dock(1)->isVisible() && f->Dock(7)->isVisible() && !f->Dock(10)->isVisible());
+            f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 9));  // show Output Message
+            f->OnCommand(cmd::Id(cmd::ToolbarFirst + 1));   // hide the Edit toolbar
+            QVERIFY(f->close());
+        }
+        Frame f;
+        f->show();
+        QVERIFY(f->Dock(10)->isVisible());
+        QVERIFY(!f->ToolBar(1)->isVisible());
+        // Every dock and bar has a stable name, so the state names them all.
+        for (int p = 1; p <= 10; ++p)
+            QVERIFY(!f->Dock(p)->objectName().isEmpty());
+        // Without a saved layout the default comes up again.
+        f->DropLayoutOnClose();
+        QVERIFY(f->close());
+        QVERIFY(!QSettings().contains(QStringLiteral("DockLayout")));
+        Frame g;
+        g->show();
+        QVERIFY(!g->Dock(10)->isVisible() && g->ToolBar(1)->isVisible() && g->Dock(1)->isVisible());
+    }
+
+    void languageSwitch()
+    {
+        ServicesScope services;
+        QSettings().setValue(QStringLiteral("5.1.3.7/Language"), 1);
+        {
+            // The current language: nothing at all.
+            Frame f;
+            f->show();
+            CLadderApp::OnLanguage(*f.frame, korvex::LanguageEnglish);
+            QVERIFY(services->boxes.empty());
+            // The other one, answered No: nothing changes.
+            services->answers = {korvex::mb::IdNo};
+            CLadderApp::OnLanguage(*f.frame, korvex::LanguageChinese);
+            QCOMPARE(services->boxes.size(), size_t(1));
+            QCOMPARE(services->boxes[0].text, korvex::Text(korvex::msg::ChangeOptionsExit));
+            QCOMPARE(services->boxes[0].style, korvex::mb::YesNo | korvex::mb::IconInformation);
+            QCOMPARE(CLadderApp::ReadLanguageSetting(), int(korvex::LanguageEnglish));
+            QVERIFY(f->isVisible());
+        }
+        {
+            // Yes while modified, then Cancel to the save question: the window
+            // stays, but the next start is Chinese with the default layout.
+            Frame f;
+            f->show();
+            f->SaveLayout();
+            SetProject(u"/tmp/z.fpp", true);
+            services->answers = {korvex::mb::IdYes, korvex::mb::IdCancel};
+            CLadderApp::OnLanguage(*f.frame, korvex::LanguageChinese);
+            QVERIFY(f->isVisible());
+            QCOMPARE(CLadderApp::ReadLanguageSetting(), int(korvex::LanguageChinese));
+            QVERIFY(!QSettings().contains(QStringLiteral("DockLayout")));
+            // A later close does not bring the old layout back.
+            SetProject(u"/tmp/z.fpp", false);
+            QVERIFY(f->close());
+            QVERIFY(!QSettings().contains(QStringLiteral("DockLayout")));
+        }
+        for (int stored : {0, 3, -1}) {
+            QSettings().setValue(QStringLiteral("5.1.3.7/Language"), stored);
+            QCOMPARE(CLadderApp::ReadLanguageSetting(), int(korvex::LanguageEnglish));
+        }
+        korvex::SetLanguage(korvex::LanguageEnglish);
+    }
+
+    void firstRunRecordResetsTheLayout()
+    {
+        QFile::remove(CLadderApp::FirstRunRecordPath());
+        QSettings().setValue(QStringLiteral("DockLayout"), QByteArray("old"));
+        QVERIFY(CLadderApp::CheckFirstRun());
+        QVERIFY(QFile::exists(CLadderApp::FirstRunRecordPath()));
+        QVERIFY(!QSettings().contains(QStringLiteral("DockLayout")));
+        QSettings().setValue(QStringLiteral("DockLayout"), QByteArray("kept"));
+        QVERIFY(!CLadderApp::CheckFirstRun());
+        QVERIFY(QSettings().contains(QStringLiteral("DockLayout")));
+        QFile::remove(CLadderApp::FirstRunRecordPath());
+    }
+
+    void statusBarFollowsTheLink()
+    {
+        Frame f;
+        SetLink(false, true, true);
+        korvex::Link().messageCounter = 42;
+        korvex::Link().lastExchangeMs = 17;
+        {
+            std::lock_guard lock(korvex::DataLock());
+            korvex::Project().configTable[korvex::cfg::TotalLadderMemory] = 8000;
+            korvex::Project().configTable[korvex::cfg::UsedLadderMemory] = 2000;
+        }
+        QTRY_COMPARE(f->StatusPanes()->PaneText(2), QStringLiteral("Online"));
+        QCOMPARE(f->StatusPanes()->PaneText(3), QStringLiteral("Run"));
+        QCOMPARE(f->StatusPanes()->PaneText(4), QStringLiteral("MSG:42"));
+        QCOMPARE(f->StatusPanes()->PaneText(5), QStringLiteral("17 ms"));
+        QCOMPARE(f->StatusPanes()->PaneText(6), QStringLiteral("U:2000(25%) T:8000"));
+        QCOMPARE(f->StatusPanes()->PaneText(7), QStringLiteral("P:-1 L:-1 X:-1 Y:-1 "));
+        SetLink(true, true);
+        QTRY_COMPARE(f->StatusPanes()->PaneText(2), QStringLiteral("Online|Command"));
+        SetLink(true, false);
+        QTRY_COMPARE(f->StatusPanes()->PaneText(2), QStringLiteral("Command"));
+        QCOMPARE(f->StatusPanes()->PaneText(3), QString());
+        QCOMPARE(CMainStatusBar::MemoryText(5, 0), QStringLiteral("U:5(0%) T:0"));
+        korvex::Link().messageCounter = 0;
+        korvex::Link().lastExchangeMs = 0;
+    }
+};
+
+QTEST_MAIN(MainFrameTest)
+#include "main_frame_test.moc"

@@ -1,0 +1,203 @@
+// The output pane, the in-place editor and list, and the scrolling window.
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "support/test_support.h"
+#include "ui/panes/inplace_edit.h"
+#include "ui/panes/inplace_list.h"
+#include "ui/panes/output_message_frm.h"
+#include "ui/panes/scroll_wnd.h"
+#include "ui_fixture.h"
+
+using namespace uitest;
+
+namespace {
+
+korvex::NotifyArg TextArg(const std::u16string& s) { return korvex::NotifyArg{true, 0, s}; }
+
+class TallContent : public CScrollWnd {
+public:
+    QRect extent{0, 0, 100, 1000};
+    int step = 7;
+    QRect ContentExtent() const override { return extent; }
+    int LineStepUp() const override { return step; }
+    int LineStepDown() const override { return step; }
+};
+
+}  // namespace
+
+class OutputAndInplaceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { IsolateSettings(); }
+
+    void outputActions()
+    {
+        CFormOutputMessageFrm pane;
+        pane.resize(300, 120);
+        pane.show();
+        CFormOutputMessageCtrl* list = pane.List();
+        pane.OnPaneNotification(2, TextArg(u"replace on empty"));
+        QCOMPARE(list->count(), 0);
+        for (int i = 0; i < 40; ++i)
+            pane.OnPaneNotification(1, TextArg(u"line " + std::u16string(1, char16_t(u'A' + i % 26))));
+        QCOMPARE(list->count(), 40);
+        // The user scrolls up; the next line brings the list back to its end.
+        list->verticalScrollBar()->setValue(0);
+        pane.OnPaneNotification(1, TextArg(u"last"));
+        QCOMPARE(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+        pane.OnPaneNotification(2, TextArg(u"last, replaced"));
+        QCOMPARE(list->count(), 41);
+        QCOMPARE(list->Lines().back(), QStringLiteral("last, replaced"));
+        pane.OnPaneNotification(5, TextArg(u"unknown action"));
+        QCOMPARE(list->count(), 41);
+        pane.OnPaneNotification(0, korvex::NotifyArg{});
+        QCOMPARE(list->count(), 0);
+    }
+
+    void outputMouse()
+    {
+        CFormOutputMessageFrm pane;
+        pane.resize(300, 200);
+        pane.show();
+        CFormOutputMessageCtrl* list = pane.List();
+        list->AppendLine(QStringLiteral("one"));
+        list->AppendLine(QStringLiteral("two"));
+        list->setCurrentRow(0);
+        const QPoint second = list->visualItemRect(list->item(1)).center();
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, second);
+        QCOMPARE(list->currentRow(), 0);
+        korvex::test::NotifyRecorder recorder;
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
+        QCOMPARE(recorder.seen.size(), size_t(1));
+        QCOMPARE(recorder.seen[0].code, 5122);
+        QCOMPARE(recorder.seen[0].number, 0);
+    }
+
+    void inplaceEditEnds()
+    {
+        QWidget owner;
+        owner.resize(300, 200);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowActive(&owner));
+        // Escape: the opening text with end key 27.
+        CInplaceEdit* edit = CInplaceEdit::Open(&owner, QRect(10, 10, 120, 20), QStringLiteral("X1"), 3, 1);
+        QSignalSpy spy(edit, &CInplaceEdit::EndEdit);
+        QVERIFY(edit->hasFocus());
+        QCOMPARE(edit->selectedText(), QStringLiteral("X1"));
+        QTest::keyClicks(edit, QStringLiteral("start"));
+        QCOMPARE(edit->text(), QStringLiteral("START"));
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy[0], (QList<QVariant>{QStringLiteral("X1"), 3, 1, 27}));
+        QTRY_VERIFY(owner.findChildren<CInplaceEdit*>().isEmpty());
+
+        // Enter: the typed text with 13.
+        edit = CInplaceEdit::Open(&owner, QRect(10, 10, 120, 20), QString(), 0, 2);
+        QSignalSpy enter(edit, &CInplaceEdit::EndEdit);
+        QTest::keyClicks(edit, QStringLiteral("motor 1"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(enter.count(), 1);
+        QCOMPARE(enter[0], (QList<QVariant>{QStringLiteral("MOTOR 1"), 0, 2, 13}));
+
+        // Clicking elsewhere applies the text, once.
+        auto* other = new QLineEdit(&owner);
+        other->setGeometry(10, 100, 100, 20);
+        other->show();
+        QTRY_VERIFY(owner.findChildren<CInplaceEdit*>().isEmpty());
+        edit = CInplaceEdit::Open(&owner, QRect(10, 10, 120, 20), QStringLiteral("a"), 5, 6);
+        QSignalSpy lost(edit, &CInplaceEdit::EndEdit);
+        QTest::keyClicks(edit, QStringLiteral("b"));
+        other->setFocus();
+        QCOMPARE(lost.count(), 1);
+        QCOMPARE(lost[0], (QList<QVariant>{QStringLiteral("B"), 5, 6, 13}));
+    }
+
+    void inplaceListPlacement()
+    {
+        const QRect client(0, 0, 300, 200);
+        // Fits below: at the cell, as wide as the widest entry needs.
+        QCOMPARE(CInplaceList::Placement(QRect(10, 20, 50, 18), client, 3, 80, 7, 13, 16), QRect(10, 20, 103, 42));
+        // Near the bottom: moved up so that it ends at the client bottom, less 2 at each end.
+        QCOMPARE(CInplaceList::Placement(QRect(10, 180, 150, 18), client, 4, 20, 7, 13, 16),
+                 QRect(10, 144 + 2, 150, 56 - 4));
+        // More entries than fit: the whole height less 2 at each end.
+        QCOMPARE(CInplaceList::Placement(QRect(10, 150, 150, 18), client, 40, 20, 7, 13, 16),
+                 QRect(10, 2, 150, 196));
+    }
+
+    void inplaceListEnds()
+    {
+        QWidget owner;
+        owner.resize(300, 200);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowActive(&owner));
+        const QStringList entries{QStringLiteral("Dec"), QStringLiteral("Hex"), QStringLiteral("Binary")};
+        CInplaceList* list = CInplaceList::Open(&owner, QRect(10, 10, 80, 18), entries, 1, 4, 2);
+        QSignalSpy spy(list, &CInplaceList::EndList);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentRow(), 2);
+        QTest::keyClick(list, Qt::Key_Escape);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy[0], (QList<QVariant>{1, 4, 2, 27}));
+        QTRY_VERIFY(owner.findChildren<CInplaceList*>().isEmpty());
+
+        // A single click chooses.
+        list = CInplaceList::Open(&owner, QRect(10, 10, 80, 18), entries, 0, 4, 2);
+        QSignalSpy click(list, &CInplaceList::EndList);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+        QCOMPARE(click.count(), 1);
+        QCOMPARE(click[0], (QList<QVariant>{2, 4, 2, 13}));
+    }
+
+    void scrollBarPlan()
+    {
+        struct Case {
+            int W, H, CW, CH;
+            bool v, h;
+        };
+        const int bar = 16;
+        const Case cases[] = {
+            {300, 200, 300, 200, false, false},  // fits exactly
+            {300, 200, 250, 201, true, false},   // one pixel taller, narrow enough for a bar
+            {300, 200, 290, 201, true, true},    // taller and too wide once a bar is shown
+            {300, 200, 301, 150, false, true},
+            {300, 200, 400, 400, true, true},
+            {-1, 200, 400, 400, false, false},
+        };
+        for (const Case& c : cases) {
+            const auto plan = CScrollWnd::PlanBars(c.W, c.H, c.CW, c.CH, bar, bar);
+            QVERIFY2(plan.vertical == c.v && plan.horizontal == c.h,
+                     qPrintable(QStringLiteral("%1x%2 content %3x%4").arg(c.W).arg(c.H).arg(c.CW).arg(c.CH)));
+        }
+        // Wheel: less than a notch moves nothing; -240 is two steps down.
+        QCOMPARE(CScrollWnd::WheelPosition(50, 60, 10, 10, 500), 50);
+        QCOMPARE(CScrollWnd::WheelPosition(50, -240, 10, 10, 500), 70);
+        QCOMPARE(CScrollWnd::WheelPosition(50, 360, 30, 10, 500), 0);
+        QCOMPARE(CScrollWnd::WheelPosition(495, -120, 10, 10, 500), 500);
+    }
+
+    void scrollWindowFollowsItsContent()
+    {
+        TallContent w;
+        w.resize(200, 300);
+        w.show();
+        w.UpdateScrollBars();
+        QVERIFY(w.verticalScrollBar()->isVisible());
+        QVERIFY(!w.horizontalScrollBar()->isVisible());
+        QCOMPARE(w.verticalScrollBar()->maximum(), 1000 - w.viewport()->height());
+        w.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(w.VerticalPosition(), 7);
+        w.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        QCOMPARE(w.VerticalPosition(), w.verticalScrollBar()->maximum());
+        w.extent = QRect(0, 0, 100, 100);
+        w.UpdateScrollBars();
+        QVERIFY(!w.verticalScrollBar()->isVisible());
+        QCOMPARE(w.VerticalPosition(), 0);
+    }
+};
+
+QTEST_MAIN(OutputAndInplaceTest)
+#include "output_and_inplace_test.moc"

@@ -4,6 +4,8 @@
 #include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
 #include "core/link/link_state.h"
+#include "core/link/maintenance.h"
+#include "core/link/online_connection.h"
 #include "ui/shell/ui_text.h"
 
 namespace coreops {
@@ -31,22 +33,12 @@ bool ImportStatusInformation(const std::u16string&) { return NotInThisBuild(u"Im
 
 bool StartUpload() { return NotInThisBuild(u"Open From PLC", u"从PLC上载"); }
 bool StartDownload() { return NotInThisBuild(u"Save To PLC", u"下载到PLC"); }
-bool StartOnline() { return NotInThisBuild(u"Connect PLC", u"连接PLC"); }
-
-bool GoOffline()
-{
-    // Go offline needs no worker: it asks the online connection to end.
-    std::lock_guard lock(korvex::StateLock());
-    if (korvex::Link().commandActive || !korvex::Link().onlineActive)
-        return false;
-    korvex::Link().stopOnlineRequest = true;
-    return true;
-}
-
-bool StartRunPlc() { return NotInThisBuild(u"Run PLC", u"运行PLC"); }
-bool StartStopPlc() { return NotInThisBuild(u"Stop PLC", u"停止PLC"); }
-bool StartUpdateMap() { return NotInThisBuild(u"Update I/O Map", u"更新I/O配置表"); }
-bool StartSetTime() { return NotInThisBuild(u"Set PLC Time", u"设置PLC时间"); }
-bool StartWriteFlash() { return NotInThisBuild(u"Write PLC Flash", u"写PLC闪存"); }
+bool StartOnline() { return korvex::GoOnline(); }
+bool GoOffline() { return korvex::GoOffline(); }
+bool StartRunPlc() { return korvex::StartRunPlc(); }
+bool StartStopPlc() { return korvex::StartStopPlc(); }
+bool StartUpdateMap() { return korvex::StartUpdateIoMap(); }
+bool StartSetTime() { return korvex::StartSetPlcTime(); }
+bool StartWriteFlash() { return korvex::StartWriteFlash(); }
 
 }  // namespace coreops

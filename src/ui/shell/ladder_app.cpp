@@ -9,6 +9,8 @@
 #include "core/common/language.h"
 #include "core/common/paths.h"
 #include "core/common/ui_services.h"
+#include "core/link/link_modes.h"
+#include "core/link/link_state.h"
 #include "core/project/link_settings.h"
 #include "core/project/startup.h"
 #include "ui/dialogs/about_dlg.h"
@@ -99,8 +101,12 @@ bool CLadderApp::InitInstance(const Options& options)
 
 void CLadderApp::ExitInstance()
 {
-    // Workers that are still finishing get their last calls answered first.
+    // Workers that are still finishing get their last calls answered first;
+    // then an online connection still running is asked to end and every
+    // link thread is waited for, before the state they use goes away.
     uithread::Close();
+    korvex::Link().stopOnlineRequest = true;
+    korvex::JoinLinkThreads();
     shell::RemoveNotifySink();
     frame_.reset();
     korvex::ShutdownCore();

@@ -1,24 +1,58 @@
 // korvex-cli: the core without windows, for scripts and for checking files.
 // Exit codes: 0 success, 1 failure (the failure text on stderr), 2 bad usage.
+// Output lines (what the output pane would show) go to stdout; message
+// boxes go to stderr, and every question takes its safe answer.
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "cli/cli_command.h"
 #include "cli/link_commands.h"
 #include "core/common/language.h"
+#include "core/common/text_conv.h"
+#include "core/common/ui_notify.h"
+#include "core/common/ui_services.h"
 #include "core/project/startup.h"
 
 namespace {
 
+using namespace korvex;
+
+class CliServices : public UiServices {
+public:
+    int MessageBox(std::u16string_view text, int style, std::u16string_view, bool) override
+    {
+        std::fprintf(stderr, "%s\n", ToUtf8(text).c_str());
+        switch (style & mb::ButtonMask) {
+        case mb::YesNo: return mb::IdNo;
+        case mb::YesNoCancel: return mb::IdCancel;
+        default: return mb::IdOk;
+        }
+    }
+    std::optional<std::u16string> AskPassword() override { return std::nullopt; }
+    std::optional<ClockBlock> AskClock(const ClockBlock&) override { return std::nullopt; }
+    void Progress(std::u16string_view, int, int) override {}
+};
+
 void Usage(std::FILE* out)
 {
-    std::fputs("usage: korvex-cli [--chinese] COMMAND [ARGS]\n"
+    std::fputs("usage: korvex-cli [--lang en|zh] COMMAND [ARGS]\n"
+               "\n"
+               "options:\n"
+               "  --lang en|zh   language of messages and catalogues (default en)\n"
                "\n"
                "commands:\n"
                "  version        print the program version\n",
                out);
-    korvex::cli::LinkUsage(out);
+    for (const auto& c : cli::Commands()) {
+        std::string head = std::string(c.name) + " " + c.arguments;
+        std::fprintf(out, "  %-14s %s\n", head.c_str(), c.summary);
+    }
+    cli::LinkUsage(out);
 }
 
 }  // namespace
@@ -27,29 +61,49 @@ int main(int argc, char* argv[])
 {
     int i = 1;
     for (; i < argc && argv[i][0] == '-'; ++i) {
-        if (std::strcmp(argv[i], "--chinese") == 0) {
-            korvex::SetLanguage(korvex::LanguageChinese);
+        if (std::strcmp(argv[i], "--lang") == 0 && i + 1 < argc &&
+            (std::strcmp(argv[i + 1], "en") == 0 || std::strcmp(argv[i + 1], "zh") == 0)) {
+            SetLanguage(std::strcmp(argv[++i], "zh") == 0 ? LanguageChinese : LanguageEnglish);
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             Usage(stdout);
-            return 0;
+            return cli::kExitOk;
         } else {
-            std::fprintf(stderr, "korvex-cli: unknown option %s\n", argv[i]);
+            std::fprintf(stderr, "korvex-cli: bad option %s\n", argv[i]);
             Usage(stderr);
-            return 2;
+            return cli::kExitUsage;
         }
     }
     if (i >= argc) {
         Usage(stderr);
-        return 2;
+        return cli::kExitUsage;
     }
-    const std::string command = argv[i];
-    if (command == "version") {
+    const std::string name = argv[i++];
+    const std::vector<std::string> arguments(argv + i, argv + argc);
+    if (name == "version" && arguments.empty()) {
         std::puts("korvex-cli 5.12.1");
-        return 0;
+        return cli::kExitOk;
     }
-    if (korvex::cli::IsLinkCommand(command))
-        return korvex::cli::RunLinkCommand(argc - i, argv + i);
-    std::fprintf(stderr, "korvex-cli: unknown command %s\n", command.c_str());
+    for (const auto& c : cli::Commands()) {
+        if (name != c.name)
+            continue;
+        if (arguments.size() != c.argumentCount) {
+            std::fprintf(stderr, "korvex-cli: %s takes %s\n", c.name, c.arguments);
+            return cli::kExitUsage;
+        }
+        SetServices(std::make_shared<CliServices>());
+        SetUiNotifySink([](int code, const NotifyArg& arg) {
+            if (code == notify::OutputLine && arg.isText)
+                cli::PrintLine(arg.text);
+        });
+        InitialiseCore();
+        const int result = c.run(arguments);
+        std::fflush(stdout);
+        return result;
+    }
+    // Commands that talk to a PLC parse their own options.
+    if (cli::IsLinkCommand(name))
+        return cli::RunLinkCommand(argc - (i - 1), argv + (i - 1));
+    std::fprintf(stderr, "korvex-cli: unknown command %s\n", name.c_str());
     Usage(stderr);
-    return 2;
+    return cli::kExitUsage;
 }

@@ -351,11 +351,16 @@ TEST_F(Registration, RebuildFailuresLeaveTheProjectAsItWas)
         std::map<uint32_t, std::u16string> comments;
         std::u16string text;
     };
+    Words pageThenBadCode = NetworkOfSize(129).code;
+    pageThenBadCode.insert(pageThenBadCode.end(), {0xF000, 0xA003, 0x0000});
     const Case cases[] = {
+        // A translation failure anywhere wins over a registration failure before it.
+        {"oversized page, then bad code", pageThenBadCode, {}, DecodeErrorText(u"_3")},
         {"words before the first mark", {0xA000, 0xF000, 0xA000}, {}, DecodeErrorText(u"_1")},
         {"undecodable network", {0xF000, 0xA000, 0xF000, 0xA003, 0x0000}, {}, DecodeErrorText(u"_3")},
         {"block not in the catalogue", {0xF000, 0xA001, 0xE0FE}, {}, DecodeErrorText(u"_6")},
         {"comment of a missing network", {0xF000, 0xA000}, {{1, u"x"}}, u""},
+        {"oversized page and a comment of a missing network", NetworkOfSize(129).code, {{1, u"x"}}, u""},
         {"network over one page", NetworkOfSize(129).code, {}, u"Regist Config Table Error (Lack Space Of Page Memory)."},
         {"coil beyond the count table", {0xF000, 0xA001, 0xD81F, 0x9FFF}, {}, u"Regist Coil Count Table Error."},
     };

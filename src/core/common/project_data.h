@@ -28,12 +28,12 @@ struct ReferenceComment {
 };
 
 struct StatusItem {
-    std::u16string reference;  // "40001" or a range "40001-40020"
-    int32_t format = 0;        // display format code
+    std::u16string reference;  // "40001"; the file keeps at most 6 bytes of it
+    uint8_t format = 0;        // display format code, one byte as the file holds it
     bool operator==(const StatusItem&) const = default;
 };
 
-using StatusPage = std::map<uint32_t, StatusItem>;  // key: (row << 16) | group
+using StatusPage = std::map<uint32_t, StatusItem>;  // key: (row << 16) | group; low half < 16384 survives a save
 
 // The file-backed tables of the project plus the coil usage counts: exactly
 // what a ProjectSnapshot copies.

@@ -11,10 +11,43 @@
 namespace korvex {
 namespace {
 
+// Opening a descriptor costs several times a short conversion, and a project
+// file converts thousands of strings: each thread keeps one per direction.
+struct CachedDescriptor {
+    const char* to = nullptr;
+    const char* from = nullptr;
+    iconv_t cd = reinterpret_cast<iconv_t>(-1);
+    ~CachedDescriptor()
+    {
+        if (cd != reinterpret_cast<iconv_t>(-1))
+            iconv_close(cd);
+    }
+};
+
+iconv_t Descriptor(const char* to, const char* from)
+{
+    thread_local CachedDescriptor cache[2];
+    for (auto& c : cache)
+        if (c.to && std::strcmp(c.to, to) == 0 && std::strcmp(c.from, from) == 0) {
+            iconv(c.cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+            return c.cd;
+        }
+    for (auto& c : cache)
+        if (!c.to) {
+            c.cd = iconv_open(to, from);
+            if (c.cd == reinterpret_cast<iconv_t>(-1))
+                return c.cd;
+            c.to = to;
+            c.from = from;
+            return c.cd;
+        }
+    return reinterpret_cast<iconv_t>(-1);
+}
+
 // One conversion through iconv; false when a character cannot be converted.
 bool Convert(const char* to, const char* from, const char* in, size_t inBytes, std::string& out)
 {
-    iconv_t cd = iconv_open(to, from);
+    iconv_t cd = Descriptor(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return false;
     out.clear();
@@ -46,7 +79,6 @@ bool Convert(const char* to, const char* from, const char* in, size_t inBytes, s
             ok = false;
         out.append(buffer, sizeof buffer - outLeft);
     }
-    iconv_close(cd);
     return ok;
 }
 

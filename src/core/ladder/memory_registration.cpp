@@ -1,5 +1,8 @@
 #include "core/ladder/memory_registration.h"
 
+#include <algorithm>
+#include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -69,7 +72,8 @@ std::vector<CoilCountRecord> ChangeCoils(ProjectTables& t, const Network& n, boo
 {
     const uint32_t inputs = t.configTable[cfg::DiscreteInputs];
     std::vector<CoilCountRecord> records;
-    std::vector<size_t> changed;
+    std::array<size_t, kRows> changed{};
+    size_t changedCount = 0;
     for (int y = 0; y < kRows; ++y) {
         const Cell& c = n.cell(kCoilColumn, y);
         if (!IsCoil(c.kind))
@@ -79,12 +83,14 @@ std::vector<CoilCountRecord> ChangeCoils(ProjectTables& t, const Network& n, boo
         uint16_t* counter = fits ? &t.coilCounts[static_cast<size_t>(index)] : nullptr;
         if (!counter || *counter == (add ? 0xFFFF : 0)) {
             // Take back this call's earlier changes so that nothing is left half counted.
-            for (size_t i : changed)
-                t.coilCounts[i] = static_cast<uint16_t>(add ? t.coilCounts[i] - 1 : t.coilCounts[i] + 1);
+            for (size_t k = 0; k < changedCount; ++k) {
+                uint16_t& undo = t.coilCounts[changed[k]];
+                undo = static_cast<uint16_t>(add ? undo - 1 : undo + 1);
+            }
             Fail(add ? msg::RegistCoilCount : msg::UnregistCoilCount);
         }
         *counter = static_cast<uint16_t>(add ? *counter + 1 : *counter - 1);
-        changed.push_back(static_cast<size_t>(index));
+        changed[changedCount++] = static_cast<size_t>(index);
         records.push_back(static_cast<uint32_t>(index) << 16 | *counter);
     }
     return records;
@@ -132,6 +138,10 @@ void UnregisterCode(ProjectTables& t, size_t offset, size_t size)
 
 void RegisterPulses(ProjectTables& t, Network& n)
 {
+    size_t blocks = 0;
+    ForEachPulseBlock(n, [&](Cell&) { ++blocks; });
+    if (blocks == 0)
+        return;  // nothing changes, so the code stays as it is
     std::vector<int> slots;
     std::vector<uint16_t> table = t.pulseTable;
     bool full = false;
@@ -153,8 +163,6 @@ void RegisterPulses(ProjectTables& t, Network& n)
     });
     if (full)
         Fail(msg::RegistPulseTable);
-    if (slots.empty())
-        return;  // nothing changes, so the code stays as it is
     std::vector<int16_t> before;
     size_t k = 0;
     ForEachPulseBlock(n, [&](Cell& c) {
@@ -340,58 +348,72 @@ Network UnregisterNetwork(ProjectData& p, size_t index, ChangeJournal* journal)
 
 void RebuildProgram(ProjectData& p)
 {
-    // 1. Split at every network mark, decode and encode again. Words before
-    // the first mark form a network of their own, which then fails to decode.
-    std::vector<Network> networks;
-    const std::vector<uint16_t>& words = p.ladderCode;
-    for (size_t i = 0; i < words.size();) {
-        size_t end = i + 1;
-        while (end < words.size() && words[end] != kNetworkMark)
-            ++end;
-        Network& n = networks.emplace_back();
-        n.code.assign(words.begin() + static_cast<long>(i), words.begin() + static_cast<long>(end));
-        DecodeNetwork(n);
-        EncodeNetwork(n);
-        i = end;
-    }
-
-    // 2. The comments, each of which must belong to a network.
-    for (const auto& [key, text] : p.networkComments) {
-        if (key >= networks.size())
-            throw ErrorText();
-        networks[key].comment = SplitComment(text);
-    }
-
-    // 3. Fresh tables, keeping the old ones to put back on failure.
+    // Fresh tables; the old ones are put back if anything fails.
     const ConfigTable oldConfig = p.configTable;
+    std::vector<uint16_t> words = std::exchange(p.ladderCode, {});
     std::vector<uint16_t> oldPulses = std::exchange(p.pulseTable, std::vector<uint16_t>(kPulseTableWords, 0));
-    std::vector<uint16_t> oldCode = std::exchange(p.ladderCode, {});
     auto oldComments = std::exchange(p.networkComments, {});
     std::vector<uint16_t> oldCoils = std::exchange(p.coilCounts, std::vector<uint16_t>(kCoilCounters, 0));
-    p.ladderCode.reserve(kLadderCodeReserve);
+    p.ladderCode.reserve(std::max(words.size(), kLadderCodeReserve));
     Word(p, cfg::UsedLadderMemory) = 0;
     Word(p, cfg::AvailableLadderMemory) = Word(p, cfg::TotalLadderMemory);
     Word(p, cfg::NetworkCount) = 0;
 
-    // 4. Register every network in order.
     try {
-        NetworkList list;
+        // 1. Split at every network mark, decode and encode again. Words
+        // before the first mark form a network of their own, which then fails
+        // to decode. Each network is registered (4.) while it is still in the
+        // cache; a registration failure is held back until every network has
+        // decoded, because a translation failure is the one to report.
+        std::vector<std::shared_ptr<Network>> networks;
+        networks.reserve(static_cast<size_t>(std::count(words.begin(), words.end(), kNetworkMark)) + 1);
+        std::optional<ErrorText> registrationFailure;
         size_t offset = 0;
+        for (size_t i = 0; i < words.size();) {
+            size_t end = i + 1;
+            while (end < words.size() && words[end] != kNetworkMark)
+                ++end;
+            auto n = std::make_shared<Network>();
+            n->code.assign(words.begin() + static_cast<long>(i), words.begin() + static_cast<long>(end));
+            DecodeNetwork(*n);
+            EncodeNetwork(*n);
+            if (!registrationFailure) {
+                try {
+                    RegisterPage(p, n->code.size());
+                    RegisterPulses(p, *n);
+                    RegisterCode(p, offset, n->code);
+                    RegisterCoils(p, *n);
+                    offset += n->code.size();
+                } catch (const ErrorText& e) {
+                    registrationFailure = e;
+                }
+            }
+            networks.push_back(std::move(n));
+            i = end;
+        }
+
+        // 2. The comments, each of which must belong to a network.
+        for (const auto& [key, text] : oldComments) {
+            if (key >= networks.size())
+                throw ErrorText();
+            networks[key]->comment = SplitComment(text);
+        }
+        if (registrationFailure)
+            throw *registrationFailure;
+
+        // 4. (continued) The comments enter the fresh map in network order;
+        // registering a comment never fails.
+        NetworkList list;
         for (size_t i = 0; i < networks.size(); ++i) {
-            Network& n = networks[i];
-            RegisterPage(p, n.code.size());
-            RegisterPulses(p, n);
-            RegisterCode(p, offset, n.code);
-            RegisterComment(p, static_cast<uint32_t>(i), n);
-            RegisterCoils(p, n);
-            offset += n.code.size();
-            list.push_back(std::make_shared<const Network>(std::move(n)));
+            if (!networks[i]->comment.empty())
+                RegisterComment(p, static_cast<uint32_t>(i), *networks[i]);
+            list.push_back(std::move(networks[i]));
         }
         p.networks = std::move(list);
     } catch (...) {
         p.configTable = oldConfig;
+        p.ladderCode = std::move(words);
         p.pulseTable = std::move(oldPulses);
-        p.ladderCode = std::move(oldCode);
         p.networkComments = std::move(oldComments);
         p.coilCounts = std::move(oldCoils);
         throw;

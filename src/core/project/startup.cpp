@@ -5,11 +5,14 @@
 
 #include "core/common/project_data.h"
 #include "core/common/view_options.h"
+#include "core/iomap/map_image.h"
+#include "core/iomap/map_operations.h"
 #include "core/ladder/function_catalogue.h"
 #include "core/ladder/memory_registration.h"
 #include "core/link/link_state.h"
 #include "core/link/package.h"
 #include "core/project/link_settings.h"
+#include "core/project/module_catalogue.h"
 
 namespace korvex {
 
@@ -31,9 +34,12 @@ void ResetToNewProject()
     std::lock_guard lock(DataLock());
     ProjectData& p = Project();
     NewProjectTables(p);
+    FillEmptyMap(p.systemMap);
+    FillEmptyMap(p.userMap);
     // The empty program (0xF000, 0xA000) is built and registered like any
     // loaded one, so the memory counters count its two words.
     RebuildProgram(p);
+    ReloadMapEditor();
 }
 
 void InitialiseCore()
@@ -42,6 +48,7 @@ void InitialiseCore()
     // Catalogues and the operation-name table are loaded here, in this order:
     // function blocks, modules, operation names.
     LoadFunctionCatalogue();
+    LoadModuleCatalogue();
     BuildOperationNameTable();
     ResetToNewProject();
 }

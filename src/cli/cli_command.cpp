@@ -1,0 +1,39 @@
+#include "cli/cli_command.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "core/common/text_conv.h"
+
+namespace korvex::cli {
+namespace {
+
+// A function-local list: registrars in other files may run before any global here.
+std::vector<Command>& Table()
+{
+    static std::vector<Command> table;
+    return table;
+}
+
+}  // namespace
+
+CommandRegistrar::CommandRegistrar(const Command& command) { Table().push_back(command); }
+
+std::vector<Command> Commands()
+{
+    std::vector<Command> sorted = Table();
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Command& a, const Command& b) { return std::strcmp(a.name, b.name) < 0; });
+    return sorted;
+}
+
+void PrintLine(std::u16string_view text) { PrintLine(ToUtf8(text)); }
+
+void PrintLine(std::string_view utf8)
+{
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+}  // namespace korvex::cli

@@ -1,0 +1,19 @@
+#pragma once
+// Messages of the I/O map and of the shared off-line change guard.
+
+#include "core/common/message_table.h"
+
+namespace korvex::msg {
+
+inline constexpr MessageText PleaseChooseOneRackMode{{u"", u"Please Choose One Rack Mode!", u"请选择一种机架模式!"}};
+inline constexpr MessageText DeleteDropQuestion{{u"", u"Do You What Delete This Drop?", u"确实要删除此分站吗?"}};
+inline constexpr MessageText DeleteRackQuestion{{u"", u"Do You What Delete This Rack?", u"确实要删除此机架吗?"}};
+inline constexpr MessageText DeleteDropSlotsFirst{
+    {u"", u"Please Delete Under this Drop Slots Rack!", u"请先删除此分站下各机架槽位中的模块!"}};
+inline constexpr MessageText DeleteRackSlotsFirst{
+    {u"", u"Please Delete Under this Rack Slots First!", u"请先删除此机架下槽位中的模块!"}};
+inline constexpr MessageText CanNotChangeOnLine{{u"", u"Can Not Make This Change On Line.", u"联机时不能进行此更改。"}};
+inline constexpr MessageText ChangeOffLineHint{{u"", u"You Can Make Your Change Off Line And Then Download It To PLC.",
+                                                u"您可以离线更改, 然后下载到 PLC。"}};
+
+}  // namespace korvex::msg

@@ -1,0 +1,173 @@
+#include "core/ladder/memory_registration.h"
+#include "core/project/project_operations.h"
+
+#include <mutex>
+
+#include "core/common/common_messages.h"
+#include "core/common/error_text.h"
+#include "core/common/message_table.h"
+#include "core/common/ui_notify.h"
+#include "core/common/ui_services.h"
+#include "core/iomap/map_image.h"
+#include "core/iomap/map_operations.h"
+#include "core/link/link_state.h"
+#include "core/project/project_file.h"
+#include "core/project/project_messages.h"
+
+namespace korvex {
+namespace {
+
+// The refusal test: the two link flags, read under StateLock and released at once.
+bool Refused(bool alsoOnLine)
+{
+    std::lock_guard lock(StateLock());
+    return Link().commandActive || (alsoOnLine && Link().onlineActive);
+}
+
+// Program backup: the ladder editing model's own copy, taken beside the
+// snapshot and put back with it. This keeps the network list; the change
+// history joins it once the editing engine's backup is available.
+class ProgramBackupHook {
+public:
+    void Take() { networks_ = Project().networks; }
+    void Restore() { Project().networks = networks_; }
+
+private:
+    NetworkList networks_;
+};
+
+// What New, Open and the imports protect: every table with the coil counts,
+// and the ladder editing model.
+struct Protection {
+    ProjectTables snapshot = Project();
+    ProgramBackupHook backup;
+
+    void Restore()
+    {
+        static_cast<ProjectTables&>(Project()) = snapshot;
+        backup.Restore();
+        ReloadMapEditor();
+    }
+};
+
+void Output(const MessageText& text) { UiNotify(notify::OutputLine, Text(text)); }
+
+// The failure report: own text, CR LF, " Reason : ", the cause. An empty cause is a silent failure.
+void Report(const MessageText& failure, const ErrorText& cause)
+{
+    if (cause.silent())
+        return;
+    const std::u16string text = Text(failure) + Text(msg::LineBreak) + Text(msg::Reason) + cause.text();
+    UiNotify(notify::OutputLine, text);
+    Services().MessageBox(text, mb::Ok | mb::IconInformation);
+}
+
+// Runs `replace` on the project under DataLock with snapshot and backup
+// taken, then the rebuild; on failure restores everything and reports.
+template <typename Replace>
+bool ReplaceProject(const MessageText& failure, Replace replace)
+{
+    std::unique_lock lock(DataLock());
+    Protection protection;
+    try {
+        replace(protection);
+        RebuildDerivedData();
+    } catch (const ErrorText& e) {
+        protection.Restore();
+        lock.unlock();
+        Report(failure, e);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void SetNewState(ProjectTables& t, bool withCode)
+{
+    if (withCode)
+        NewProjectTables(t);
+    else
+        ResetProjectTables(t);
+    FillEmptyMap(t.systemMap);
+    FillEmptyMap(t.userMap);
+}
+
+void RebuildDerivedData()
+{
+    RebuildProgram();
+    ReloadMapEditor();
+}
+
+bool NewProject()
+{
+    if (Refused(true))
+        return false;
+    const bool ok = ReplaceProject(msg::CreateNewFileFailed, [](Protection& protection) {
+        SetNewState(Project(), true);
+        protection.backup.Take();
+    });
+    if (!ok)
+        return false;
+    UiNotify(notify::ProjectReload, 0);
+    Output(msg::CreateNewFileOk);
+    return true;
+}
+
+bool OpenProject(std::u16string_view path)
+{
+    if (Refused(true))
+        return false;
+    ReloadMapEditor();
+    UiNotify(notify::ProjectReload, 0);
+    const bool ok = ReplaceProject(msg::OpenFileFailed, [path](Protection& protection) {
+        SetNewState(Project(), false);
+        protection.backup.Take();
+        ReadProjectFile(path);
+    });
+    if (!ok)
+        return false;
+    Output(msg::OpenFileOk);
+    UiNotify(notify::ProjectReload, 0);
+    return true;
+}
+
+bool SaveProject(std::u16string_view path)
+{
+    if (Refused(false))
+        return false;
+    try {
+        WriteProjectFile(path);
+    } catch (const ErrorText& e) {
+        Report(msg::SaveFileFailed, e);
+        return false;
+    }
+    Output(msg::SaveFileOk);
+    return true;
+}
+
+namespace {
+
+bool Import(std::u16string_view path, ProjectReadMode mode)
+{
+    if (Refused(false))
+        return false;
+    const bool ok = ReplaceProject(msg::OpenFileFailed, [path, mode](Protection& protection) {
+        protection.backup.Take();
+        ImportProjectFile(path, mode);
+        // The project no longer matches its own file.
+        Project().modified = true;
+    });
+    if (!ok)
+        return false;
+    Output(msg::OpenFileOk);
+    return true;
+}
+
+}  // namespace
+
+bool ImportReferenceComments(std::u16string_view path) { return Import(path, ProjectReadMode::ReferenceComments); }
+
+bool ImportStatusInformation(std::u16string_view path) { return Import(path, ProjectReadMode::StatusPages); }
+
+}  // namespace korvex

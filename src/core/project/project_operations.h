@@ -1,0 +1,38 @@
+#pragma once
+// The operations that replace or store the whole project: New, Open, Save
+// and the two imports. Each runs on the user-interface thread, returns true
+// on success and false on refusal or failure, and reports itself: the
+// success text as an output line (6657); a failure as the operation's
+// failure text, CR LF, " Reason : " and the cause, both as an output line
+// and in the message box (OK, information icon). A refusal (link busy, or
+// on line for New and Open) reports nothing.
+//
+// New, Open and the imports hold DataLock from the snapshot to the end of
+// the rebuild and, on failure, put the project back exactly as it was. Save
+// takes no lock and restores nothing; the old file survives a failed save.
+// The commands around them (the unsaved-changes question, the file dialogs,
+// the project-replaced and title notifications) belong to the main frame.
+
+#include <string_view>
+
+#include "core/common/project_data.h"
+
+namespace korvex {
+
+bool NewProject();
+bool OpenProject(std::u16string_view path);
+bool SaveProject(std::u16string_view path);
+// Replace the reference and network comments, or the status pages, by those
+// of another project file. The project keeps its FilePath and is marked modified.
+bool ImportReferenceComments(std::u16string_view path);
+bool ImportStatusInformation(std::u16string_view path);
+
+// The New state of the tables: the empty maps included, and the empty
+// network's two code words when `withCode` (New), without them for Open.
+void SetNewState(ProjectTables& tables, bool withCode);
+// After a successful New, Open or import: the ladder program is rebuilt from
+// LadderCode and NetworkComments with its memory registration, and the I/O
+// map editor reloads from UserMap. Throws on a program that does not load.
+void RebuildDerivedData();
+
+}  // namespace korvex

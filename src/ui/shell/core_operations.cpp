@@ -6,6 +6,7 @@
 #include "core/link/link_state.h"
 #include "core/link/maintenance.h"
 #include "core/link/online_connection.h"
+#include "core/project/project_operations.h"
 #include "ui/shell/ui_text.h"
 
 namespace coreops {
@@ -25,11 +26,11 @@ bool NotInThisBuild(const char16_t* english, const char16_t* chinese)
 
 }  // namespace
 
-bool NewProject() { return NotInThisBuild(u"Create New File", u"新建文件"); }
-bool OpenProject(const std::u16string&) { return NotInThisBuild(u"Open File", u"打开文件"); }
-bool SaveProject(const std::u16string&) { return NotInThisBuild(u"Save File", u"保存文件"); }
-bool ImportReferenceComments(const std::u16string&) { return NotInThisBuild(u"Import Reference Comment", u"导入参考注释"); }
-bool ImportStatusInformation(const std::u16string&) { return NotInThisBuild(u"Import Status Information", u"导入状态信息"); }
+bool NewProject() { return korvex::NewProject(); }
+bool OpenProject(const std::u16string& path) { return korvex::OpenProject(path); }
+bool SaveProject(const std::u16string& path) { return korvex::SaveProject(path); }
+bool ImportReferenceComments(const std::u16string& path) { return korvex::ImportReferenceComments(path); }
+bool ImportStatusInformation(const std::u16string& path) { return korvex::ImportStatusInformation(path); }
 
 bool StartUpload() { return NotInThisBuild(u"Open From PLC", u"从PLC上载"); }
 bool StartDownload() { return NotInThisBuild(u"Save To PLC", u"下载到PLC"); }

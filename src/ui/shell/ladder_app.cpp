@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <clocale>
 
@@ -96,8 +98,12 @@ bool CLadderApp::InitInstance(const Options& options)
         frame_.reset();
         return false;
     }
-    if (options.show)
+    if (options.show) {
+        // Without a window manager "maximised" means nothing: cover the screen anyway.
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            frame_->setGeometry(screen->availableGeometry());
         frame_->showMaximized();
+    }
     // The simulator chosen in the port settings last time is started again,
     // so the saved device is not a dangling terminal.
     if (korvex::Settings().device == CSimulatorProcess::LinkPath().toStdString() && CSimulatorProcess::Available())

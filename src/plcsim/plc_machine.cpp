@@ -13,6 +13,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 constexpr size_t kMapBlockWords = 83;  // 166 data bytes
+constexpr size_t kMaxProgramWords = 0xFFFF;  // what the memory counters can count
 
 // Wire payload words (high byte first) and back.
 std::vector<uint16_t> WordsOf(const Bytes& pkg, size_t from = 2)
@@ -99,6 +100,8 @@ Answer WriteLadderBlock(PlcState& s, const std::vector<uint16_t>& w)
                       code[code.size() - 1] == kNetworkMark && code[code.size() - 2] == kNetworkMark;
     if (last)
         code.resize(code.size() - 2);
+    if (offset + code.size() > kMaxProgramWords)
+        return Bad();
     // A repeated block overwrites itself, so a retried write cannot double the code.
     s.program.resize(offset);
     s.program.insert(s.program.end(), code.begin(), code.end());
@@ -269,8 +272,9 @@ Answer AnswerPackage(PlcState& s, const MachineConfig& c, const Bytes& pkg)
         if (c.flashProtected)
             return Ok(code, {0xAAAA});
         s.flash = s.RamImage();
+        // A flash that could not be kept is no flash: the check will say so.
         if (!c.stateFile.empty() && !WriteStateFile(c.stateFile, s.flash))
-            return Ok(code, {0x1111});
+            s.flash.written = false;
         return Ok(code);
     }
     case op::CheckFlash: {
@@ -311,7 +315,8 @@ Answer AnswerPackage(PlcState& s, const MachineConfig& c, const Bytes& pkg)
             change.records.push_back(static_cast<uint32_t>(w[1 + 2 * i]) << 16 | w[2 + 2 * i]);
         change.start = w[1 + 2 * n];
         const size_t count = w[2 + 2 * n];
-        if (payload != 6 + 4 * n + 2 * count || change.start > s.program.size())
+        if (payload != 6 + 4 * n + 2 * count || change.start > s.program.size() ||
+            s.program.size() + count > kMaxProgramWords)
             return Bad();
         change.code.assign(w.begin() + static_cast<std::ptrdiff_t>(3 + 2 * n), w.end());
         s.program.insert(s.program.begin() + change.start, change.code.begin(), change.code.end());

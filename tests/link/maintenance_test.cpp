@@ -8,6 +8,7 @@
 #include "core/link/link_modes.h"
 #include "core/link/maintenance.h"
 #include "core/link/online_connection.h"
+#include "core/link/progress_model.h"
 #include "core/link/package.h"
 #include "core/link/package_builders.h"
 #include "link/scripted_line.h"
@@ -79,7 +80,11 @@ TEST_F(MaintenanceTest, UpdateIoMapTakesBothMapsFromThePlc)
     const auto system = plc().WithState([](sim::PlcState& s) { return s.systemMap; });
     const std::vector<uint16_t> unit0(system.begin(), system.begin() + 165);
     const auto restBefore = Project().userMap;
+    int reloads = 0;
+    SetMapUpdateHooks({[&] { ++reloads; }});
     EXPECT_TRUE(UpdateIoMapWorker());
+    SetMapUpdateHooks({});
+    EXPECT_EQ(reloads, 1);
     {
         std::lock_guard lock(DataLock());
         // One map unit is configured: exactly that unit comes over.
@@ -120,7 +125,7 @@ TEST_F(MaintenanceTest, FailedUpdateIoMapLeavesTheProjectAsItWas)
     const ProjectTables before = Project();
     const auto networks = Project().networks;
     int reloads = 0;
-    SetMapUpdateHooks({{}, [&] { ++reloads; }});
+    SetMapUpdateHooks({[&] { ++reloads; }});
     plc().SetDropOperation(op::ReadMap);
     EXPECT_FALSE(UpdateIoMapWorker());
     SetMapUpdateHooks({});
@@ -364,4 +369,26 @@ TEST_F(MaintenanceTest, WorkersThroughTheGatekeepersWhileOnline)
     JoinLinkThreads();
     EXPECT_TRUE(HasLine(u"Log Off PLC OK."));
     EXPECT_TRUE(IsLinkIdle());
+}
+
+TEST(ProgressModel, ShowAndHideRules)
+{
+    ProgressModel m;
+    EXPECT_TRUE(m.Apply(u"Write PLC Flash.", 0, 100));  // shown, to be centred
+    EXPECT_TRUE(m.visible);
+    EXPECT_FALSE(m.stepVisible);
+    EXPECT_FALSE(m.Apply(u"", 30, 40));  // already shown; the text stays
+    EXPECT_EQ(m.text, u"Write PLC Flash.");
+    EXPECT_EQ(m.overall, 30);
+    EXPECT_TRUE(m.stepVisible);
+    EXPECT_EQ(m.step, 40);
+    m.Apply(u"Write PLC Flash (Check).", 90, 100);
+    EXPECT_EQ(m.text, u"Write PLC Flash (Check).");
+    EXPECT_FALSE(m.stepVisible);
+    EXPECT_FALSE(m.Apply(u"Anything", 100, 20));  // hidden whatever the other values
+    EXPECT_FALSE(m.visible);
+    EXPECT_TRUE(m.text.empty());
+    EXPECT_EQ(m.overall, 0);
+    EXPECT_EQ(m.step, 0);
+    EXPECT_TRUE(m.Apply(u"", 5, 100));  // hidden before: centred again
 }

@@ -310,6 +310,41 @@ TEST_F(PlcSimTest, LateAnswers)
     EXPECT_EQ(ErrorOf([&] { pkg::GetLadderCurrentPage(page, 1, 0); }), u"Exch Data - Time Out Waiting Comm Port.");
 }
 
+TEST_F(PlcSimTest, AnotherStationNumber)
+{
+    Port().Close();
+    plc().Stop();
+    sim::SimOptions o;
+    o.station = 7;
+    StartPlc(o);
+    OpenPort();
+    // Requests for station 1 go unanswered, as on a shared line.
+    EXPECT_EQ(ErrorOf([this] { ReadConfigWords(); }), u"Exch Data - Time Out Waiting Comm Port.");
+    EXPECT_EQ(plc().Stats().requests, 0u);
+    EXPECT_EQ(plc().Stats().ignored, 4u);
+    Settings().station = 7;
+    EXPECT_EQ(ReadConfigWords().size(), 64u);
+}
+
+TEST_F(PlcSimTest, PacedLine)
+{
+    Port().Close();
+    plc().Stop();
+    sim::SimOptions o;
+    o.baud = 19200;
+    StartPlc(o);
+    OpenPort();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ReadConfigWords().size(), 64u);
+    std::vector<uint8_t> code;
+    for (int i = 0; i < 120; ++i)
+        AppendWord(code, static_cast<uint16_t>(i));
+    pkg::WriteLadderCode(code, 1, 0);
+    Bytes back;
+    pkg::ReadLadderCode(back, 1, 0);
+    EXPECT_EQ(back.size(), 240u);
+}
+
 TEST(PlcSimPaced, AnswersAtTheGivenBaudRate)
 {
     sim::SimOptions o;
@@ -389,4 +424,11 @@ TEST(PlcSimState, FlashSurvivesARestart)
     });
     dir.Write("bad.state", std::string("KVXPLC1\n\xff\xff\xff\xff"));
     EXPECT_FALSE(sim::ReadStateFile((dir.path() / "bad.state").string()));
+
+    // A state file that cannot be written: the flash check reports a write error.
+    sim::MachineConfig c;
+    c.stateFile = (dir.path() / "no-such-folder" / "plc.state").string();
+    sim::PlcState s;
+    sim::AnswerPackage(s, c, {0x3C, 0x00});
+    EXPECT_EQ(sim::AnswerPackage(s, c, {0x3E, 0x00}).package, (Bytes{0x3E, 0x02, 0x11, 0x11}));
 }

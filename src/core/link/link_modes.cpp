@@ -64,8 +64,10 @@ struct LinkThreads {
 
 LinkThreads& Threads()
 {
-    static LinkThreads t;
-    return t;
+    // Never destroyed: a ticker still finishing its last sleep when the
+    // process ends must not meet a destroyed list of joinable threads.
+    static LinkThreads* t = new LinkThreads;
+    return *t;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/common/project_data.h"
 #include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
+#include "core/ladder/memory_registration.h"
 #include "core/link/link_messages.h"
 #include "core/link/link_modes.h"
 #include "core/link/link_state.h"
@@ -183,8 +184,9 @@ bool UpdateIoMapWorker()
             Step(msg::MapUpdateDataFailed, [&] {
                 ReportLine(msg::MapUpdateData);
                 ShowProgress(msg::MapUpdateData, 90);
-                if (hooks.rebuildDerivedData)
-                    hooks.rebuildDerivedData();
+                RebuildProgram(p);
+                if (hooks.reloadMapEditor)
+                    hooks.reloadMapEditor();
                 p.modified = true;
                 data.unlock();
                 ReportLine(msg::MapUpdateDataOk);

@@ -32,12 +32,11 @@ bool StartSetPlcTime();
 bool StartWriteConfigTable(uint8_t terminateTimeout);
 bool StartWritePassword(std::vector<uint16_t> oldWords, std::vector<uint16_t> newWords);
 
-// What the I/O map update needs from the rest of the program once it has
-// replaced the maps (under DataLock): the rebuild of the derived data after
-// success, and the reload of the map editor's working copy after a restore.
-// Unset hooks do nothing.
+// The I/O map update rebuilds the program from LadderCode after it has
+// replaced the maps; the map editor's working copy lives elsewhere and is
+// reloaded through this hook (under DataLock), after success as after a
+// restore. Unset, nothing is reloaded.
 struct MapUpdateHooks {
-    std::function<void()> rebuildDerivedData;
     std::function<void()> reloadMapEditor;
 };
 void SetMapUpdateHooks(MapUpdateHooks hooks);

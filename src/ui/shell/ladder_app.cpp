@@ -16,7 +16,6 @@
 #include "core/link/maintenance.h"
 #include "core/link/link_state.h"
 #include "core/project/link_settings.h"
-#include "core/project/project_operations.h"
 #include "core/project/startup.h"
 #include "ui/dialogs/about_dlg.h"
 #include "ui/shell/command_ids.h"
@@ -86,9 +85,9 @@ bool CLadderApp::InitInstance(const Options& options)
 
     korvex::SetServices(std::make_shared<QtUiServices>());
     korvex::InitialiseCore();
-    // Update I/O Map replaces the maps on its worker: it then rebuilds what
-    // depends on them, or reloads the map editor after putting them back.
-    korvex::SetMapUpdateHooks({[] { korvex::RebuildDerivedData(); }, [] { korvex::ReloadMapEditor(); }});
+    // Update I/O Map replaces the maps on its worker: the map editor then
+    // reloads its working copy from them.
+    korvex::SetMapUpdateHooks({[] { korvex::ReloadMapEditor(); }});
 
     frame_ = std::make_unique<CMainFrame>();
     frame_->appCommand = [frame = frame_.get()](int id) { return OnAppCommand(*frame, id); };

@@ -20,6 +20,7 @@
 
 #include "core/common/language.h"
 #include "core/common/project_data.h"
+#include "core/common/text_conv.h"
 #include "core/common/ui_services.h"
 #include "core/ladder/translation.h"
 #include "core/link/link_port.h"
@@ -54,13 +55,17 @@ public:
 // No to every question, no password typed, nothing shown.
 class NoServices : public UiServices {
 public:
-    int MessageBox(std::u16string_view, int style, std::u16string_view, bool) override
+    int MessageBox(std::u16string_view text, int style, std::u16string_view, bool) override
     {
-        return (style & mb::ButtonMask) == mb::Ok ? mb::IdOk : mb::IdNo;
+        if ((style & mb::ButtonMask) != mb::Ok)
+            return mb::IdNo;
+        lastReport = ToUtf8(text);
+        return mb::IdOk;
     }
     std::optional<std::u16string> AskPassword() override { return std::nullopt; }
     std::optional<ClockBlock> AskClock(const ClockBlock&) override { return std::nullopt; }
     void Progress(std::u16string_view, int, int) override {}
+    std::string lastReport;  // the failure shown, if any
 };
 
 // A normalised network of contacts with exactly `words` code words (2..128):
@@ -103,6 +108,7 @@ void DownloadAndUpload(benchmark::State& state)
     const int words = static_cast<int>(state.range(0));
     SetLanguage(LanguageEnglish);
     BuildOperationNameTable();
+    SetPlcPasswords("KVEX", "korvexpl");  // the PLC's and the link's, as Config.ini ships them
     sim::SimOptions o;
     o.baud = kBaud;
     sim::PlcSimulator plc(o);
@@ -112,7 +118,8 @@ void DownloadAndUpload(benchmark::State& state)
     s.baudRate = kBaud;
     s.downloadMap = true;
     const int sleepMs = s.timeCommandSleep;  // the shipped command sleep
-    auto previous = SetServices(std::make_shared<NoServices>());
+    auto services = std::make_shared<NoServices>();
+    auto previous = SetServices(services);
     CountingTransport counting;
     SetTransport(&counting);
     {
@@ -130,7 +137,7 @@ void DownloadAndUpload(benchmark::State& state)
         const bool ok = DownloadWorker() && UploadWorker();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!ok)
-            state.SkipWithError("the transfer failed");
+            state.SkipWithError(("the transfer failed: " + services->lastReport).c_str());
     }
     const double wire =
         static_cast<double>(counting.bytes) * kBitsPerByte / kBaud + static_cast<double>(counting.exchanges) * sleepMs / 1000.0;

@@ -69,7 +69,10 @@ protected:
                 ASSERT_TRUE(DownloadWorker());
             }
             LoadFullProject();
+            EditProgram();
             const Image before = ProjectImage();
+            ASSERT_EQ(before.changes, 2u);
+            ASSERT_EQ(before.cursor, 1u);
             const size_t boxesBefore = ui().Boxes().size();
             const size_t codesBefore = Codes().size();
             ui().answers.assign(c.answers.begin(), c.answers.end());

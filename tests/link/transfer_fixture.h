@@ -12,6 +12,7 @@
 
 #include "core/common/project_data.h"
 #include "core/common/text_conv.h"
+#include "core/ladder/change_engine.h"
 #include "core/ladder/function_catalogue.h"
 #include "core/ladder/memory_registration.h"
 #include "core/ladder/parameter_code.h"
@@ -141,19 +142,29 @@ protected:
         p.modified = true;
     }
 
+    // Two edits of the program, the second undone: a history to keep.
+    static void EditProgram()
+    {
+        std::lock_guard lock(DataLock());
+        CommitChange(Project(), 0, 0, {EmptyNetwork()});
+        CommitChange(Project(), 0, 0, {EmptyNetwork()});
+        UndoChange(Project());
+    }
+
     // The project as its file would hold it, and what the file leaves out.
     struct Image {
         std::vector<uint8_t> bytes;
         bool modified;
         std::u16string filePath;
         std::vector<std::vector<uint16_t>> networks;
+        size_t changes, cursor;  // the editing history
         bool operator==(const Image&) const = default;
     };
     static Image ProjectImage()
     {
         std::lock_guard lock(DataLock());
         const ProjectData& p = Project();
-        Image image{SerialiseProject(p), p.modified, p.filePath, {}};
+        Image image{SerialiseProject(p), p.modified, p.filePath, {}, p.history.changes.size(), p.history.cursor};
         for (const auto& n : p.networks)
             image.networks.push_back(n->code);
         return image;

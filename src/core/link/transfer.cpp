@@ -8,9 +8,11 @@
 #include "core/common/common_messages.h"
 #include "core/common/language.h"
 #include "core/common/project_data.h"
+#include "core/common/project_snapshot.h"
 #include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
 #include "core/iomap/map_operations.h"
+#include "core/ladder/change_engine.h"
 #include "core/link/link_messages.h"
 #include "core/link/link_modes.h"
 #include "core/link/link_state.h"
@@ -40,25 +42,19 @@ TransferHooks Hooks()
     return g_hooks;
 }
 
-// Everything a transfer puts back when it fails: the snapshot of the
-// project tables and the ladder editing model. Both are taken and restored
-// here only, so that the editing engine's own backup can replace the
-// network copy in one place.
+// Everything a transfer puts back when it fails: the project snapshot and
+// the ladder editing model's backup, then the map editor's working copy.
 class TransferProtection {
 public:
-    void TakeSnapshot(const ProjectData& p) { tables_ = p; }
-    void TakeProgramBackup(const ProjectData& p) { networks_ = p.networks; }
+    void TakeSnapshot(const ProjectData& p) { Snapshot().Take(p); }
+    void TakeProgramBackup(const ProjectData& p) { Backup().Take(p); }
     // The caller holds DataLock.
     void Restore(ProjectData& p) const
     {
-        static_cast<ProjectTables&>(p) = tables_;
-        p.networks = networks_;
+        Snapshot().Restore(p);
+        Backup().Restore(p);
         ReloadMapEditor();
     }
-
-private:
-    ProjectTables tables_;
-    NetworkList networks_;
 };
 
 void SleepMs(int ms)

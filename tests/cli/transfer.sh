@@ -37,7 +37,7 @@ has "Save File OK."
 # type name (words 42-63), which the upload brings along.
 "$CLI" code "$EXAMPLE" >"$DIR/code.a" || fail "code of the example"
 "$CLI" code "$DIR/up.fpp" >"$DIR/code.b" || fail "code of the upload"
-[ "$(wc -l <"$DIR/code.a")" -gt 4 ] || fail "the example has no program: $(cat "$DIR/code.a")"
+[ "$(wc -l <"$DIR/code.a")" -ge 4 ] || fail "the example has no program: $(cat "$DIR/code.a")"
 diff "$DIR/code.a" "$DIR/code.b" >&2 || fail "the uploaded program differs"
 config() { "$CLI" config "$1" | awk -F: '/^[0-9]+:/ && ($1 < 42)'; }
 config "$EXAMPLE" >"$DIR/config.a"

@@ -140,6 +140,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f->Action(cmd::Id(cmd::ConnectPlc))->isEnabled(), 5000);
         QVERIFY(Output(*f.frame).join('\n').contains("Log Off PLC OK."));
         QVERIFY(!f->ProgressWindow()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
         korvex::JoinLinkThreads();
         f->Simulator()->Stop();
         korvex::SetServices(previous);
@@ -172,6 +173,8 @@ private slots:
             QCOMPARE(no.shown.value(0), QStringLiteral("Write The Program To Flash Now?"));
             QCOMPARE(no.shown.value(1), QStringLiteral("PLC Is Stopped, Run PLC?"));
             QCOMPARE(no.shown.value(2), QStringLiteral("Download OK, Keep Online?"));
+            // The worker may still be handing notifications to this thread: let it finish first.
+            QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
             korvex::JoinLinkThreads();
         }
         QTRY_VERIFY_WITH_TIMEOUT(!f->ProgressWindow()->isVisible(), 5000);
@@ -188,6 +191,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(Output(*f.frame).join('\n').contains("Upload : Update Data OK."), 30000);
             QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle() && !no.shown.isEmpty(), 15000);
             QCOMPARE(no.shown.value(0), QStringLiteral("Upload OK, Keep Online?"));
+            QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
             korvex::JoinLinkThreads();
         }
         QVERIFY(korvex::Project().ladderCode == code);
@@ -209,6 +213,7 @@ private slots:
         QVERIFY(f->CloseWaitsForOffline());
         QTRY_VERIFY_WITH_TIMEOUT(!f->isVisible(), 15000);
         QVERIFY(korvex::IsLinkIdle());
+        QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
         korvex::JoinLinkThreads();
         f->Simulator()->Stop();
         korvex::SetServices(previous);

@@ -246,6 +246,13 @@ void JoinLinkThreads()
         th.thread.join();
 }
 
+int RunningLinkThreads()
+{
+    LinkThreads& t = Threads();
+    std::lock_guard lock(t.mutex);
+    return static_cast<int>(t.running);
+}
+
 bool LinkAllows(LinkCondition condition)
 {
     std::lock_guard lock(StateLock());

@@ -56,6 +56,8 @@ void HideProgress();
 // thread, nor from the UI thread while a worker may wait for it.
 void StartLinkThread(std::function<void()> work);
 void JoinLinkThreads();
+// Link threads that have not finished their work yet.
+int RunningLinkThreads();
 
 // What a gatekeeper asks of the link before it starts a worker. Every
 // condition also requires that no command is active.

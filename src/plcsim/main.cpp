@@ -35,6 +35,9 @@ void Usage(std::FILE* out)
                "  --wrong-station-every N  answer every Nth request as another station\n"
                "  --delay-ms N             answer N ms late\n"
                "  --baud N                 pace the line at N bit/s (11 bits a byte)\n"
+               "  --scan-ms N              scan the program every N ms while running (default 10)\n"
+               "  --inputs FILE            take field inputs from FILE whenever it changes:\n"
+               "                           lines like 10001=1 or 30001=123\n"
                "  -v                       one line per package on stderr\n",
                out);
 }
@@ -100,6 +103,14 @@ int main(int argc, char* argv[])
             number(options.delayMs);
         } else if (a == "--baud") {
             number(options.baud);
+        } else if (a == "--scan-ms") {
+            number(options.scanMs);
+            if (options.scanMs < 1 || options.scanMs > 10000) {
+                std::fprintf(stderr, "korvex-plcsim: scan time must be 1..10000 ms\n");
+                return 2;
+            }
+        } else if (a == "--inputs") {
+            options.inputsFile = value();
         } else if (a == "-v" || a == "--verbose") {
             verbose = true;
         } else if (a == "--help" || a == "-h") {

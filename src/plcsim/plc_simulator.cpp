@@ -61,6 +61,8 @@ PlcSimulator::PlcSimulator(SimOptions options)
 {
     machine_.flashProtected = options_.flashProtected;
     machine_.stateFile = options_.stateFile;
+    if (!options_.inputsFile.empty())
+        inputs_.emplace(options_.inputsFile);
 
     // A PLC fresh from the factory: the new-project table with its own type name.
     ConfigTable table = NewConfigTable();
@@ -108,6 +110,7 @@ std::string PlcSimulator::Start()
     devicePath_ = name;
     running_ = true;
     thread_ = std::thread([this] { Serve(); });
+    scanThread_ = std::thread([this] { ScanLoop(); });
     return devicePath_;
 }
 
@@ -116,8 +119,14 @@ void PlcSimulator::Stop()
     if (!running_.exchange(false))
         return;
     [[maybe_unused]] ssize_t k = ::write(wake_[1], "x", 1);
+    {
+        std::lock_guard lock(scanMutex_);
+        scanWake_.notify_all();
+    }
     if (thread_.joinable())
         thread_.join();
+    if (scanThread_.joinable())
+        scanThread_.join();
     ::close(master_);
     ::close(wake_[0]);
     ::close(wake_[1]);
@@ -260,6 +269,24 @@ void PlcSimulator::Send(Bytes frame)
         } else if (!(k < 0 && errno == EINTR)) {
             return;  // nobody at the other end
         }
+    }
+}
+
+void PlcSimulator::ScanLoop()
+{
+    const auto period = std::chrono::milliseconds(options_.scanMs > 0 ? options_.scanMs : 1);
+    auto last = Clock::now();
+    std::unique_lock wait(scanMutex_);
+    while (running_) {
+        scanWake_.wait_for(wait, period, [this] { return !running_; });
+        if (!running_)
+            break;
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last).count();
+        last += std::chrono::milliseconds(elapsed);  // the part of a millisecond left counts next time
+        std::lock_guard lock(stateMutex_);
+        if (inputs_)
+            inputs_->Poll(state_);
+        engine_.Scan(state_, static_cast<uint32_t>(elapsed));
     }
 }
 

@@ -28,7 +28,18 @@ std::vector<Command> Commands()
     return sorted;
 }
 
-void PrintLine(std::u16string_view text) { PrintLine(ToUtf8(text)); }
+std::string TerminalText(std::u16string_view text)
+{
+    std::string utf8 = ToUtf8(text);
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i)
+        if (!(utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n'))
+            out.push_back(utf8[i]);
+    return out;
+}
+
+void PrintLine(std::u16string_view text) { PrintLine(TerminalText(text)); }
 
 void PrintLine(std::string_view utf8)
 {

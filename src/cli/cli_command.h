@@ -30,6 +30,8 @@ struct CommandRegistrar {
 // Every registered command, sorted by name.
 std::vector<Command> Commands();
 
+// Text for a terminal: UTF-8, with the core's CR LF line breaks as LF.
+std::string TerminalText(std::u16string_view text);
 // One line of output on stdout, as UTF-8.
 void PrintLine(std::u16string_view text);
 void PrintLine(std::string_view utf8);

@@ -26,7 +26,7 @@ class CliServices : public UiServices {
 public:
     int MessageBox(std::u16string_view text, int style, std::u16string_view, bool) override
     {
-        std::fprintf(stderr, "%s\n", ToUtf8(text).c_str());
+        std::fprintf(stderr, "%s\n", cli::TerminalText(text).c_str());
         switch (style & mb::ButtonMask) {
         case mb::YesNo: return mb::IdNo;
         case mb::YesNoCancel: return mb::IdCancel;
@@ -55,54 +55,71 @@ void Usage(std::FILE* out)
     cli::LinkUsage(out);
 }
 
+// "--lang en" or "--lang zh" at argv[i]; false for anything else.
+bool TakeLanguage(int argc, char* argv[], int& i)
+{
+    if (std::strcmp(argv[i], "--lang") != 0 || i + 1 >= argc)
+        return false;
+    const char* v = argv[i + 1];
+    if (std::strcmp(v, "en") != 0 && std::strcmp(v, "zh") != 0)
+        return false;
+    SetLanguage(std::strcmp(v, "zh") == 0 ? LanguageChinese : LanguageEnglish);
+    ++i;
+    return true;
+}
+
+int RunCommand(const cli::Command& c, int argc, char* argv[], int first)
+{
+    // The language may also follow the command, as with the link commands.
+    std::vector<std::string> arguments;
+    for (int i = first; i < argc; ++i)
+        if (!TakeLanguage(argc, argv, i))
+            arguments.emplace_back(argv[i]);
+    if (arguments.size() != c.argumentCount) {
+        std::fprintf(stderr, "korvex-cli: %s takes %s\n", c.name, c.arguments);
+        return cli::kExitUsage;
+    }
+    SetServices(std::make_shared<CliServices>());
+    SetUiNotifySink([](int code, const NotifyArg& arg) {
+        if (code == notify::OutputLine && arg.isText)
+            cli::PrintLine(arg.text);
+    });
+    InitialiseCore();
+    const int result = c.run(arguments);
+    std::fflush(stdout);
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     int i = 1;
     for (; i < argc && argv[i][0] == '-'; ++i) {
-        if (std::strcmp(argv[i], "--lang") == 0 && i + 1 < argc &&
-            (std::strcmp(argv[i + 1], "en") == 0 || std::strcmp(argv[i + 1], "zh") == 0)) {
-            SetLanguage(std::strcmp(argv[++i], "zh") == 0 ? LanguageChinese : LanguageEnglish);
-        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+        if (TakeLanguage(argc, argv, i))
+            continue;
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             Usage(stdout);
             return cli::kExitOk;
-        } else {
-            std::fprintf(stderr, "korvex-cli: bad option %s\n", argv[i]);
-            Usage(stderr);
-            return cli::kExitUsage;
         }
+        std::fprintf(stderr, "korvex-cli: bad option %s\n", argv[i]);
+        Usage(stderr);
+        return cli::kExitUsage;
     }
     if (i >= argc) {
         Usage(stderr);
         return cli::kExitUsage;
     }
-    const std::string name = argv[i++];
-    const std::vector<std::string> arguments(argv + i, argv + argc);
-    if (name == "version" && arguments.empty()) {
+    const std::string name = argv[i];
+    if (name == "version") {
         std::puts("korvex-cli 5.12.1");
         return cli::kExitOk;
     }
-    for (const auto& c : cli::Commands()) {
-        if (name != c.name)
-            continue;
-        if (arguments.size() != c.argumentCount) {
-            std::fprintf(stderr, "korvex-cli: %s takes %s\n", c.name, c.arguments);
-            return cli::kExitUsage;
-        }
-        SetServices(std::make_shared<CliServices>());
-        SetUiNotifySink([](int code, const NotifyArg& arg) {
-            if (code == notify::OutputLine && arg.isText)
-                cli::PrintLine(arg.text);
-        });
-        InitialiseCore();
-        const int result = c.run(arguments);
-        std::fflush(stdout);
-        return result;
-    }
-    // Commands that talk to a PLC parse their own options.
+    for (const auto& c : cli::Commands())
+        if (name == c.name)
+            return RunCommand(c, argc, argv, i + 1);
     if (cli::IsLinkCommand(name))
-        return cli::RunLinkCommand(argc - (i - 1), argv + (i - 1));
+        return cli::RunLinkCommand(argc - i, argv + i);
     std::fprintf(stderr, "korvex-cli: unknown command %s\n", name.c_str());
     Usage(stderr);
     return cli::kExitUsage;

@@ -140,13 +140,13 @@ TEST_F(ProjectFileTest, NewProjectHasExactRecordLayout)
     const Bytes image = SerialiseProject(Project());
 
     // Expected file, built record by record from the format alone.
-    // The New values, with the memory counters charged for the empty network.
-    ConfigTable table = NewConfigTable();
-    table[cfg::UsedLadderMemory] = 2;
-    table[cfg::AvailableLadderMemory] = 49082;
-    table[cfg::NetworkCount] = 1;
+    // The New configuration, with the one empty network (two words) registered.
+    ConfigTable newConfig = NewConfigTable();
+    newConfig[cfg::UsedLadderMemory] = 2;
+    newConfig[cfg::AvailableLadderMemory] = static_cast<uint16_t>(newConfig[cfg::TotalLadderMemory] - 2);
+    newConfig[cfg::NetworkCount] = 1;
     Bytes config;
-    for (uint16_t w : table)
+    for (uint16_t w : newConfig)
         Put16(config, w);
     Bytes emptyMap;
     for (uint16_t w : EmptyMap())

@@ -4,17 +4,19 @@
 
 #include <memory>
 
+#include "core/common/ini_file.h"
 #include "core/common/project_data.h"
+#include "core/ladder/function_catalogue.h"
+#include "core/ladder/parameter_code.h"
 #include "core/ladder/usage.h"
+#include "edit_fixture.h"
 
 using namespace korvex;
 
 namespace {
 
-constexpr uint32_t kInputs = 2048;  // discrete inputs of a new configuration
-
-BitAddress Coil(uint32_t n) { return kInputs + n - 1; }
-BitAddress Input(uint32_t n) { return n - 1; }
+BitAddress Coil(uint32_t n) { return test::CoilBit(n); }
+BitAddress Input(uint32_t n) { return test::InputBit(n); }
 
 // A project whose networks are given as cells; the code words do not matter here.
 struct Program {
@@ -332,4 +334,75 @@ TEST(Search, NextAndPreviousWithMarks)
     one.current = 0;
     NextResult(one, -1);
     EXPECT_EQ(one.current, 0u);
+}
+
+TEST(UsageIndex, FunctionBlockParameters)
+{
+    LoadFunctionCatalogue(IniFile::Parse(test::kEditCatalogue));
+    Program p(4);
+    const ReferenceRanges ranges = ReferenceRanges::From(NewConfigTable());
+    // ADD at network 3, column 4, row 1: #7, 40001, 40010.
+    Cell& add = p.networks[3]->cell(4, 1);
+    add.kind = ElementKind::FunctionBlock;
+    add.functionWord = 0xE000 | (4 << 9) | 2;
+    add.params = {ParameterToCode(ReferenceKind::DecimalConstant, 7, ranges),
+                  ParameterToCode(ReferenceKind::HoldingRegister, 1, ranges),
+                  ParameterToCode(ReferenceKind::HoldingRegister, 10, ranges)};
+    // NOP at network 0: its node takes no value and is not indexed.
+    Cell& nop = p.networks[0]->cell(0, 0);
+    nop.kind = ElementKind::FunctionBlock;
+    nop.functionWord = 0xE000 | (2 << 9) | 4;
+    nop.params = {kNoValueCode};
+    // A block whose code the catalogue does not know: indexed with an empty element text.
+    Cell& unknown = p.networks[1]->cell(0, 0);
+    unknown.kind = ElementKind::FunctionBlock;
+    unknown.functionWord = 0xE000 | (2 << 9) | 99;
+    unknown.params = {ParameterToCode(ReferenceKind::HoldingRegister, 10, ranges)};
+    p.At(2, 0, 0, ElementKind::OpenContact, Input(3));
+    ProjectData& project = p.Done();
+    project.referenceComments[u"40010"] = {u"Total", u""};
+
+    UsageIndex index;
+    BuildUsageIndex(index, project);
+    ASSERT_EQ(index.size(), 5u);
+    // Plain references come first; then parameters by kind: constants (5) after registers (4).
+    auto it = index.begin();
+    EXPECT_EQ(it->first, (UsageKey{3, 2}));
+    ++it;
+    EXPECT_EQ(it->first, (UsageKey{1, 4 | kParameterUse}));
+    ++it;
+    EXPECT_EQ(it->first, (UsageKey{10, 4 | kParameterUse}));
+    EXPECT_EQ(it->second.elementText, u"");  // the unknown block, scanned first
+    ++it;
+    EXPECT_EQ(it->first, (UsageKey{10, 0x80000004u}));
+    EXPECT_EQ(it->second.referenceText, u"40010");
+    EXPECT_EQ(it->second.elementText, u"F\"ADD\"");
+    EXPECT_EQ(it->second.locationText, LocationText(0x3412));
+    EXPECT_EQ(ParseLocationText(it->second.locationText), 0x3412u);
+    EXPECT_EQ(it->second.comment, u"Total");
+    EXPECT_EQ(it->second.coilCount, -1);
+    EXPECT_EQ(it->second.latched, -1);
+    ++it;
+    EXPECT_EQ(it->first, (UsageKey{7, 5 | kParameterUse}));
+    EXPECT_EQ(it->second.referenceText, u"#7");
+
+    // The search finds the node with its number in the location.
+    SearchRequest r;
+    r.findText = u"40010";
+    Search(r, project);
+    ASSERT_EQ(r.results.size(), 2u);
+    EXPECT_EQ(r.results[0].location, MakeLocation(1, 0, 0, 0));
+    EXPECT_EQ(r.results[1].location, 0x3412u);
+    EXPECT_EQ(r.results[1].entry.elementText, u"F\"ADD\"");
+    r.filter = find::All & ~find::FunctionBlock;
+    Search(r, project);
+    EXPECT_TRUE(r.results.empty());
+    // A constant is found as the same kind only: #7 is not #0007H.
+    r.filter = find::All;
+    r.findText = u"#7";
+    Search(r, project);
+    EXPECT_EQ(r.results.size(), 1u);
+    r.findText = u"#0007H";
+    Search(r, project);
+    EXPECT_TRUE(r.results.empty());
 }

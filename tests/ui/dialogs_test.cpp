@@ -162,27 +162,29 @@ private slots:
 
     void clockDialog()
     {
-        // 2024-05-19 was a Sunday: week day "07".
-        const auto ix = CMainSetTimeDlg::IndexesFromTime(QDateTime(QDate(2024, 5, 19), QTime(13, 45, 9)));
-        const CMainSetTimeDlg::Indexes expected{24, 4, 18, 6, 13, 45, 9};
-        QCOMPARE(ix, expected);
-        const korvex::ClockBlock block = CMainSetTimeDlg::BlockFromIndexes(ix, 0xAB);
+        // 19 May 2024 13:45:09, a Sunday: week day "07".
         const korvex::ClockBlock bcd{0x09, 0x45, 0x13, 0x19, 0x05, 0x07, 0x24, 0xAB};
-        QCOMPARE(block, bcd);
-        QCOMPARE(CMainSetTimeDlg::IndexesFromBlock(bcd), expected);
-        // Years before 2000 count from 1900; a Monday is "01".
-        const auto old = CMainSetTimeDlg::IndexesFromTime(QDateTime(QDate(1999, 12, 27), QTime(0, 0, 0)));
-        QCOMPARE(old[CMainSetTimeDlg::Year], 99);
-        QCOMPARE(old[CMainSetTimeDlg::WeekDay], 0);
-
         CMainSetTimeDlg dlg(bcd, nullptr);
-        QCOMPARE(dlg.findChild<QComboBox*>(QStringLiteral("weekDay"))->currentText(), QStringLiteral("07"));
-        QCOMPARE(dlg.findChild<QComboBox*>(QStringLiteral("month"))->currentText(), QStringLiteral("05"));
+        const std::pair<const char*, const char*> shown[] = {
+            {"year", "24"}, {"month", "05"}, {"date", "19"}, {"weekDay", "07"},
+            {"hour", "13"}, {"minute", "45"}, {"second", "09"},
+        };
+        for (auto [name, text] : shown)
+            QCOMPARE(dlg.findChild<QComboBox*>(QString::fromLatin1(name))->currentText(), QString::fromLatin1(text));
         QCOMPARE(dlg.Block(), bcd);
+        auto* minute = dlg.findChild<QComboBox*>(QStringLiteral("minute"));
+        minute->setCurrentIndex(59);
+        QCOMPARE(dlg.Block()[1], uint8_t(0x59));
+        // Auto Set takes the PC's time and keeps the reserved byte.
         dlg.findChild<QPushButton*>(QStringLiteral("autoSet"))->click();
-        const auto now = CMainSetTimeDlg::IndexesFromTime(QDateTime::currentDateTime());
-        QCOMPARE(dlg.CurrentIndexes()[CMainSetTimeDlg::Year], now[CMainSetTimeDlg::Year]);
+        const QDateTime now = QDateTime::currentDateTime();
+        QCOMPARE(dlg.findChild<QComboBox*>(QStringLiteral("weekDay"))->currentIndex(), now.date().dayOfWeek() - 1);
+        QCOMPARE(dlg.findChild<QComboBox*>(QStringLiteral("year"))->currentIndex(), now.date().year() - 2000);
         QCOMPARE(dlg.Block()[7], uint8_t(0xAB));
+        // A byte the PLC holds that is no valid value shows no selection.
+        CMainSetTimeDlg bad({0x5A, 0x00, 0x00, 0x01, 0x13, 0x01, 0x00, 0x00}, nullptr);
+        QCOMPARE(bad.findChild<QComboBox*>(QStringLiteral("second"))->currentIndex(), -1);
+        QCOMPARE(bad.findChild<QComboBox*>(QStringLiteral("month"))->currentIndex(), -1);
     }
 
     void advancedDialogs()

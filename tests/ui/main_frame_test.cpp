@@ -9,6 +9,7 @@
 #include "core/common/common_messages.h"
 #include "support/test_support.h"
 #include "ui/shell/command_ids.h"
+#include "core/project/startup.h"
 #include "ui/shell/ladder_app.h"
 #include "ui_fixture.h"
 
@@ -93,6 +94,43 @@ private slots:
         QCOMPARE(asked, 1);
         QCOMPARE(services->boxes.size(), size_t(1));
         QVERIFY(recorder.seen.empty());
+    }
+
+    void fileCommandsThroughTheCore()
+    {
+        korvex::InitialiseCore();
+        Frame f;
+        ServicesScope services;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("line.fpp"));
+        f->askFileName = [&](bool, const QString&) { return path; };
+        korvex::UiNotify(korvex::notify::LadderEdited);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - [*]"));
+        // Save of a project never saved: the Save As dialog, then the file.
+        f->OnCommand(cmd::Id(cmd::Save));
+        QVERIFY(QFile::exists(path));
+        QVERIFY(!Modified());
+        QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - [%1]").arg(path));
+        korvex::UiNotify(korvex::notify::StatusPagesChanged);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - [%1*]").arg(path));
+        // New, not saving the change: an empty pair of brackets.
+        services->answers = {korvex::mb::IdNo};
+        f->OnCommand(cmd::Id(cmd::New));
+        QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - []"));
+        // Open the saved file again.
+        f->OnCommand(cmd::Id(cmd::Open));
+        QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - [%1]").arg(path));
+        QVERIFY(!Modified());
+        QCOMPARE(services->boxes.size(), size_t(1));  // only the save question of New
+        // A file that is no project: the failure is reported, the project stays.
+        QFile junk(dir.filePath(QStringLiteral("junk.fpp")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a project");
+        junk.close();
+        f->askFileName = [&](bool, const QString&) { return junk.fileName(); };
+        f->OnCommand(cmd::Id(cmd::Open));
+        QCOMPARE(services->boxes.size(), size_t(2));
+        QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - [%1]").arg(path));
     }
 
     void closeIsIgnoredWhileACommandRuns()

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ladder/cell_selection.h"
+#include "core/ladder/change_history.h"
 #include "core/ladder/model.h"
 #include "core/plcconfig/config_table.h"
 
@@ -56,6 +58,10 @@ struct ProjectTables {
 struct ProjectData : ProjectTables {
     // The ladder program; derived from ladderCode on load and kept in step by every edit.
     NetworkList networks;
+    // Undo and redo of program changes, and the editor's selection; both
+    // start afresh whenever the program is rebuilt from ladderCode.
+    ChangeHistory history;
+    CellSelection selection;
 };
 
 // The process-wide project.

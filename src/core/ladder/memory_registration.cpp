@@ -410,6 +410,9 @@ void RebuildProgram(ProjectData& p)
             list.push_back(std::move(networks[i]));
         }
         p.networks = std::move(list);
+        // A rebuilt program starts a new editing history with nothing selected.
+        p.history.Clear();
+        p.selection.Clear();
     } catch (...) {
         p.configTable = oldConfig;
         p.ladderCode = std::move(words);

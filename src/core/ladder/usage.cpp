@@ -6,30 +6,16 @@
 #include "core/common/message_table.h"
 #include "core/common/project_data.h"
 #include "core/ladder/edit_messages.h"
+#include "core/ladder/function_catalogue.h"
+#include "core/ladder/parameter_code.h"
 
 namespace korvex {
 namespace {
 
-// --- What the usage needs of the function catalogue -------------------------
-
-struct ParameterValue {
-    ReferenceKind kind = ReferenceKind::None;
-    uint32_t value = 0;
-    bool operator==(const ParameterValue&) const = default;
-};
-
-std::u16string FunctionName(const Cell& /*cell*/) { return {}; }
-
-std::optional<ParameterValue> DecodeParameter(uint32_t /*code*/, const ConfigTable& /*config*/) { return std::nullopt; }
-
-std::u16string TextOf(const ParameterValue& p, const ConfigTable& /*config*/) { return ReferenceText(p.kind, p.value); }
-
-std::optional<ParameterValue> ParseFindText(std::u16string_view text, const ConfigTable& config)
+std::u16string FunctionName(const Cell& cell)
 {
-    auto ref = ParseDataReference(text, ReferenceRanges::From(config));
-    if (!ref)
-        return std::nullopt;
-    return ParameterValue{ref->kind, ref->number};
+    const FunctionDefinition* def = FindFunction(cell.functionWord & 0xFF);
+    return def ? def->name : std::u16string();
 }
 
 // --- Scan -------------------------------------------------------------------
@@ -104,6 +90,37 @@ void ScanCells(const ProjectData& project, int32_t first, int32_t end, Visit&& v
     }
 }
 
+// The four labels of a location text in the current language, fetched once
+// per scan rather than once per entry.
+struct LocationLabels {
+    std::array<std::u16string, 4> labels{::korvex::Text(msg::LocationNetwork), ::korvex::Text(msg::LocationX),
+                                         ::korvex::Text(msg::LocationY), ::korvex::Text(msg::LocationNode)};
+
+    std::u16string Text(LadderLocation l) const
+    {
+        const uint32_t values[4] = {LocationNetwork(l), LocationX(l), LocationY(l), LocationNode(l)};
+        std::u16string text;
+        text.reserve(40);
+        for (size_t i = 0; i < 4; ++i) {
+            text += labels[i];
+            AppendNumber(text, values[i]);
+            text += u"  ";
+        }
+        return text;
+    }
+};
+
+// Kind digit and the number padded to four digits, as ReferenceText makes it.
+std::u16string DataReferenceText(const Reference& r)
+{
+    static constexpr char16_t digit[] = {u'?', u'0', u'1', u'3', u'4'};
+    std::u16string text(1, digit[static_cast<size_t>(r.kind) <= 4 ? static_cast<size_t>(r.kind) : 0]);
+    if (r.number < 1000)
+        text.append(r.number < 10 ? 3 : r.number < 100 ? 2 : 1, u'0');
+    AppendNumber(text, r.number);
+    return text;
+}
+
 }  // namespace
 
 std::u16string ElementText(const Cell& cell)
@@ -124,27 +141,11 @@ std::u16string FunctionText(const Cell& cell)
     return Quoted('F', name);
 }
 
-std::u16string LocationText(LadderLocation location)
-{
-    std::u16string text = Text(msg::LocationNetwork);
-    AppendNumber(text, LocationNetwork(location));
-    text += u"  ";
-    text += Text(msg::LocationX);
-    AppendNumber(text, LocationX(location));
-    text += u"  ";
-    text += Text(msg::LocationY);
-    AppendNumber(text, LocationY(location));
-    text += u"  ";
-    text += Text(msg::LocationNode);
-    AppendNumber(text, LocationNode(location));
-    text += u"  ";
-    return text;
-}
+std::u16string LocationText(LadderLocation location) { return LocationLabels().Text(location); }
 
 std::optional<LadderLocation> ParseLocationText(std::u16string_view text)
 {
-    const std::array<std::u16string, 4> labels = {Text(msg::LocationNetwork), Text(msg::LocationX),
-                                                  Text(msg::LocationY), Text(msg::LocationNode)};
+    const std::array<std::u16string, 4> labels = LocationLabels().labels;
     // Each label is looked for after the one before it, so a later label can
     // never be found inside an earlier number or label.
     std::array<size_t, 4> starts{};
@@ -190,51 +191,67 @@ void BuildUsageIndex(UsageIndex& index, const ProjectData& project)
 {
     index.clear();
     const ConfigTable& config = project.configTable;
-    // The element texts, made once rather than for every cell.
+    const ReferenceRanges ranges = ReferenceRanges::From(config);
+
+    // First the uses as small records in scan order; the entries with their
+    // texts are then made once, in key order, straight into the map.
+    struct Use {
+        UsageKey key;
+        LadderLocation location;
+        const Cell* cell;
+        uint32_t value;  // reference number or parameter value
+    };
+    std::vector<Use> uses;
+    uses.reserve(project.ladderCode.size());
+    ScanCells(project, -1, -1, [&](uint32_t n, int x, int y, const Cell& c) {
+        const uint32_t ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y);
+        if (c.kind == ElementKind::FunctionBlock) {
+            for (size_t k = 0; k < c.params.size(); ++k) {
+                auto p = ParameterFromCode(c.params[k], ranges);
+                // A value that has no text (outside the configuration) is not a use.
+                if (!p || !PassesConfiguration(*p, ranges))
+                    continue;
+                uses.push_back({UsageKey{static_cast<uint16_t>(p->value), static_cast<uint32_t>(p->kind) | kParameterUse},
+                                MakeLocation(n, ux, uy, static_cast<uint32_t>(k & 15)), &c, p->value});
+            }
+            return;
+        }
+        if (auto ref = ReferenceOfCell(c, config))
+            uses.push_back({UsageKey{static_cast<uint16_t>(ref->number), static_cast<uint32_t>(ref->kind)},
+                            MakeLocation(n, ux, uy), &c, ref->number});
+    });
+    // Equal keys keep their scan order, so each entry goes in at the end of the
+    // map in constant time instead of a search of the tree.
+    std::stable_sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) { return a.key < b.key; });
+
+    const LocationLabels labels;
     std::array<std::u16string, 8> elementTexts;
     for (uint32_t k = 1; k <= 7; ++k) {
         Cell c;
         c.kind = static_cast<ElementKind>(k);
         elementTexts[k] = ElementText(c);
     }
-
-    ScanCells(project, -1, -1, [&](uint32_t n, int x, int y, const Cell& c) {
-        if (c.kind == ElementKind::FunctionBlock) {
-            const std::u16string function = FunctionText(c);
-            for (size_t k = 0; k < c.params.size(); ++k) {
-                auto p = DecodeParameter(c.params[k], config);
-                if (!p)
-                    continue;
-                UsageEntry e;
-                e.referenceText = TextOf(*p, config);
-                if (e.referenceText.empty())
-                    continue;
-                e.elementText = function;
-                e.locationText = LocationText(MakeLocation(n, static_cast<uint32_t>(x), static_cast<uint32_t>(y),
-                                                           static_cast<uint32_t>(k & 15)));
-                e.comment = CommentOf(project, e.referenceText);
-                index.emplace(UsageKey{static_cast<uint16_t>(p->value), static_cast<uint32_t>(p->kind) | kParameterUse},
-                              std::move(e));
-            }
-            return;
-        }
-        auto ref = ReferenceOfCell(c, config);
-        if (!ref)
-            return;
+    for (const Use& use : uses) {
         UsageEntry e;
-        e.referenceText = ReferenceText(ref->kind, ref->number);
-        if (ref->kind == ReferenceKind::Coil) {
-            const size_t i = ref->number - 1;
-            if (i < project.coilCounts.size() && (i >> 4) < project.latchCoilTable.size()) {
-                e.coilCount = static_cast<int16_t>(project.coilCounts[i]);
-                e.latched = static_cast<int16_t>((project.latchCoilTable[i >> 4] >> (i & 15)) & 1);
+        const auto kind = static_cast<ReferenceKind>(use.key.kind & ~kParameterUse);
+        if (use.key.kind & kParameterUse) {
+            e.referenceText = ParameterText(kind, use.value, ranges);
+            e.elementText = FunctionText(*use.cell);
+        } else {
+            e.referenceText = DataReferenceText({kind, use.value});
+            e.elementText = elementTexts[static_cast<size_t>(use.cell->kind)];
+            if (kind == ReferenceKind::Coil) {
+                const size_t i = use.value - 1;
+                if (i < project.coilCounts.size() && (i >> 4) < project.latchCoilTable.size()) {
+                    e.coilCount = static_cast<int16_t>(project.coilCounts[i]);
+                    e.latched = static_cast<int16_t>((project.latchCoilTable[i >> 4] >> (i & 15)) & 1);
+                }
             }
         }
-        e.elementText = elementTexts[static_cast<size_t>(c.kind)];
-        e.locationText = LocationText(MakeLocation(n, static_cast<uint32_t>(x), static_cast<uint32_t>(y)));
+        e.locationText = labels.Text(use.location);
         e.comment = CommentOf(project, e.referenceText);
-        index.emplace(UsageKey{static_cast<uint16_t>(ref->number), static_cast<uint32_t>(ref->kind)}, std::move(e));
-    });
+        index.emplace_hint(index.end(), use.key, std::move(e));
+    }
 }
 
 uint32_t FilterBit(ElementKind kind)
@@ -265,7 +282,9 @@ void Search(SearchRequest& request, const ProjectData& project)
     request.results.clear();
     request.current = 0;
     const ConfigTable& config = project.configTable;
-    auto wanted = ParseFindText(request.findText, config);
+    const ReferenceRanges ranges = ReferenceRanges::From(config);
+    const LocationLabels labels;
+    auto wanted = ParseParameter(request.findText, ranges);
     if (wanted) {
         ScanCells(project, request.first, request.end, [&](uint32_t n, int x, int y, const Cell& c) {
             if (!(request.filter & FilterBit(c.kind)))
@@ -273,14 +292,14 @@ void Search(SearchRequest& request, const ProjectData& project)
             const uint32_t ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y);
             if (c.kind == ElementKind::FunctionBlock) {
                 for (size_t k = 0; k < c.params.size(); ++k) {
-                    auto p = DecodeParameter(c.params[k], config);
+                    auto p = ParameterFromCode(c.params[k], ranges);
                     if (!p || *p != *wanted)
                         continue;
                     SearchResult r;
                     r.location = MakeLocation(n, ux, uy, static_cast<uint32_t>(k & 15));
-                    r.entry.referenceText = TextOf(*p, config);
+                    r.entry.referenceText = ParameterText(p->kind, p->value, ranges);
                     r.entry.elementText = FunctionText(c);
-                    r.entry.locationText = LocationText(r.location);
+                    r.entry.locationText = labels.Text(r.location);
                     r.entry.comment = CommentOf(project, r.entry.referenceText);
                     request.results.push_back(std::move(r));
                 }
@@ -291,9 +310,9 @@ void Search(SearchRequest& request, const ProjectData& project)
                 return;
             SearchResult r;
             r.location = MakeLocation(n, ux, uy);
-            r.entry.referenceText = ReferenceText(ref->kind, ref->number);
+            r.entry.referenceText = DataReferenceText(*ref);
             r.entry.elementText = ElementText(c);
-            r.entry.locationText = LocationText(r.location);
+            r.entry.locationText = labels.Text(r.location);
             r.entry.comment = CommentOf(project, r.entry.referenceText);
             request.results.push_back(std::move(r));
         });

@@ -1,4 +1,3 @@
-#include "core/ladder/memory_registration.h"
 #include "core/project/project_operations.h"
 
 #include <mutex>
@@ -10,6 +9,7 @@
 #include "core/common/ui_services.h"
 #include "core/iomap/map_image.h"
 #include "core/iomap/map_operations.h"
+#include "core/ladder/memory_registration.h"
 #include "core/link/link_state.h"
 #include "core/project/project_file.h"
 #include "core/project/project_messages.h"
@@ -95,7 +95,7 @@ void SetNewState(ProjectTables& t, bool withCode)
 
 void RebuildDerivedData()
 {
-    RebuildProgram();
+    RebuildProgram(Project());
     ReloadMapEditor();
 }
 

@@ -5,7 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <algorithm>
+#include <ctime>
 
 #include "ui/shell/ui_text.h"
 
@@ -17,58 +17,18 @@ struct ListInfo {
     int first;  // first item's number
     int count;
     const char* name;
+    int korvex::ClockSelection::*field;
 };
 
-// In the order of CMainSetTimeDlg::Indexes.
+using S = korvex::ClockSelection;
 const ListInfo kLists[7] = {
-    {u"Year", u"年", 0, 100, "year"},       {u"Month", u"月", 1, 12, "month"},
-    {u"Date", u"日", 1, 31, "date"},        {u"Week Day", u"星期", 1, 7, "weekDay"},
-    {u"Hour", u"时", 0, 24, "hour"},        {u"Minute", u"分", 0, 60, "minute"},
-    {u"Second", u"秒", 0, 60, "second"},
+    {u"Year", u"年", 0, 100, "year", &S::year},          {u"Month", u"月", 1, 12, "month", &S::month},
+    {u"Date", u"日", 1, 31, "date", &S::date},           {u"Week Day", u"星期", 1, 7, "weekDay", &S::weekDay},
+    {u"Hour", u"时", 0, 24, "hour", &S::hour},           {u"Minute", u"分", 0, 60, "minute", &S::minute},
+    {u"Second", u"秒", 0, 60, "second", &S::second},
 };
-// Clock block byte of each list.
-const int kByte[7] = {6, 4, 3, 5, 2, 1, 0};
-
-int FromBcd(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
-uint8_t ToBcd(int v) { return static_cast<uint8_t>(((v / 10) << 4) | (v % 10)); }
 
 }  // namespace
-
-CMainSetTimeDlg::Indexes CMainSetTimeDlg::IndexesFromBlock(const korvex::ClockBlock& block)
-{
-    Indexes ix{};
-    for (int i = 0; i < 7; ++i) {
-        // A byte outside its list (not BCD, or out of range) opens at the nearest item.
-        int value = FromBcd(block[static_cast<size_t>(kByte[i])]) - kLists[i].first;
-        ix[static_cast<size_t>(i)] = std::clamp(value, 0, kLists[i].count - 1);
-    }
-    return ix;
-}
-
-korvex::ClockBlock CMainSetTimeDlg::BlockFromIndexes(const Indexes& indexes, uint8_t byte7)
-{
-    korvex::ClockBlock block{};
-    for (int i = 0; i < 7; ++i)
-        block[static_cast<size_t>(kByte[i])] = ToBcd(indexes[static_cast<size_t>(i)] + kLists[i].first);
-    block[7] = byte7;
-    return block;
-}
-
-CMainSetTimeDlg::Indexes CMainSetTimeDlg::IndexesFromTime(const QDateTime& local)
-{
-    const QDate d = local.date();
-    const QTime t = local.time();
-    const int year = d.year() >= 2000 ? d.year() - 2000 : d.year() - 1900;
-    Indexes ix{};
-    ix[Year] = std::clamp(year, 0, 99);
-    ix[Month] = d.month() - 1;
-    ix[Date] = d.day() - 1;
-    ix[WeekDay] = d.dayOfWeek() - 1;  // Monday 0 .. Sunday 6
-    ix[Hour] = t.hour();
-    ix[Minute] = t.minute();
-    ix[Second] = t.second();
-    return ix;
-}
 
 CMainSetTimeDlg::CMainSetTimeDlg(const korvex::ClockBlock& current, QWidget* owner)
     : QDialog(owner), byte7_(current[7])
@@ -93,23 +53,31 @@ CMainSetTimeDlg::CMainSetTimeDlg(const korvex::ClockBlock& current, QWidget* own
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     grid->addWidget(autoSet, 7, 0, 1, 2);
     grid->addWidget(buttons, 8, 0, 1, 2);
-    SetIndexes(IndexesFromBlock(current));
+    SetSelection(korvex::SelectionFromClock(current));
 }
 
-void CMainSetTimeDlg::SetIndexes(const Indexes& indexes)
+void CMainSetTimeDlg::SetSelection(const korvex::ClockSelection& s)
 {
-    for (size_t i = 0; i < 7; ++i)
-        lists_[i]->setCurrentIndex(indexes[i]);
+    for (size_t i = 0; i < 7; ++i) {
+        const int index = s.*(kLists[i].field);
+        lists_[i]->setCurrentIndex(index >= 0 && index < lists_[i]->count() ? index : -1);
+    }
 }
 
-CMainSetTimeDlg::Indexes CMainSetTimeDlg::CurrentIndexes() const
+korvex::ClockSelection CMainSetTimeDlg::Selection() const
 {
-    Indexes ix{};
+    korvex::ClockSelection s;
     for (size_t i = 0; i < 7; ++i)
-        ix[i] = lists_[i]->currentIndex();
-    return ix;
+        s.*(kLists[i].field) = lists_[i]->currentIndex();
+    return s;
 }
 
-void CMainSetTimeDlg::AutoSet() { SetIndexes(IndexesFromTime(QDateTime::currentDateTime())); }
+void CMainSetTimeDlg::AutoSet()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    SetSelection(korvex::SelectionFromLocalTime(local));
+}
 
-korvex::ClockBlock CMainSetTimeDlg::Block() const { return BlockFromIndexes(CurrentIndexes(), byte7_); }
+korvex::ClockBlock CMainSetTimeDlg::Block() const { return korvex::ClockFromSelection(Selection(), byte7_); }

@@ -4,6 +4,9 @@
 #include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
 #include "core/link/link_state.h"
+#include "core/link/maintenance.h"
+#include "core/link/online_connection.h"
+#include "core/project/project_operations.h"
 #include "ui/shell/ui_text.h"
 
 namespace coreops {
@@ -23,30 +26,20 @@ bool NotInThisBuild(const char16_t* english, const char16_t* chinese)
 
 }  // namespace
 
-bool NewProject() { return NotInThisBuild(u"Create New File", u"新建文件"); }
-bool OpenProject(const std::u16string&) { return NotInThisBuild(u"Open File", u"打开文件"); }
-bool SaveProject(const std::u16string&) { return NotInThisBuild(u"Save File", u"保存文件"); }
-bool ImportReferenceComments(const std::u16string&) { return NotInThisBuild(u"Import Reference Comment", u"导入参考注释"); }
-bool ImportStatusInformation(const std::u16string&) { return NotInThisBuild(u"Import Status Information", u"导入状态信息"); }
+bool NewProject() { return korvex::NewProject(); }
+bool OpenProject(const std::u16string& path) { return korvex::OpenProject(path); }
+bool SaveProject(const std::u16string& path) { return korvex::SaveProject(path); }
+bool ImportReferenceComments(const std::u16string& path) { return korvex::ImportReferenceComments(path); }
+bool ImportStatusInformation(const std::u16string& path) { return korvex::ImportStatusInformation(path); }
 
 bool StartUpload() { return NotInThisBuild(u"Open From PLC", u"从PLC上载"); }
 bool StartDownload() { return NotInThisBuild(u"Save To PLC", u"下载到PLC"); }
-bool StartOnline() { return NotInThisBuild(u"Connect PLC", u"连接PLC"); }
-
-bool GoOffline()
-{
-    // Go offline needs no worker: it asks the online connection to end.
-    std::lock_guard lock(korvex::StateLock());
-    if (korvex::Link().commandActive || !korvex::Link().onlineActive)
-        return false;
-    korvex::Link().stopOnlineRequest = true;
-    return true;
-}
-
-bool StartRunPlc() { return NotInThisBuild(u"Run PLC", u"运行PLC"); }
-bool StartStopPlc() { return NotInThisBuild(u"Stop PLC", u"停止PLC"); }
-bool StartUpdateMap() { return NotInThisBuild(u"Update I/O Map", u"更新I/O配置表"); }
-bool StartSetTime() { return NotInThisBuild(u"Set PLC Time", u"设置PLC时间"); }
-bool StartWriteFlash() { return NotInThisBuild(u"Write PLC Flash", u"写PLC闪存"); }
+bool StartOnline() { return korvex::GoOnline(); }
+bool GoOffline() { return korvex::GoOffline(); }
+bool StartRunPlc() { return korvex::StartRunPlc(); }
+bool StartStopPlc() { return korvex::StartStopPlc(); }
+bool StartUpdateMap() { return korvex::StartUpdateIoMap(); }
+bool StartSetTime() { return korvex::StartSetPlcTime(); }
+bool StartWriteFlash() { return korvex::StartWriteFlash(); }
 
 }  // namespace coreops

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <clocale>
 
@@ -9,6 +11,10 @@
 #include "core/common/language.h"
 #include "core/common/paths.h"
 #include "core/common/ui_services.h"
+#include "core/iomap/map_operations.h"
+#include "core/link/link_modes.h"
+#include "core/link/maintenance.h"
+#include "core/link/link_state.h"
 #include "core/project/link_settings.h"
 #include "core/project/startup.h"
 #include "ui/dialogs/about_dlg.h"
@@ -79,6 +85,9 @@ bool CLadderApp::InitInstance(const Options& options)
 
     korvex::SetServices(std::make_shared<QtUiServices>());
     korvex::InitialiseCore();
+    // Update I/O Map replaces the maps on its worker: the map editor then
+    // reloads its working copy from them.
+    korvex::SetMapUpdateHooks({[] { korvex::ReloadMapEditor(); }});
 
     frame_ = std::make_unique<CMainFrame>();
     frame_->appCommand = [frame = frame_.get()](int id) { return OnAppCommand(*frame, id); };
@@ -88,8 +97,12 @@ bool CLadderApp::InitInstance(const Options& options)
         frame_.reset();
         return false;
     }
-    if (options.show)
+    if (options.show) {
+        // Without a window manager "maximised" means nothing: cover the screen anyway.
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            frame_->setGeometry(screen->availableGeometry());
         frame_->showMaximized();
+    }
     // The simulator chosen in the port settings last time is started again,
     // so the saved device is not a dangling terminal.
     if (korvex::Settings().device == CSimulatorProcess::LinkPath().toStdString() && CSimulatorProcess::Available())
@@ -99,8 +112,12 @@ bool CLadderApp::InitInstance(const Options& options)
 
 void CLadderApp::ExitInstance()
 {
-    // Workers that are still finishing get their last calls answered first.
+    // Workers that are still finishing get their last calls answered first;
+    // then an online connection still running is asked to end and every
+    // link thread is waited for, before the state they use goes away.
     uithread::Close();
+    korvex::Link().stopOnlineRequest = true;
+    korvex::JoinLinkThreads();
     shell::RemoveNotifySink();
     frame_.reset();
     korvex::ShutdownCore();

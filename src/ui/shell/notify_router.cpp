@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/common/ui_notify.h"
+#include "core/link/link_state.h"
 #include "ui/shell/main_frame.h"
 #include "ui/shell/ui_thread.h"
 
@@ -25,10 +26,13 @@ void InstallNotifySink(CMainFrame* frame)
                 f->OnUiNotify(code, arg);
         });
     });
+    // The online ticker's repaint of live values takes the same path.
+    korvex::SetOnlineRefreshSink([] { korvex::UiOnlineRefresh(); });
 }
 
 void RemoveNotifySink()
 {
+    korvex::SetOnlineRefreshSink(nullptr);
     korvex::SetUiNotifySink(nullptr);
     g_frame = nullptr;
 }

@@ -1,0 +1,11 @@
+#include "core/common/project_snapshot.h"
+
+namespace korvex {
+
+ProjectSnapshot& Snapshot()
+{
+    static ProjectSnapshot snapshot;
+    return snapshot;
+}
+
+}  // namespace korvex

@@ -1,0 +1,139 @@
+// The PLC commands of the main window against the simulated PLC, started as
+// the desktop program starts it: connect with the password prompt, run,
+// stop, set the clock, disconnect; the menus follow the link state and the
+// output pane shows the workers' lines.
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "core/link/link_modes.h"
+#include "core/project/link_settings.h"
+#include "ui/dialogs/password_dlg.h"
+#include "ui/dialogs/progress_dlg.h"
+#include "ui/dialogs/set_time_dlg.h"
+#include "ui/panes/output_message_frm.h"
+#include "ui/shell/command_ids.h"
+#include "ui/shell/qt_ui_services.h"
+#include "ui/shell/simulator_process.h"
+#include "ui_fixture.h"
+
+using namespace uitest;
+
+namespace {
+
+// Accepts the next modal dialog of type D once it shows, after `fill`.
+template <typename D>
+void AcceptNext(std::function<void(D*)> fill = {})
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, fill] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<D*>(w);
+            if (!d || !d->isVisible())
+                continue;
+            if (fill)
+                fill(d);
+            d->accept();
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+    });
+    timer->start();
+}
+
+QStringList Output(CMainFrame& f) { return static_cast<CFormOutputMessageFrm*>(f.Form(10))->List()->Lines(); }
+
+}  // namespace
+
+class SimulatorLinkTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir runtime_;
+
+private slots:
+    void initTestCase()
+    {
+        IsolateSettings();
+        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", runtime_.path().toLocal8Bit());
+        if (!CSimulatorProcess::Available())
+            QSKIP("korvex-plcsim is not built");
+        korvex::InitialiseCore();  // settings file with the program's passwords, catalogues
+    }
+
+    void connectRunStopDisconnect()
+    {
+        Frame f;
+        f->show();
+        auto previous = korvex::SetServices(std::make_shared<QtUiServices>());
+        QVERIFY(f->UseSimulator());
+
+        // Connect: the password prompt, answered with the program's default password.
+        AcceptNext<CMainPasswordDlg>([](CMainPasswordDlg* d) {
+            d->findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("kvex"));
+        });
+        QVERIFY(f->Action(cmd::Id(cmd::ConnectPlc))->isEnabled());
+        f->Action(cmd::Id(cmd::ConnectPlc))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineActive() && Output(*f.frame).join('\n').contains("Log In PLC OK."),
+                                 15000);
+        f->UpdateCommandUi();
+        QVERIFY(!f->Action(cmd::Id(cmd::ConnectPlc))->isEnabled());
+        QVERIFY(!f->Action(cmd::Id(cmd::New))->isEnabled());
+        QVERIFY(f->Action(cmd::Id(cmd::DisconnectPlc))->isEnabled());
+
+        // Run, then Stop: each enabled only in the other state.
+        QTRY_VERIFY_WITH_TIMEOUT(f->Action(cmd::Id(cmd::RunPlc))->isEnabled(), 5000);
+        f->Action(cmd::Id(cmd::RunPlc))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(korvex::Link().plcRunning.load() && !korvex::IsCommandActive(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(f->Action(cmd::Id(cmd::StopPlc))->isEnabled(), 5000);
+        QVERIFY(!f->Action(cmd::Id(cmd::RunPlc))->isEnabled());
+        QVERIFY(!f->Action(cmd::Id(cmd::SetPlcTime))->isEnabled());
+        f->Action(cmd::Id(cmd::StopPlc))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!korvex::Link().plcRunning.load() && !korvex::IsCommandActive(), 15000);
+
+        // Set the clock through the clock dialog.
+        QTRY_VERIFY_WITH_TIMEOUT(f->Action(cmd::Id(cmd::SetPlcTime))->isEnabled(), 5000);
+        const int before = Output(*f.frame).size();
+        AcceptNext<CMainSetTimeDlg>([](CMainSetTimeDlg* d) { d->AutoSet(); });
+        QString report;
+        AnswerNextBox(korvex::mb::IdOk, &report);
+        f->Action(cmd::Id(cmd::SetPlcTime))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!korvex::IsCommandActive() && Output(*f.frame).size() > before, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(report, QStringLiteral("Write PLC Time OK."), 5000);
+
+        // Disconnect: back to idle; the window's close would now go through at once.
+        f->Action(cmd::Id(cmd::DisconnectPlc))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(f->Action(cmd::Id(cmd::ConnectPlc))->isEnabled(), 5000);
+        QVERIFY(Output(*f.frame).join('\n').contains("Log Off PLC OK."));
+        QVERIFY(!f->ProgressWindow()->isVisible());
+        korvex::JoinLinkThreads();
+        f->Simulator()->Stop();
+        korvex::SetServices(previous);
+    }
+
+    void closeWhileOnlineWaitsForTheLogOff()
+    {
+        Frame f;
+        f->show();
+        auto previous = korvex::SetServices(std::make_shared<QtUiServices>());
+        QVERIFY(f->UseSimulator());
+        AcceptNext<CMainPasswordDlg>();  // empty password: the PLC holds the default
+        f->Action(cmd::Id(cmd::ConnectPlc))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(Output(*f.frame).join('\n').contains("Log In PLC OK."), 15000);
+        QVERIFY(!f->close());
+        QVERIFY(f->CloseWaitsForOffline());
+        QTRY_VERIFY_WITH_TIMEOUT(!f->isVisible(), 15000);
+        QVERIFY(korvex::IsLinkIdle());
+        korvex::JoinLinkThreads();
+        f->Simulator()->Stop();
+        korvex::SetServices(previous);
+    }
+};
+
+QTEST_MAIN(SimulatorLinkTest)
+#include "simulator_link_test.moc"

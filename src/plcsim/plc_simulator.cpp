@@ -225,7 +225,7 @@ void PlcSimulator::Answer(const Bytes& request)
         AppendCrc(*answer);
         fault = " (other station)";
     }
-    if (every(corruptEvery_)) {
+    if (every(corruptEvery_) || request[2] == corruptOperation_) {
         answer->back() ^= 0x5A;
         fault += " (bad CRC)";
     }

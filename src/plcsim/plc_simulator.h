@@ -81,6 +81,9 @@ public:
     // Loses every request of one operation code (-1: none), for tests that
     // make one step of a longer operation fail.
     void SetDropOperation(int code) { dropOperation_ = code; }
+    // Damages the answer CRC of every request of one operation code (-1:
+    // none); the request is executed, as when an answer is lost on the way.
+    void SetCorruptOperation(int code) { corruptOperation_ = code; }
     void SetFlashProtected(bool on);
     SimStats Stats() const;
 
@@ -103,6 +106,7 @@ private:
     mutable std::mutex stateMutex_;
     std::atomic<int> dropEvery_, corruptEvery_, wrongStationEvery_, delayMs_;
     std::atomic<int> dropOperation_{-1};
+    std::atomic<int> corruptOperation_{-1};
     std::atomic<bool> running_{false};
     int master_ = -1;
     int wake_[2] = {-1, -1};

@@ -159,6 +159,12 @@ std::vector<uint16_t> RequestPageData(int page, int selectedPage)
 
 bool PageWanted(size_t page) { return page < kMonitorPages && Pages()[page].wanted; }
 
+void MarkPageWanted(size_t page)
+{
+    if (page < kMonitorPages)
+        Pages()[page].wanted = 1;
+}
+
 void ClearPageWanted(size_t page)
 {
     if (page < kMonitorPages)

@@ -82,6 +82,7 @@ inline constexpr uint16_t kPageOffline = 0xFFFE;
 
 // Used by the monitoring loop.
 bool PageWanted(size_t page);
+void MarkPageWanted(size_t page);
 void ClearPageWanted(size_t page);
 void StorePage(size_t page, std::vector<uint16_t> words, uint32_t stamp);
 void ClearAllWanted();

@@ -13,6 +13,7 @@
 #include "core/common/text_conv.h"
 #include "core/link/package.h"
 #include "core/plcconfig/config_table.h"
+#include "plcsim/sim_program.h"
 #include "plcsim/sim_rack.h"
 
 namespace korvex::sim {
@@ -79,6 +80,13 @@ PlcSimulator::PlcSimulator(SimOptions options)
     if (!options_.stateFile.empty())
         if (auto image = ReadStateFile(options_.stateFile))
             state_.LoadImage(*image);
+    if (!options_.program.empty()) {
+        state_.program = options_.program;
+        ToPlcForm(state_.program);
+        state_.UpdateProgramCounters();
+    }
+    if (options_.run)
+        state_.config[cfg::RunState] = 1;
     if (!options_.password.empty()) {
         auto words = PasswordWordsFromBytes(EncodePasswordBytes(options_.password));
         for (int i = 0; i < cfg::PasswordWords; ++i)

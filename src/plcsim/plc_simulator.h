@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "plcsim/plc_machine.h"
 #include "plcsim/plc_state.h"
@@ -41,6 +42,10 @@ struct SimOptions {
     int baud = 0;
     int scanMs = 10;
     std::string inputsFile;
+    // A program put in memory at start, as the project holds it (a download
+    // would leave it in our form), and whether the PLC starts running.
+    std::vector<uint16_t> program;
+    bool run = false;
     // One line per package when set.
     std::function<void(const std::string&)> log;
 };

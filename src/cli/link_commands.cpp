@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli/link_cli_messages.h"
+#include "cli/progress_bar.h"
 #include "core/common/language.h"
 #include "core/common/text_conv.h"
 #include "core/common/ui_notify.h"
@@ -36,8 +37,11 @@
 #include "core/link/online_connection.h"
 #include "core/link/package.h"
 #include "core/link/package_builders.h"
+#include "core/link/transfer.h"
+#include "core/link/transfer_messages.h"
 #include "core/plcconfig/config_table.h"
 #include "core/project/link_settings.h"
+#include "core/project/project_operations.h"
 #include "core/project/startup.h"
 
 namespace korvex::cli {
@@ -57,7 +61,11 @@ struct Options {
     int format = 0;
     std::optional<long> count;
     std::optional<uint8_t> force;  // write: 0 forces, 1 releases
+    std::string file;                 // upload and download
+    std::optional<bool> flash, run;   // download's questions
 };
+
+bool IsTransfer(const std::string& command) { return command == "upload" || command == "download"; }
 
 // Terminal text: UTF-8, line breaks as a terminal wants them.
 std::string Terminal(std::u16string_view text)
@@ -76,11 +84,12 @@ std::string Terminal(std::u16string_view text)
 // failures) to stderr and marks the run as failed.
 class CliFace : public UiServices {
 public:
-    explicit CliFace(const Options& o) : options_(o) {}
+    explicit CliFace(const Options& o) : options_(o), bar_(::isatty(STDERR_FILENO) == 1) {}
 
     void OnNotify(int code, const NotifyArg& arg)
     {
         std::lock_guard lock(mutex_);
+        const BarBack back(bar_);
         if (code == notify::OutputLine) {
             FlushHeld();
             held_ = std::u16string(arg.text);
@@ -94,6 +103,8 @@ public:
     {
         std::lock_guard lock(mutex_);
         const int buttons = style & mb::ButtonMask;
+        bar_.Erase();
+        const BarBack back(bar_);
         if (buttons == mb::Ok) {
             const bool success = text == Text(msg::FlashWriteOk) || text == Text(msg::TimeWriteOk) ||
                                  text == Text(msg::ConfigWriteOk) || text == Text(msg::PasswordWriteOk);
@@ -111,7 +122,7 @@ public:
             return mb::IdOk;
         }
         FlushHeld();
-        const bool yes = options_.answer.value_or(false);
+        const bool yes = AnswerFor(text);
         std::cout << Terminal(text) << Terminal(Text(yes ? msg::CliAnswerYes : msg::CliAnswerNo)) << std::endl;
         if (yes)
             return mb::IdYes;
@@ -126,6 +137,8 @@ public:
             return std::nullopt;  // nobody to ask: an empty password
         std::lock_guard lock(mutex_);
         FlushHeld();
+        bar_.Erase();
+        const BarBack back(bar_);
         std::cerr << Terminal(Text(msg::CliPasswordPrompt)) << std::flush;
         termios old{};
         ::tcgetattr(STDIN_FILENO, &old);
@@ -156,13 +169,19 @@ public:
         std::snprintf(text, sizeof text, "20%02d-%02d-%02d %02d:%02d:%02d (", s.year % 100, s.month + 1, s.date + 1,
                       s.hour, s.minute, s.second);
         std::lock_guard lock(mutex_);
+        const BarBack back(bar_);
         FlushHeld();
+        bar_.Erase();
         std::cout << Terminal(Text(msg::CliPlcClock)) << text << Terminal(Text(msg::CliWeekDay)) << s.weekDay + 1
                   << ")" << std::endl;
         return std::nullopt;
     }
 
-    void Progress(std::u16string_view, int, int) override {}
+    void Progress(std::u16string_view text, int overall, int step) override
+    {
+        std::lock_guard lock(mutex_);
+        bar_.Update(text, overall, step);
+    }
 
     // From here on, failures count against the exit code.
     void StartCounting()
@@ -184,13 +203,17 @@ public:
     {
         std::lock_guard lock(mutex_);
         FlushHeld();
+        bar_.Erase();
+        const BarBack back(bar_);
         std::cerr << Terminal(text) << std::endl;
         failed_ = true;
     }
     void Print(const std::string& line)
     {
         std::lock_guard lock(mutex_);
+        const BarBack back(bar_);
         FlushHeld();
+        bar_.Erase();
         std::cout << line << std::endl;
     }
     // Waits until the log in is done or `ended` holds.
@@ -214,14 +237,39 @@ public:
     }
 
 private:
+    // Draws the progress bar again once a line has been printed.
+    struct BarBack {
+        ProgressBar& bar;
+        explicit BarBack(ProgressBar& b) : bar(b) {}
+        ~BarBack() { bar.Redraw(); }
+    };
+
     void FlushHeld()
     {
-        if (held_)
+        if (held_) {
+            bar_.Erase();
             (reportsToStderr_ ? std::cerr : std::cout) << Terminal(*held_) << std::endl;
+        }
         held_.reset();
     }
 
+    // Transfers ask their own questions: flash and run follow their options,
+    // staying online makes no sense for a command that ends; everything else
+    // takes --yes / --no.
+    bool AnswerFor(std::u16string_view question) const
+    {
+        if (question == Text(msg::DownAskFlash))
+            return options_.flash.value_or(false);
+        if (question == Text(msg::DownAskRun))
+            return options_.run.value_or(false);
+        if (question == Text(msg::UpKeepOnline) || question == Text(msg::DownKeepOnline) ||
+            question == Text(msg::UpAddNetwork))
+            return false;
+        return options_.answer.value_or(false);
+    }
+
     const Options& options_;
+    ProgressBar bar_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::optional<std::u16string> held_;
@@ -351,6 +399,12 @@ int Parse(int argc, char* argv[], Options& o)
             o.force = a == "--force" ? 0 : 1;
         } else if ((o.command == "watch" || o.command == "write") && a.rfind("--", 0) != 0) {
             o.positional.push_back(a);
+        } else if (o.command == "download" && (a == "--flash" || a == "--no-flash")) {
+            o.flash = a == "--flash";
+        } else if (o.command == "download" && (a == "--run" || a == "--no-run")) {
+            o.run = a == "--run";
+        } else if (IsTransfer(o.command) && o.file.empty() && !a.empty() && a[0] != '-') {
+            o.file = a;
         } else if (o.command == "password" && (a == "--old" || a == "--new")) {
             const char* v = value();
             if (!v)
@@ -377,6 +431,10 @@ int Parse(int argc, char* argv[], Options& o)
                       << std::endl;
             return 2;
         }
+    }
+    if (IsTransfer(o.command) && o.file.empty()) {
+        std::cerr << "korvex-cli: " << o.command << " needs a project FILE" << std::endl;
+        return 2;
     }
     if (o.command == "password" && !o.newPassword) {
         std::cerr << "korvex-cli: password needs --new" << std::endl;
@@ -570,12 +628,25 @@ int Write(const Options& o, CliFace& face)
     return ok && !face.Failed() ? 0 : 1;
 }
 
+// Upload: the PLC's program into a new project, saved as FILE. Download:
+// FILE's project into the PLC; the file itself is not changed.
+int Transfer(const Options& o, CliFace& face)
+{
+    const std::u16string path = FromUtf8(o.file);
+    bool ok;
+    if (o.command == "upload")
+        ok = UploadWorker() && SaveProject(path);
+    else
+        ok = OpenProject(path) && DownloadWorker();
+    return ok && !face.Failed() ? 0 : 1;
+}
+
 }  // namespace
 
 bool IsLinkCommand(const std::string& c)
 {
     return c == "run" || c == "stop" || c == "flash" || c == "time" || c == "read-config" || c == "password" ||
-           c == "watch" || c == "write";
+           c == "watch" || c == "write" || IsTransfer(c);
 }
 
 void LinkUsage(std::FILE* out)
@@ -592,6 +663,11 @@ void LinkUsage(std::FILE* out)
                "                 print live values once per update (N lines, else until interrupted)\n"
                "  write REF VALUE [--format NAME] | write REF --force | --release\n"
                "                 write one value, or force or release a bit\n"
+               "  upload FILE    read the PLC's program, maps and tables into a new project FILE\n"
+               "  download FILE [--flash|--no-flash] [--run|--no-run]\n"
+               "                 write FILE's project into the PLC, then write it to flash and\n"
+               "                 run the PLC when asked to (default: neither); --yes stops a\n"
+               "                 running PLC first, else the download is cancelled\n"
                "\n"
                "link options (after the command):\n"
                "  --device PATH  serial device (default from Config.ini)\n"
@@ -620,6 +696,8 @@ int RunLinkCommand(int argc, char* argv[])
         rc = Watch(o, *face);
     else if (o.command == "write")
         rc = Write(o, *face);
+    else if (IsTransfer(o.command))
+        rc = Transfer(o, *face);
     else
         rc = Maintain(o, *face);
     face->Finish();

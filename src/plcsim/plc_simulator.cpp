@@ -147,6 +147,22 @@ void PlcSimulator::SetFlashProtected(bool on)
     machine_.flashProtected = on;
 }
 
+void PlcSimulator::SetOperationFault(int code, OperationFault fault, int after)
+{
+    std::lock_guard lock(faultMutex_);
+    faultRule_ = FaultRule{code, fault, after, 0};
+}
+
+std::optional<PlcSimulator::OperationFault> PlcSimulator::OperationFaultFor(uint8_t code)
+{
+    std::lock_guard lock(faultMutex_);
+    if (faultRule_.code != code)
+        return std::nullopt;
+    if (faultRule_.seen++ < faultRule_.after)
+        return std::nullopt;
+    return faultRule_.fault;
+}
+
 SimStats PlcSimulator::Stats() const
 {
     std::lock_guard lock(statsMutex_);
@@ -214,7 +230,8 @@ void PlcSimulator::Answer(const Bytes& request)
     const std::u16string name = OperationName(request[2]);
     const std::string opText = name.empty() ? "#" + std::to_string(request[2]) : ToUtf8(name);
     auto every = [n](int k) { return k > 0 && n % static_cast<uint64_t>(k) == 0; };
-    if (every(dropEvery_) || request[2] == dropOperation_) {
+    const std::optional<OperationFault> ruled = OperationFaultFor(request[2]);
+    if (every(dropEvery_) || ruled == OperationFault::Drop) {
         {
             std::lock_guard lock(statsMutex_);
             ++stats_.dropped;
@@ -227,13 +244,13 @@ void PlcSimulator::Answer(const Bytes& request)
     if (!answer)
         return;
     std::string fault;
-    if (every(wrongStationEvery_)) {
+    if (every(wrongStationEvery_) || ruled == OperationFault::WrongStation) {
         (*answer)[0] = static_cast<uint8_t>(options_.station + 1);
         answer->resize(answer->size() - 2);
         AppendCrc(*answer);
         fault = " (other station)";
     }
-    if (every(corruptEvery_) || request[2] == corruptOperation_) {
+    if (every(corruptEvery_) || ruled == OperationFault::Corrupt) {
         answer->back() ^= 0x5A;
         fault += " (bad CRC)";
     }

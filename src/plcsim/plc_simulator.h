@@ -85,10 +85,13 @@ public:
     void SetDelayMs(int ms) { delayMs_ = ms; }
     // Loses every request of one operation code (-1: none), for tests that
     // make one step of a longer operation fail.
-    void SetDropOperation(int code) { dropOperation_ = code; }
-    // Damages the answer CRC of every request of one operation code (-1:
-    // none); the request is executed, as when an answer is lost on the way.
-    void SetCorruptOperation(int code) { corruptOperation_ = code; }
+    void SetDropOperation(int code) { SetOperationFault(code, OperationFault::Drop); }
+    // The same for any fault, and only after `after` requests of that code
+    // have been served normally, so that a test can reach the one step of a
+    // longer operation that uses the code a second time. Replaces the
+    // previous operation fault; code -1 clears it.
+    enum class OperationFault { Drop, Corrupt, WrongStation };
+    void SetOperationFault(int code, OperationFault fault, int after = 0);
     void SetFlashProtected(bool on);
     SimStats Stats() const;
 
@@ -110,8 +113,16 @@ private:
     PlcState state_;
     mutable std::mutex stateMutex_;
     std::atomic<int> dropEvery_, corruptEvery_, wrongStationEvery_, delayMs_;
-    std::atomic<int> dropOperation_{-1};
-    std::atomic<int> corruptOperation_{-1};
+    struct FaultRule {
+        int code = -1;
+        OperationFault fault = OperationFault::Drop;
+        int after = 0;
+        int seen = 0;  // requests of that code so far
+    };
+    // The fault this request meets from the operation rule, if any.
+    std::optional<OperationFault> OperationFaultFor(uint8_t code);
+    std::mutex faultMutex_;
+    FaultRule faultRule_;
     std::atomic<bool> running_{false};
     int master_ = -1;
     int wake_[2] = {-1, -1};

@@ -10,6 +10,7 @@
 #include "core/common/project_data.h"
 #include "core/common/text_conv.h"
 #include "core/iomap/map_operations.h"
+#include "core/ladder/cell_edit.h"
 #include "core/ladder/translation.h"
 #include "core/link/link_state.h"
 #include "core/project/module_catalogue.h"
@@ -189,6 +190,29 @@ TEST_F(ProjectOperationsTest, FailedOpenLeavesThePreviousProjectExactly)
         else
             EXPECT_EQ(shown, c.report);
     }
+}
+
+TEST_F(ProjectOperationsTest, TheEditingHistorySurvivesAFailureAndEndsWithALoad)
+{
+    OpenRichProject();
+    // One edit: a contact in the empty last network.
+    ProjectData& p = Project();
+    p.selection = CellSelection{1, 1, 0, 0, 0, 0, 1, 1};
+    PlaceElement(ElementKind::OpenContact, u"10005");
+    ASSERT_TRUE(p.history.CanUndo());
+    const size_t changes = p.history.changes.size();
+    const State before(p);
+
+    EXPECT_FALSE(OpenProject(PathOf("missing.fpp")));
+    before.ExpectSame(p);
+    EXPECT_EQ(p.history.changes.size(), changes);
+    EXPECT_EQ(p.history.cursor, changes);
+    ASSERT_TRUE(Undo());  // the restored history still undoes the edit
+    EXPECT_TRUE(p.networks.at(1).IsEmptyNetwork());
+
+    ASSERT_TRUE(NewProject());
+    EXPECT_FALSE(p.history.CanUndo());
+    EXPECT_FALSE(p.history.CanRedo());
 }
 
 TEST_F(ProjectOperationsTest, OpenOfAFileWithoutCodeGivesAnEmptyProgram)

@@ -358,10 +358,10 @@ TEST_F(OnlineEditTest, CommitsUndoAndRedoKeepThePlcProgramThatOfTheProject)
     EXPECT_EQ(OkLines(), 6);
 
     // An answer lost on its way back: the change arrived, so it is not sent twice.
-    plc().SetCorruptOperation(op::InsertLadderCode);
+    plc().SetOperationFault(op::InsertLadderCode, sim::PlcSimulator::OperationFault::Corrupt);
     CommitChange(Project(), 0, 0, {Net(NetworkBuilder().Contact(0, 0, u"10004").Coil(0, u"00004"))});
     ExpectInStep("lost answer");
-    plc().SetCorruptOperation(-1);
+    plc().SetOperationFault(-1, sim::PlcSimulator::OperationFault::Corrupt);
     EXPECT_EQ(OkLines(), 7);
     EXPECT_TRUE(IsOnlineOnly());
     Offline();

@@ -65,6 +65,7 @@ void ResetLinkFlags()
     f.portOpen = false;
     f.messageCounter = 0;
     f.lastExchangeMs = 0;
+    f.lastPage = -1;
 }
 
 LinkPauses& Pauses()

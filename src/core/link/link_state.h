@@ -16,6 +16,9 @@ struct LinkFlags {
     std::atomic<bool> portOpen{false};
     std::atomic<uint32_t> messageCounter{0};     // exchanges, shown in the status bar
     std::atomic<uint32_t> lastExchangeMs{0};     // round-trip time of the last exchange
+    // The ladder page index last selected in the PLC with Set Ladder
+    // Current Page; -1 when unknown.
+    std::atomic<int> lastPage{-1};
 };
 
 LinkFlags& Link();

@@ -5,10 +5,12 @@
 #include "core/common/common_messages.h"
 #include "core/common/error_text.h"
 #include "core/common/message_table.h"
+#include "core/common/project_snapshot.h"
 #include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
 #include "core/iomap/map_image.h"
 #include "core/iomap/map_operations.h"
+#include "core/ladder/change_engine.h"
 #include "core/ladder/memory_registration.h"
 #include "core/link/link_state.h"
 #include "core/link/monitor_cache.h"
@@ -25,30 +27,27 @@ bool Refused(bool alsoOnLine)
     return Link().commandActive || (alsoOnLine && Link().onlineActive);
 }
 
-// Program backup: the ladder editing model's own copy, taken beside the
-// snapshot and put back with it. This keeps the network list; the change
-// history joins it once the editing engine's backup is available.
-class ProgramBackupHook {
+// What New, Open and the imports protect: the ProjectSnapshot (every table
+// with the coil counts) and the ProgramBackup (network list, history and its
+// cursor), taken when the operation asks for it.
+class Protection {
 public:
-    void Take() { networks_ = Project().networks; }
-    void Restore() { Project().networks = networks_; }
-
-private:
-    NetworkList networks_;
-};
-
-// What New, Open and the imports protect: every table with the coil counts,
-// and the ladder editing model.
-struct Protection {
-    ProjectTables snapshot = Project();
-    ProgramBackupHook backup;
-
+    Protection() { Snapshot().Take(Project()); }
+    void TakeBackup()
+    {
+        Backup().Take(Project());
+        backedUp_ = true;
+    }
     void Restore()
     {
-        static_cast<ProjectTables&>(Project()) = snapshot;
-        backup.Restore();
+        Snapshot().Restore(Project());
+        if (backedUp_)
+            Backup().Restore(Project());
         ReloadMapEditor();
     }
+
+private:
+    bool backedUp_ = false;
 };
 
 void Output(const MessageText& text) { UiNotify(notify::OutputLine, Text(text)); }
@@ -106,7 +105,7 @@ bool NewProject()
         return false;
     const bool ok = ReplaceProject(msg::CreateNewFileFailed, [](Protection& protection) {
         SetNewState(Project(), true);
-        protection.backup.Take();
+        protection.TakeBackup();
     });
     if (!ok)
         return false;
@@ -124,7 +123,7 @@ bool OpenProject(std::u16string_view path)
     UiNotify(notify::ProjectReload, 0);
     const bool ok = ReplaceProject(msg::OpenFileFailed, [path](Protection& protection) {
         SetNewState(Project(), false);
-        protection.backup.Take();
+        protection.TakeBackup();
         ReadProjectFile(path);
     });
     if (!ok)
@@ -155,7 +154,7 @@ bool Import(std::u16string_view path, ProjectReadMode mode)
     if (Refused(false))
         return false;
     const bool ok = ReplaceProject(msg::OpenFileFailed, [path, mode](Protection& protection) {
-        protection.backup.Take();
+        protection.TakeBackup();
         ImportProjectFile(path, mode);
         // The project no longer matches its own file.
         Project().modified = true;

@@ -1,0 +1,174 @@
+// Download then upload of a whole project through the simulated PLC, paced
+// at 19200 bit/s, answering No to flash, run and staying online. The
+// "ratio" counter is the measured time over the wire time of every byte
+// sent and received plus the command sleep before each package (target at
+// most 1.10); "seconds" and "wire_s" are per download-and-upload.
+//
+// The 1000-word program always runs. The program that fills the whole
+// ladder memory (49084 words) takes over two minutes on the paced line, so
+// it runs only when KORVEX_BENCH_FULL_TRANSFER=1 is set.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/common/language.h"
+#include "core/common/project_data.h"
+#include "core/common/text_conv.h"
+#include "core/common/ui_services.h"
+#include "core/ladder/translation.h"
+#include "core/link/link_port.h"
+#include "core/link/link_state.h"
+#include "core/link/package.h"
+#include "core/link/transfer.h"
+#include "core/project/link_settings.h"
+#include "core/project/project_operations.h"
+#include "plcsim/plc_simulator.h"
+
+namespace {
+
+using namespace korvex;
+
+constexpr int kBaud = 19200;
+constexpr double kBitsPerByte = 11.0;
+
+// Counts what crosses the line on its way to the port.
+class CountingTransport : public FrameTransport {
+public:
+    void ExchangeFrame(std::vector<uint8_t>& data, const AnswerShape& shape) override
+    {
+        bytes += data.size();
+        Port().ExchangeFrame(data, shape);
+        bytes += data.size();
+        ++exchanges;
+    }
+    size_t bytes = 0;
+    size_t exchanges = 0;
+};
+
+// No to every question, no password typed, nothing shown.
+class NoServices : public UiServices {
+public:
+    int MessageBox(std::u16string_view text, int style, std::u16string_view, bool) override
+    {
+        if ((style & mb::ButtonMask) != mb::Ok)
+            return mb::IdNo;
+        lastReport = ToUtf8(text);
+        return mb::IdOk;
+    }
+    std::optional<std::u16string> AskPassword() override { return std::nullopt; }
+    std::optional<ClockBlock> AskClock(const ClockBlock&) override { return std::nullopt; }
+    void Progress(std::u16string_view, int, int) override {}
+    std::string lastReport;  // the failure shown, if any
+};
+
+// A normalised network of contacts with exactly `words` code words (2..128):
+// one column per seven contacts, the extended ones taking two words.
+Network ContactNetwork(int words)
+{
+    Network n;
+    int k = 0;
+    while (1 + std::max(1, (k + 6) / 7) + 2 * k < words)
+        ++k;
+    int extended = words - (1 + std::max(1, (k + 6) / 7) + k);
+    for (int i = 0; i < k; ++i) {
+        Cell& c = n.cell(i / 7, i % 7);
+        c.Reset();
+        c.kind = ElementKind::OpenContact;
+        c.ref = extended-- > 0 ? 9000u + static_cast<BitAddress>(i) : static_cast<BitAddress>(i);
+    }
+    NormaliseNetwork(n);
+    return n;
+}
+
+// A program of exactly `words` words, ending with the empty network.
+std::vector<uint16_t> ProgramOf(int words)
+{
+    std::vector<uint16_t> code;
+    int rest = words - 2;
+    while (rest > 0) {
+        const int take = rest <= 128 ? rest : 120;
+        const Network n = ContactNetwork(take);
+        code.insert(code.end(), n.code.begin(), n.code.end());
+        rest -= take;
+    }
+    code.push_back(0xF000);
+    code.push_back(0xA000);
+    return code;
+}
+
+void DownloadAndUpload(benchmark::State& state)
+{
+    const int words = static_cast<int>(state.range(0));
+    SetLanguage(LanguageEnglish);
+    BuildOperationNameTable();
+    SetPlcPasswords("KVEX", "korvexpl");  // the PLC's and the link's, as Config.ini ships them
+    sim::SimOptions o;
+    o.baud = kBaud;
+    sim::PlcSimulator plc(o);
+    ResetLinkSettings();
+    LinkSettings& s = Settings();
+    s.device = plc.Start();
+    s.baudRate = kBaud;
+    s.downloadMap = true;
+    const int sleepMs = s.timeCommandSleep;  // the shipped command sleep
+    auto services = std::make_shared<NoServices>();
+    auto previous = SetServices(services);
+    CountingTransport counting;
+    SetTransport(&counting);
+    {
+        std::lock_guard lock(DataLock());
+        SetNewState(Project(), false);
+        Project().ladderCode = ProgramOf(words);
+        RebuildDerivedData();
+        if (Project().ladderCode.size() != static_cast<size_t>(words))
+            state.SkipWithError("the program is not the size asked for");
+    }
+
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = DownloadWorker() && UploadWorker();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!ok)
+            state.SkipWithError(("the transfer failed: " + services->lastReport).c_str());
+    }
+    const double wire =
+        static_cast<double>(counting.bytes) * kBitsPerByte / kBaud + static_cast<double>(counting.exchanges) * sleepMs / 1000.0;
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["ratio"] = seconds / wire;
+    state.counters["seconds"] = seconds / runs;
+    state.counters["wire_s"] = wire / runs;
+    state.counters["exchanges"] = static_cast<double>(counting.exchanges) / runs;
+    {
+        std::lock_guard lock(DataLock());
+        if (Project().ladderCode.size() != static_cast<size_t>(words))
+            state.SkipWithError("the upload brought back another program");
+    }
+
+    SetTransport(nullptr);
+    SetServices(previous);
+    plc.Stop();
+    ResetLinkSettings();
+}
+BENCHMARK(DownloadAndUpload)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The full ladder memory, only when asked for.
+[[maybe_unused]] const bool kFullRegistered = [] {
+    const char* full = std::getenv("KORVEX_BENCH_FULL_TRANSFER");
+    if (full && std::string(full) == "1")
+        benchmark::RegisterBenchmark("DownloadAndUploadFullMemory", DownloadAndUpload)
+            ->Arg(49084)
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond)
+            ->UseRealTime();
+    return true;
+}();
+
+}  // namespace

@@ -1,0 +1,442 @@
+#include "core/link/transfer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "core/common/common_messages.h"
+#include "core/common/language.h"
+#include "core/common/project_data.h"
+#include "core/common/project_snapshot.h"
+#include "core/common/ui_notify.h"
+#include "core/common/ui_services.h"
+#include "core/iomap/map_operations.h"
+#include "core/ladder/change_engine.h"
+#include "core/link/link_messages.h"
+#include "core/link/link_modes.h"
+#include "core/link/link_state.h"
+#include "core/link/online_connection.h"
+#include "core/link/package.h"
+#include "core/link/package_builders.h"
+#include "core/link/transfer_blocks.h"
+#include "core/link/transfer_messages.h"
+#include "core/project/link_settings.h"
+#include "core/project/project_operations.h"
+
+namespace korvex {
+namespace {
+
+constexpr size_t kConfigBytes = 128;
+constexpr uint16_t kSystemMapFirstBlock = 0;
+constexpr uint16_t kUserMapFirstBlock = 32;
+constexpr int kInsertNetworkCommand = 3000 + 523;  // offset of Insert Network from CommandBase
+constexpr int kFlashPauses = 8;
+
+std::mutex g_hooksMutex;
+TransferHooks g_hooks;
+
+TransferHooks Hooks()
+{
+    std::lock_guard lock(g_hooksMutex);
+    return g_hooks;
+}
+
+// Everything a transfer puts back when it fails: the project snapshot and
+// the ladder editing model's backup, then the map editor's working copy.
+class TransferProtection {
+public:
+    void TakeSnapshot(const ProjectData& p) { Snapshot().Take(p); }
+    void TakeProgramBackup(const ProjectData& p) { Backup().Take(p); }
+    // The caller holds DataLock.
+    void Restore(ProjectData& p) const
+    {
+        Snapshot().Restore(p);
+        Backup().Restore(p);
+        ReloadMapEditor();
+    }
+};
+
+void SleepMs(int ms)
+{
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Runs one step; a failure becomes the step's failure text with its reason
+// (nothing for a silent one).
+template <class F>
+void Step(const MessageText& failure, F&& f)
+{
+    try {
+        f();
+    } catch (const ErrorText& e) {
+        throw ErrorText(ComposeFailure(failure, e));
+    }
+}
+
+// A step's start: its text in the output pane and the progress window.
+void Begin(const MessageText& text, int overall, int step = 100)
+{
+    ReportLine(text);
+    ShowProgress(text, overall, step);
+}
+
+bool AskYes(const MessageText& question, int icon)
+{
+    return Services().MessageBox(Text(question), mb::YesNo | icon) == mb::IdYes;
+}
+
+void ExitCommandReporting()
+{
+    try {
+        ExitCommand();
+    } catch (const ErrorText& e) {
+        ReportFailure(e.text());
+    }
+}
+
+// The PLC's configuration table, exactly 128 bytes.
+std::vector<uint8_t> ReadTable()
+{
+    std::vector<uint8_t> table;
+    pkg::ReadConfigTable(table, pkg::CommandDelay());
+    if (table.size() < kConfigBytes)
+        throw ErrorText(Text(msg::PackageLengthError));
+    table.resize(kConfigBytes);
+    return table;
+}
+
+// Reads both blocks of every unit into `map`, moving the progress from
+// `base` over `span` percent.
+void ReadMapUnits(std::vector<uint16_t>& map, uint16_t firstBlock, int units, const MessageText& text, int base,
+                  int span)
+{
+    for (int d = 0; d < units; ++d) {
+        if (d > 0)
+            ShowProgress(text, base + span * d / units);
+        for (int half = 0; half < 2; ++half) {
+            std::vector<uint8_t> data;
+            pkg::ReadMap(data, static_cast<uint16_t>(firstBlock + 2 * d + half), pkg::CommandDelay());
+            StoreMapBlock(map, d, half, data);
+        }
+    }
+}
+
+// Reads code blocks 1, 2, ... until `total` words are in.
+std::vector<uint16_t> ReadCode(size_t total)
+{
+    std::vector<uint16_t> code;
+    code.reserve(std::max(total, kLadderCodeReserve));
+    std::vector<uint8_t> data;
+    for (uint16_t block = 1; code.size() < total; ++block) {
+        ShowProgress(msg::UpReadCode, static_cast<int>(35 + 30 * code.size() / total),
+                     static_cast<int>(100 * code.size() / total));
+        pkg::ReadLadderCode(data, block, pkg::CommandDelay());
+        const size_t words = data.size() / 2;
+        // Asking again would bring the same nothing, for ever.
+        if (words == 0)
+            throw ErrorText(Text(msg::UpNoCodeInAnswer));
+        // The program ends at its length; anything the answer carries beyond it is not code.
+        for (size_t i = 0; i < words && code.size() < total; ++i)
+            code.push_back(WordAt(data, i));
+    }
+    return code;
+}
+
+void ContinueOnline(bool insertNetwork)
+{
+    if (!insertNetwork) {
+        RunOnlineConnection(false);
+        return;
+    }
+    RunOnlineConnection(false, [] {
+        const TransferHooks hooks = Hooks();
+        if (hooks.insertNetwork)
+            hooks.insertNetwork();
+        else
+            UiFrameCommand(CommandBase() + kInsertNetworkCommand);
+    });
+}
+
+}  // namespace
+
+void SetTransferHooks(TransferHooks hooks)
+{
+    std::lock_guard lock(g_hooksMutex);
+    g_hooks = std::move(hooks);
+}
+
+bool UploadWorker()
+{
+    try {
+        EnterCommand();
+    } catch (const ErrorText& e) {
+        ReportFailure(e.text());
+        return false;
+    }
+    ProjectData& p = Project();
+    std::unique_lock data(DataLock());
+    TransferProtection protection;
+    protection.TakeSnapshot(p);
+    // The uploaded program becomes a new, unnamed project.
+    SetNewState(p, false);
+    Link().lastPage = -1;
+    protection.TakeProgramBackup(p);
+    UiNotify(notify::ProjectReplaced);
+    try {
+        Step(msg::UpLogInFailed, [] {
+            Begin(msg::UpLogIn, 0);
+            LogIn();
+            ReportLine(msg::UpLogInOk);
+        });
+        Step(msg::UpReadConfigFailed, [&] {
+            Begin(msg::UpReadConfig, 5);
+            TakeUploadWords(p.configTable, ReadTable());
+            ReportLine(msg::UpReadConfigOk);
+        });
+        const int units = MapUnitCount(p.configTable[cfg::MapUnits]);
+        Step(msg::UpReadSystemMapFailed, [&] {
+            Begin(msg::UpReadSystemMap, 15);
+            ReadMapUnits(p.systemMap, kSystemMapFirstBlock, units, msg::UpReadSystemMap, 15, 10);
+            ReportLine(msg::UpReadSystemMapOk);
+        });
+        Step(msg::UpReadUserMapFailed, [&] {
+            Begin(msg::UpReadUserMap, 25);
+            ReadMapUnits(p.userMap, kUserMapFirstBlock, units, msg::UpReadUserMap, 25, 10);
+            ReportLine(msg::UpReadUserMapOk);
+        });
+        Step(msg::UpReadCodeFailed, [&] {
+            ReportLine(msg::UpReadCode);
+            const size_t total = p.configTable[cfg::UsedLadderMemory];
+            if (total == 0)
+                ShowProgress(msg::UpReadCode, 35);
+            std::vector<uint16_t> code = ReadCode(total);
+            AdjustCodeFromPlc(code);
+            p.ladderCode = std::move(code);
+            ReportLine(msg::UpReadCodeOk);
+        });
+        Step(msg::UpReadLatchFailed, [&] {
+            ReportLine(msg::UpReadLatch);
+            const int blocks = LatchBlockCount(p.configTable[cfg::Coils]);
+            if (blocks == 0)
+                ShowProgress(msg::UpReadLatch, 65);
+            for (int i = 0; i < blocks; ++i) {
+                ShowProgress(msg::UpReadLatch, 65 + 20 * i / blocks);
+                std::vector<uint8_t> bytes;
+                pkg::ReadLatchCoil(bytes, static_cast<uint16_t>(i), pkg::CommandDelay());
+                StoreLatchBlock(p.latchCoilTable, i, bytes);
+            }
+            ReportLine(msg::UpReadLatchOk);
+        });
+        Step(msg::UpLogOffFailed, [] {
+            Begin(msg::UpLogOff, 85);
+            pkg::LeavePlc(pkg::CommandDelay());
+            ReportLine(msg::UpLogOffOk);
+        });
+        Step(msg::UpUpdateDataFailed, [&] {
+            Begin(msg::UpUpdateData, 90);
+            RebuildDerivedData();
+            p.modified = true;
+            data.unlock();
+            ReportLine(msg::UpUpdateDataOk);
+        });
+    } catch (const ErrorText& e) {
+        if (!data.owns_lock())
+            data.lock();
+        protection.Restore(p);
+        data.unlock();
+        UiNotify(notify::ProjectReplaced);
+        HideProgress();
+        ReportFailure(e.text());
+        ExitCommandReporting();
+        UiNotify(notify::ProjectReload);
+        UiNotify(notify::ProjectReplaced);
+        return false;
+    }
+    HideProgress();
+    UiNotify(notify::ProjectReplaced);
+    ExitCommandReporting();
+
+    const bool keepOnline = AskYes(msg::UpKeepOnline, mb::IconQuestion);
+    UiNotify(notify::ProjectReload);
+    UiNotify(notify::ProjectReplaced);
+    if (!keepOnline)
+        return true;
+    bool empty;
+    {
+        std::lock_guard lock(DataLock());
+        empty = p.ladderCode.empty();
+    }
+    ContinueOnline(empty && AskYes(msg::UpAddNetwork, mb::IconQuestion));
+    return true;
+}
+
+bool DownloadWorker()
+{
+    try {
+        EnterCommand();
+    } catch (const ErrorText& e) {
+        ReportFailure(e.text());
+        return false;
+    }
+    ProjectData& p = Project();
+    std::unique_lock data(DataLock());
+    TransferProtection protection;
+    protection.TakeSnapshot(p);
+    protection.TakeProgramBackup(p);
+    UiNotify(notify::ProjectReplaced);
+    try {
+        Step(msg::DownLogInFailed, [] {
+            Begin(msg::DownLogIn, 0);
+            LogIn();
+            ReportLine(msg::DownLogInOk);
+        });
+        Step(msg::DownReadConfigFailed, [&] {
+            Begin(msg::DownReadConfig, 5);
+            const std::vector<uint8_t> table = ReadTable();
+            TakeDownloadWords(p.configTable, table);
+            Link().plcRunning = WordAt(table, cfg::RunState) != 0;
+            ReportLine(msg::DownReadConfigOk);
+        });
+        if (Link().plcRunning) {
+            if (!AskYes(msg::DownPlcRunning, mb::IconInformation))
+                throw ErrorText();  // cancelled: nothing to say
+            Step(msg::DownStopFailed, [] {
+                Begin(msg::DownStop, 10);
+                pkg::StopPlc(pkg::CommandDelay(), 4, 3);
+                ReportLine(msg::DownStopOk);
+            });
+        }
+        Step(msg::DownWriteConfigFailed, [&] {
+            Begin(msg::DownWriteConfig, 15);
+            std::vector<uint8_t> table = ReadTable();
+            PutDownloadWords(table, p.configTable);
+            pkg::WriteConfigTable(table, pkg::CommandDelay());
+            ReportLine(msg::DownWriteConfigOk);
+        });
+        Step(msg::DownClearCodeFailed, [] {
+            Begin(msg::DownClearCode, 25);
+            pkg::ClearLadderCode(pkg::CommandDelay());
+            ReportLine(msg::DownClearCodeOk);
+        });
+        Step(msg::DownWriteCodeFailed, [&] {
+            ReportLine(msg::DownWriteCode);
+            // The PLC's form of the code, on a copy: the project keeps its own words.
+            const auto blocks = LadderCodeBlocks(CodeForPlc(p.ladderCode));
+            const int n = static_cast<int>(blocks.size());
+            if (n == 0)
+                ShowProgress(msg::DownWriteCode, 30);
+            std::vector<uint8_t> bytes;
+            for (int i = 0; i < n; ++i) {
+                ShowProgress(msg::DownWriteCode, 30 + 20 * i / n, 100 * (i + 1) / n);
+                bytes.clear();
+                for (uint16_t w : blocks[static_cast<size_t>(i)])
+                    AppendWord(bytes, w);
+                pkg::WriteLadderCode(bytes, static_cast<uint16_t>(i + 1), pkg::CommandDelay());
+            }
+            ReportLine(msg::DownWriteCodeOk);
+        });
+        Step(msg::DownWriteLatchFailed, [&] {
+            ReportLine(msg::DownWriteLatch);
+            const int blocks = LatchBlockCount(p.configTable[cfg::Coils]);
+            if (blocks == 0)
+                ShowProgress(msg::DownWriteLatch, 50);
+            for (int i = 0; i < blocks; ++i) {
+                ShowProgress(msg::DownWriteLatch, 50 + 10 * i / blocks);
+                std::vector<uint8_t> bytes = LatchBlockBytes(p.latchCoilTable, i);
+                pkg::WriteLatchCoil(bytes, static_cast<uint16_t>(i), pkg::CommandDelay());
+            }
+            ReportLine(msg::DownWriteLatchOk);
+        });
+        const int units = MapUnitCount(p.configTable[cfg::MapUnits]);
+        // Set Ladder Current Page has no text of its own: it fails as the map step before it.
+        const MessageText* mapFailure = &msg::DownWriteMapFailed;
+        if (Settings().downloadMap) {
+            Step(msg::DownWriteMapFailed, [&] {
+                Begin(msg::DownWriteMap, 70);
+                for (int d = 0; d < units; ++d) {
+                    if (d > 0)
+                        ShowProgress(msg::DownWriteMap, 70 + 20 * d / units);
+                    for (int half = 0; half < 2; ++half) {
+                        std::vector<uint8_t> bytes = MapBlockBytes(p.userMap, d, half);
+                        pkg::WriteMap(bytes, static_cast<uint16_t>(2 * d + half), pkg::CommandDelay());
+                    }
+                }
+                ReportLine(msg::DownWriteMapOk);
+            });
+        } else {
+            Step(msg::DownReadSystemMapFailed, [&] {
+                Begin(msg::DownReadSystemMap, 60);
+                ReadMapUnits(p.systemMap, kSystemMapFirstBlock, units, msg::DownReadSystemMap, 60, 10);
+                ReportLine(msg::DownReadSystemMapOk);
+            });
+            Step(msg::DownReadUserMapFailed, [&] {
+                Begin(msg::DownReadUserMap, 70);
+                ReadMapUnits(p.userMap, kUserMapFirstBlock, units, msg::DownReadUserMap, 70, 10);
+                ReportLine(msg::DownReadUserMapOk);
+            });
+            mapFailure = &msg::DownReadUserMapFailed;
+        }
+        Step(*mapFailure, [] {
+            pkg::SetLadderCurrentPage(1, pkg::CommandDelay());
+            Link().lastPage = 0;
+        });
+        if (AskYes(msg::DownAskFlash, mb::IconInformation)) {
+            Step(msg::DownFlash, [] {
+                Begin(msg::DownFlash, 80);
+                std::vector<uint8_t> bytes;
+                pkg::WriteFlash(bytes);
+                for (int i = 0; i < kFlashPauses; ++i) {
+                    ShowProgress(msg::DownFlash, 80, 10 * i);
+                    SleepMs(Pauses().flashStep);
+                }
+                bytes.clear();
+                pkg::CheckFlash(bytes);
+                ReportLine(msg::DownFlashOk);
+            });
+        }
+        if (AskYes(msg::DownAskRun, mb::IconInformation)) {
+            Step(msg::DownRunFailed, [] {
+                Begin(msg::DownRun, 85);
+                pkg::RunPlc(pkg::CommandDelay());
+                ReportLine(msg::DownRunOk);
+            });
+        }
+        Step(msg::DownLogOffFailed, [] {
+            Begin(msg::DownLogOff, 90);
+            pkg::LeavePlc(pkg::CommandDelay());
+            ReportLine(msg::DownLogOffOk);
+        });
+        Step(msg::DownUpdateDataFailed, [&] {
+            Begin(msg::DownUpdateData, 95);
+            RebuildDerivedData();
+            // The configuration words taken from the PLC are unsaved changes.
+            p.modified = true;
+            data.unlock();
+            ReportLine(msg::DownUpdateDataOk);
+        });
+    } catch (const ErrorText& e) {
+        if (!data.owns_lock())
+            data.lock();
+        protection.Restore(p);
+        data.unlock();
+        UiNotify(notify::ProjectReplaced);
+        HideProgress();
+        ReportFailure(e.text());
+        ExitCommandReporting();
+        return false;
+    }
+    UiNotify(notify::ProjectReplaced);
+    HideProgress();
+    ExitCommandReporting();
+    if (AskYes(msg::DownKeepOnline, mb::IconQuestion))
+        ContinueOnline(false);
+    return true;
+}
+
+bool StartUpload() { return StartCommandWorker(LinkCondition::Idle, [] { UploadWorker(); }); }
+
+bool StartDownload() { return StartCommandWorker(LinkCondition::Idle, [] { DownloadWorker(); }); }
+
+}  // namespace korvex

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Download a sample project into korvex-plcsim and upload it again, as a
+# user would: the program and the configuration words come back the same.
+set -u
+CLI="$1"
+BIN="$(dirname "$CLI")"
+SIM="$BIN/korvex-plcsim"
+EXAMPLE="$(cd "$(dirname "$0")/../../examples" && pwd)/conveyor.fpp"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+DIR="$(mktemp -d)"
+DEV="$DIR/plc"
+"$SIM" --link "$DEV" >"$DIR/sim.out" 2>&1 &
+SIM_PID=$!
+cleanup() { kill "$SIM_PID" 2>/dev/null; wait "$SIM_PID" 2>/dev/null; rm -rf "$DIR"; }
+trap cleanup EXIT
+for _ in $(seq 50); do [ -e "$DEV" ] && break; sleep 0.1; done
+[ -e "$DEV" ] || fail "the simulator made no device link"
+
+run() { "$CLI" "$@" --device "$DEV" >"$DIR/out" 2>"$DIR/err"; }
+has() { grep -qxF "$1" "$DIR/out" || fail "no line '$1' in: $(cat "$DIR/out")"; }
+
+run download "$EXAMPLE" --no-flash --no-run || fail "download: $(cat "$DIR/err")"
+has "Download : Write Ladder Code OK."
+has "Write The Program To Flash Now? -> No"
+has "PLC Is Stopped, Run PLC? -> No"
+has "Download : Log Off PLC OK."
+has "Download OK, Keep Online? -> No"
+[ -s "$DIR/err" ] && fail "download wrote to stderr: $(cat "$DIR/err")"
+
+run upload "$DIR/up.fpp" || fail "upload: $(cat "$DIR/err")"
+has "Upload : Read Ladder Code OK."
+has "Upload OK, Keep Online? -> No"
+has "Save File OK."
+
+# The same program; the same configuration words, except the PLC's own
+# type name (words 42-63), which the upload brings along.
+"$CLI" code "$EXAMPLE" >"$DIR/code.a" || fail "code of the example"
+"$CLI" code "$DIR/up.fpp" >"$DIR/code.b" || fail "code of the upload"
+[ "$(wc -l <"$DIR/code.a")" -ge 4 ] || fail "the example has no program: $(cat "$DIR/code.a")"
+diff "$DIR/code.a" "$DIR/code.b" >&2 || fail "the uploaded program differs"
+config() { "$CLI" config "$1" | awk -F: '/^[0-9]+:/ && ($1 < 42)'; }
+config "$EXAMPLE" >"$DIR/config.a"
+config "$DIR/up.fpp" >"$DIR/config.b"
+[ "$(wc -l <"$DIR/config.a")" -eq 42 ] || fail "config printed $(wc -l <"$DIR/config.a") words"
+diff "$DIR/config.a" "$DIR/config.b" >&2 || fail "the uploaded configuration differs"
+
+# Run after the download; a running PLC cancels the next download unless --yes.
+run download "$EXAMPLE" --run || fail "download --run: $(cat "$DIR/err")"
+has "Download : Run PLC OK."
+run download "$EXAMPLE" && fail "a download into a running PLC without --yes should not succeed"
+has "PLC Is Running. Stop It Or Cancel Download. -> No"
+grep -q "Clear Ladder Code" "$DIR/out" && fail "the cancelled download went on: $(cat "$DIR/out")"
+run download "$EXAMPLE" --yes || fail "download --yes: $(cat "$DIR/err")"
+has "Download : Stop PLC OK."
+
+# Failures and bad usage.
+run upload "$DIR/missing/up.fpp" && fail "saving into a missing folder should fail"
+grep -q "Save File Failed." "$DIR/err" || fail "a failed save said: $(cat "$DIR/err")"
+run download "$DIR/missing.fpp" && fail "downloading a missing file should fail"
+grep -q "Open File Failed." "$DIR/err" || fail "a missing file said: $(cat "$DIR/err")"
+grep -q "Download : Log In PLC" "$DIR/out" && fail "a missing file still went to the PLC"
+"$CLI" download --device "$DEV" >/dev/null 2>&1; [ $? -eq 2 ] || fail "download without a file is bad usage"
+"$CLI" upload a.fpp --flash --device "$DEV" >/dev/null 2>&1; [ $? -eq 2 ] || fail "upload --flash is bad usage"
+
+# On a terminal the progress bar shows on stderr, between the output lines.
+if command -v script >/dev/null 2>&1; then
+    script -qec "'$CLI' upload '$DIR/tty.fpp' --device '$DEV' </dev/null" /dev/null >"$DIR/tty.out"
+    grep -q "Upload : Update Data OK." "$DIR/tty.out" || fail "upload on a terminal printed: $(cat "$DIR/tty.out")"
+    grep -q "\[####*-*\]  *[0-9]*%  Upload : Read Latch Coil." "$DIR/tty.out" || fail "no progress bar on a terminal"
+fi
+echo "cli transfer: ok"

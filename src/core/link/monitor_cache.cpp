@@ -37,8 +37,6 @@ std::mutex& PagesMutex()
     return *m;
 }
 
-std::atomic<int> g_lastPage{-1};
-
 }  // namespace
 
 uint32_t TickCount()
@@ -62,8 +60,9 @@ std::atomic<bool>& CollectingRequests()
     return collecting;
 }
 
-int LastPage() { return g_lastPage; }
-void SetLastPage(int page) { g_lastPage = page; }
+// Kept with the link flags, where upload and download set it too.
+int LastPage() { return Link().lastPage; }
+void SetLastPage(int page) { Link().lastPage = page; }
 
 std::optional<size_t> MonitorIndex(ReferenceKind kind, uint32_t number)
 {
@@ -207,7 +206,7 @@ void ResetMonitorCaches()
         e.value = 0;
         e.second = 0;
     }
-    g_lastPage = -1;
+    Link().lastPage = -1;
 }
 
 }  // namespace korvex

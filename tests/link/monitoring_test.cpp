@@ -189,19 +189,29 @@ TEST_F(MonitoringTest, PageStepsSkipMissingPagesReuseTheSelectionAndRetry)
 
     // Failed reads: warned as group operations, retried with a new selection, then given up.
     View().showLinkWarnings = true;
-    Settings().timeUpdatePageRetry = 1;
     plc().SetDropOperation(op::GetLadderCurrentPage);
+    auto groupWarnings = [&] {
+        std::vector<std::u16string> groups;
+        for (const auto& l : OutputLines())
+            if (l.find(u"Group Operation Failed.") != std::u16string::npos)
+                groups.push_back(l);
+        return groups;
+    };
+    Settings().timeUpdatePageRetry = 0;
+    MarkPage(1);
+    position = 0;
+    EXPECT_EQ(ErrorOf([&] { MonitorPageStep(position); }), u"Exch Data - Time Out Waiting Comm Port.");
+    EXPECT_EQ(packages(), (std::vector<std::string>{get}));
+    EXPECT_EQ(groupWarnings(), (std::vector<std::u16string>{u"    Warning : [1.0] Group Operation Failed."}));
+    Settings().timeUpdatePageRetry = 1;
     MarkPage(1);
     position = 0;
     EXPECT_NE(ErrorOf([&] { MonitorPageStep(position); }), u"(no error)");
     // Attempt 0 finds the page selected; attempt 1 selects it again.
     EXPECT_EQ(packages(), (std::vector<std::string>{get, set, get}));
-    std::vector<std::u16string> groups;
-    for (const auto& l : OutputLines())
-        if (l.find(u"Group Operation Failed.") != std::u16string::npos)
-            groups.push_back(l);
-    EXPECT_EQ(groups, (std::vector<std::u16string>{u"    Warning : [1.0] Group Operation Failed.",
-                                                   u"    Warning : [1.1] Group Operation Failed."}));
+    EXPECT_EQ(groupWarnings(), (std::vector<std::u16string>{u"    Warning : [1.0] Group Operation Failed.",
+                                                            u"    Warning : [1.0] Group Operation Failed.",
+                                                            u"    Warning : [1.1] Group Operation Failed."}));
 }
 
 TEST_F(MonitoringTest, StaleOrMalformedHighlightWordsShowAsStale)

@@ -67,6 +67,7 @@ struct Case {
     const char* name;
     std::function<std::vector<std::vector<uint16_t>>()> program;
     std::vector<Step> steps;
+    std::function<void(sim::PlcState&)> setup = {};
 };
 
 class ScanEngineTest : public ::testing::Test {
@@ -256,11 +257,142 @@ TEST_F(ScanEngineTest, ProgramsGiveTheirWrittenResults)
           {{}, {{u"00001", false}}, {{u"40010", 1}}},
           {{{u"10001", false}}, {}, {{u"40010", 1}}},
           {{{u"10001", true}}, {}, {{u"40010", 2}}}}},
+        {"pulse timer runs its time whatever the input",
+         [] {
+             return Programs{NetworkBuilder()
+                                 .Contact(0, 0, u"10001")
+                                 .Block(1, 0, 4, {u"#3", u"40001", u"#0"})
+                                 .Coil(0, u"00001")
+                                 .Code()};
+         },
+         {{{{u"10001", true}}, {{u"00001", true}}, {{u"40001", 0}}},
+          {{{u"10001", false}}, {{u"00001", true}}, {{u"40001", 1}}},
+          {{}, {{u"00001", true}}, {{u"40001", 2}}},
+          {{}, {{u"00001", false}}, {{u"40001", 3}}},
+          {{}, {{u"00001", false}}, {{u"40001", 3}}}}},
+        {"up/down counter: edges alone count, together nothing, reset wins",
+         [] {
+             return Programs{NetworkBuilder()
+                                 .Contact(0, 0, u"10001")
+                                 .Contact(0, 1, u"10002")
+                                 .Contact(0, 2, u"10003")
+                                 .Block(1, 0, 10, {u"#2", u"40002", u""})
+                                 .Coil(0, u"00001")
+                                 .Coil(1, u"00002")
+                                 .Code()};
+         },
+         {{{}, {{u"00001", false}, {u"00002", true}}, {{u"40002", 0}}},
+          {{{u"10001", true}}, {{u"00002", false}}, {{u"40002", 1}}},
+          {{{u"10001", false}, {u"10002", true}}, {{u"00002", true}}, {{u"40002", 0}}},
+          {{{u"10002", false}}, {}, {{u"40002", 0}}},
+          {{{u"10001", true}, {u"10002", true}}, {}, {{u"40002", 0}}},
+          {{{u"10001", false}, {u"10002", false}}, {}, {{u"40002", 0}}},
+          {{{u"10001", true}}, {}, {{u"40002", 1}}},
+          {{{u"10001", false}}, {}, {{u"40002", 1}}},
+          {{{u"10001", true}}, {{u"00001", true}}, {{u"40002", 2}}},
+          {{{u"10003", true}}, {{u"00001", false}, {u"00002", true}}, {{u"40002", 0}}}}},
+        {"divide: by zero writes nothing",
+         [] {
+             return Programs{NetworkBuilder()
+                                 .Contact(0, 0, u"10001")
+                                 .Block(1, 0, 19, {u"40001", u"40002", u"40003"})
+                                 .Coil(1, u"00001")
+                                 .Coil(2, u"00002")
+                                 .Code()};
+         },
+         {{{{u"10001", true}}, {{u"00001", false}, {u"00002", true}}, {{u"40003", 3}}, 10,
+           {{u"40001", 7}, {u"40002", 2}}},
+          {{}, {{u"00001", true}, {u"00002", false}}, {{u"40003", 3}}, 10, {{u"40002", 0}}}}},
+        {"binary to BCD and its error",
+         [] {
+             return Programs{NetworkBuilder()
+                                 .Contact(0, 0, u"10001")
+                                 .Block(1, 0, 27, {u"40001", u"40002"})
+                                 .Coil(1, u"00001")
+                                 .Code()};
+         },
+         {{{{u"10001", true}}, {{u"00001", false}}, {{u"40002", 0x1234}}, 10, {{u"40001", 1234}}},
+          {{}, {{u"00001", true}}, {{u"40002", 0x1234}}, 10, {{u"40001", 10000}}}}},
+        {"bit set and clear without enable",
+         [] {
+             return Programs{NetworkBuilder()
+                                 .Contact(0, 0, u"10001")
+                                 .Contact(0, 1, u"10002")
+                                 .Block(1, 0, 47, {u"40005", u"P0003"})
+                                 .Coil(0, u"00001")
+                                 .Code()};
+         },
+         {{{}, {{u"00001", false}}, {{u"40005", 0}}},
+          {{{u"10001", true}}, {{u"00001", true}}, {{u"40005", 8}}},
+          {{{u"10001", false}}, {{u"00001", true}}, {{u"40005", 8}}},
+          {{{u"10001", true}, {u"10002", true}}, {{u"00001", false}}, {{u"40005", 0}}}}},
+        {"shift left and the bit shifted out",
+         [] {
+             return Programs{NetworkBuilder()
+                                 .Contact(0, 0, u"10001")
+                                 .Block(1, 0, 44, {u"40001", u"#4", u"40002"})
+                                 .Coil(1, u"00001")
+                                 .Code()};
+         },
+         {{{{u"10001", true}}, {{u"00001", true}}, {{u"40002", 0x2340}}, 10, {{u"40001", 0x1234}}},
+          {{}, {{u"00001", false}}, {{u"40002", 0x2340}}, 10, {{u"40001", 0x0234}}}}},
+        {"limits",
+         [] {
+             return Programs{NetworkBuilder()
+                                 .Contact(0, 0, u"10001")
+                                 .Block(1, 0, 36, {u"#10", u"40001", u"#20"})
+                                 .Coil(0, u"00001")
+                                 .Coil(1, u"00002")
+                                 .Coil(2, u"00003")
+                                 .Code()};
+         },
+         {{{{u"10001", true}}, {{u"00001", false}, {u"00002", true}, {u"00003", false}}, {}, 10, {{u"40001", 5}}},
+          {{}, {{u"00001", true}, {u"00002", false}, {u"00003", false}}, {}, 10, {{u"40001", 20}}},
+          {{}, {{u"00001", false}, {u"00002", false}, {u"00003", true}}, {}, 10, {{u"40001", 21}}}}},
+        {"block move, and a destination past the last register",
+         [] {
+             return Programs{NetworkBuilder()
+                                 .Contact(0, 0, u"10001")
+                                 .Block(1, 0, 25, {u"40001", u"40010", u"L0002"})
+                                 .Coil(1, u"00001")
+                                 .Code(),
+                             NetworkBuilder()
+                                 .Contact(0, 0, u"10001")
+                                 .Block(1, 0, 25, {u"40001", u"49999", u"L0002"})
+                                 .Coil(1, u"00002")
+                                 .Code()};
+         },
+         {{{{u"10001", true}}, {{u"00001", false}, {u"00002", true}}, {{u"40010", 11}, {u"40011", 22}, {u"49999", 0}},
+           10, {{u"40001", 11}, {u"40002", 22}}}}},
+        {"module read from the user map the PLC holds",
+         [] {
+             return Programs{NetworkBuilder()
+                                 .Contact(0, 0, u"10001")
+                                 .Block(1, 0, 72, {u"#11", u"40020", u"#2"})
+                                 .Coil(0, u"00001")
+                                 .Code(),
+                             NetworkBuilder()
+                                 .Contact(0, 0, u"10001")
+                                 .Block(1, 0, 72, {u"#12", u"40030", u"#2"})
+                                 .Coil(1, u"00002")
+                                 .Code()};
+         },
+         {{{{u"10001", true}}, {{u"00001", true}, {u"00002", true}}, {{u"40020", 111}, {u"40021", 222}, {u"40030", 0}}}},
+         [](sim::PlcState& s) {
+             s.userMap[0] = 1;      // drop 0: one rack
+             s.userMap[1] = 6;      // of six slots
+             s.userMap[2] = 3;      // slot 1 holds a module
+             s.userMap[2 + 4] = 1;  // whose analog inputs start at 30001
+             s.image.inputRegisters[0] = 111;
+             s.image.inputRegisters[1] = 222;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Plc plc;
         plc.Load(c.program());
+        if (c.setup)
+            c.setup(plc.s);
         int n = 0;
         for (const Step& step : c.steps) {
             SCOPED_TRACE("step " + std::to_string(n++));

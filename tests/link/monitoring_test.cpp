@@ -49,10 +49,10 @@ TEST_F(MonitoringTest, DrivenInputsShowAsCoilsTimersAndCountersInTheCaches)
               .Code()});
     Watch({u"00001", u"00002", u"00003", u"40001", u"40002"}, {0});
     ASSERT_TRUE(Online());
-    EXPECT_FALSE(HasLine(Text(msg::ProgramDiffers)));
 
     // Nothing is powered beyond the rail yet: the page decodes, the coil is OFF.
     ASSERT_TRUE(WaitFor([&] { return Shown(u"00001") == u"OFF"; }));
+    EXPECT_FALSE(HasLine(Text(msg::ProgramDiffers)));  // monitoring runs: the check is behind it
     ASSERT_TRUE(WaitFor([&] { return Page(0).has_value(); }));
     EXPECT_FALSE(Page(0)->cell(kCoilColumn, 0) & highlight::On);
 
@@ -255,7 +255,8 @@ TEST_F(MonitoringTest, AProgramThatDiffersIsSaidBeforeMonitoringStarts)
     EXPECT_FALSE(PlcProgramMatchesProject());
     Port().Close();
     ASSERT_TRUE(Online());
-    EXPECT_TRUE(HasLine(u"the program in the PLC differs from the project"));
+    // Said after the log in, once the program has been read.
+    EXPECT_TRUE(WaitFor([this] { return HasLine(u"the program in the PLC differs from the project"); }));
     EXPECT_TRUE(IsOnlineOnly());  // monitoring still starts
     Offline();
 }

@@ -9,7 +9,12 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "core/common/paths.h"
+#include "core/common/project_data.h"
+#include "core/common/text_conv.h"
 #include "core/link/link_modes.h"
+#include "core/project/project_operations.h"
+#include "ui/dialogs/message_box_dlg.h"
 #include "core/project/link_settings.h"
 #include "ui/dialogs/password_dlg.h"
 #include "ui/dialogs/progress_dlg.h"
@@ -45,6 +50,30 @@ void AcceptNext(std::function<void(D*)> fill = {})
     });
     timer->start();
 }
+
+// Answers every message box with `id` until stopped, keeping what they said.
+class BoxAnswerer {
+public:
+    explicit BoxAnswerer(int id)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this, id] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<CMessageBoxDlg*>(w);
+                if (!box || !box->isVisible())
+                    continue;
+                shown << box->Message();
+                if (auto* b = box->findChild<QPushButton*>(QStringLiteral("button%1").arg(id)))
+                    b->click();
+                return;
+            }
+        });
+        timer_.start(10);
+    }
+    QStringList shown;
+
+private:
+    QTimer timer_;
+};
 
 QStringList Output(CMainFrame& f) { return static_cast<CFormOutputMessageFrm*>(f.Form(10))->List()->Lines(); }
 
@@ -112,6 +141,57 @@ private slots:
         QVERIFY(Output(*f.frame).join('\n').contains("Log Off PLC OK."));
         QVERIFY(!f->ProgressWindow()->isVisible());
         korvex::JoinLinkThreads();
+        f->Simulator()->Stop();
+        korvex::SetServices(previous);
+    }
+
+    void downloadThenUploadFromTheMenus()
+    {
+        Frame f;
+        f->show();
+        auto previous = korvex::SetServices(std::make_shared<QtUiServices>());
+        QVERIFY(f->UseSimulator());
+        const std::string example = korvex::ExecutableDir() + "/examples/conveyor.fpp";
+        if (!QFile::exists(QString::fromStdString(example)))
+            QSKIP("the example project is not built");
+        QVERIFY(korvex::OpenProject(korvex::FromUtf8(example)));
+        const std::vector<uint16_t> code = korvex::Project().ladderCode;
+        QVERIFY(code.size() > 2);
+
+        // Save To PLC: password, then No to flash, run and keep online.
+        {
+            BoxAnswerer no(korvex::mb::IdNo);
+            AcceptNext<CMainPasswordDlg>([](CMainPasswordDlg* d) {
+                d->findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("kvex"));
+            });
+            f->UpdateCommandUi();
+            QVERIFY(f->Action(cmd::Id(cmd::SaveToPlc))->isEnabled());
+            f->Action(cmd::Id(cmd::SaveToPlc))->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(Output(*f.frame).join('\n').contains("Download : Update Data OK."), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle() && no.shown.size() >= 3, 15000);
+            QCOMPARE(no.shown.value(0), QStringLiteral("Write The Program To Flash Now?"));
+            QCOMPARE(no.shown.value(1), QStringLiteral("PLC Is Stopped, Run PLC?"));
+            QCOMPARE(no.shown.value(2), QStringLiteral("Download OK, Keep Online?"));
+            korvex::JoinLinkThreads();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!f->ProgressWindow()->isVisible(), 5000);
+
+        // A new project, then Open From PLC brings the program back.
+        QVERIFY(korvex::NewProject());
+        QCOMPARE(korvex::Project().ladderCode.size(), size_t(2));
+        {
+            BoxAnswerer no(korvex::mb::IdNo);
+            AcceptNext<CMainPasswordDlg>();  // empty password: the PLC holds the default
+            f->UpdateCommandUi();
+            QVERIFY(f->Action(cmd::Id(cmd::OpenFromPlc))->isEnabled());
+            f->Action(cmd::Id(cmd::OpenFromPlc))->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(Output(*f.frame).join('\n').contains("Upload : Update Data OK."), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle() && !no.shown.isEmpty(), 15000);
+            QCOMPARE(no.shown.value(0), QStringLiteral("Upload OK, Keep Online?"));
+            korvex::JoinLinkThreads();
+        }
+        QVERIFY(korvex::Project().ladderCode == code);
+        QVERIFY(korvex::Project().modified);
         f->Simulator()->Stop();
         korvex::SetServices(previous);
     }

@@ -13,5 +13,9 @@ inline constexpr MessageText CliPlcClock{{u"", u"PLC clock: ", u"PLC 时钟: "}}
 inline constexpr MessageText CliWeekDay{{u"", u"week day ", u"星期 "}};
 inline constexpr MessageText CliAnswerYes{{u"", u" -> Yes", u" -> 是"}};
 inline constexpr MessageText CliAnswerNo{{u"", u" -> No", u" -> 否"}};
+inline constexpr MessageText CliNothingToWrite{
+    {u"", u"The value does not fit the reference and its format: nothing was written.",
+     u"数值与参考及其格式不符: 未写入任何内容。"}};
+inline constexpr MessageText CliWritten{{u"", u"Written.", u"已写入。"}};
 
 }  // namespace korvex::msg

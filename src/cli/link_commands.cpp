@@ -1,7 +1,10 @@
 #include "cli/link_commands.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +13,9 @@
 #include <mutex>
 #include <optional>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "cli/link_cli_messages.h"
 #include "cli/progress_bar.h"
@@ -18,7 +23,13 @@
 #include "core/common/text_conv.h"
 #include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
+#include "core/common/project_data.h"
 #include "core/link/clock_block.h"
+#include "core/link/display_format.h"
+#include "core/link/live_value.h"
+#include "core/link/monitor_cache.h"
+#include "core/link/status_pages.h"
+#include "core/link/write_reference.h"
 #include "core/link/link_messages.h"
 #include "core/link/link_modes.h"
 #include "core/link/link_state.h"
@@ -45,6 +56,11 @@ struct Options {
     enum class Time { None, Now, Set, Get } time = Time::None;
     std::tm setTime{};
     std::optional<std::string> oldPassword, newPassword;
+    // watch and write
+    std::vector<std::string> positional;
+    int format = 0;
+    std::optional<long> count;
+    std::optional<uint8_t> force;  // write: 0 forces, 1 releases
     std::string file;                 // upload and download
     std::optional<bool> flash, run;   // download's questions
 };
@@ -213,6 +229,12 @@ public:
         return loggedIn_;
     }
     void Wake() { changed_.notify_all(); }
+    // watch keeps stdout for its values: the output pane's lines go to stderr.
+    void ReportsToStderr()
+    {
+        std::lock_guard lock(mutex_);
+        reportsToStderr_ = true;
+    }
 
 private:
     // Draws the progress bar again once a line has been printed.
@@ -226,7 +248,7 @@ private:
     {
         if (held_) {
             bar_.Erase();
-            std::cout << Terminal(*held_) << std::endl;
+            (reportsToStderr_ ? std::cerr : std::cout) << Terminal(*held_) << std::endl;
         }
         held_.reset();
     }
@@ -254,6 +276,7 @@ private:
     bool loggedIn_ = false;
     bool counting_ = false;
     bool failed_ = false;
+    bool reportsToStderr_ = false;
 };
 
 bool Number(const char* text, int& out, int low, int high)
@@ -298,6 +321,23 @@ bool ParseTime(const std::string& text, std::tm& out)
         return false;
     out = check;
     return true;
+}
+
+// A display format by its name ("Long Dec", "long-dec", "LongDec" alike) or its number.
+bool ParseFormat(const std::string& text, int& out)
+{
+    auto squeeze = [](std::u16string_view name) {
+        std::string s;
+        for (char16_t c : name)
+            if (c != u' ' && c != u'-' && c != u'_' && c != u'(' && c != u')' && c != u',')
+                s.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        return s;
+    };
+    const std::string wanted = squeeze(FromUtf8(text));
+    for (int f = 0; f < kDisplayFormatCount; ++f)
+        if (squeeze(DisplayFormatName(f)) == wanted)
+            return out = f, true;
+    return Number(text.c_str(), out, 0, kDisplayFormatCount - 1);
 }
 
 // Returns 0 when parsed, else 2 with the reason on stderr.
@@ -346,6 +386,19 @@ int Parse(int argc, char* argv[], Options& o)
             if (!v || !ParseTime(v, o.setTime))
                 return bad("bad time (YYYY-MM-DD hh:mm:ss) for");
             o.time = Options::Time::Set;
+        } else if ((o.command == "watch" || o.command == "write") && a == "--format") {
+            const char* v = value();
+            if (!v || !ParseFormat(v, o.format))
+                return bad("unknown display format for");
+        } else if (o.command == "watch" && a == "--count") {
+            const char* v = value();
+            if (!v || !Number(v, n, 1, 1000000))
+                return bad("bad value for");
+            o.count = n;
+        } else if (o.command == "write" && (a == "--force" || a == "--release")) {
+            o.force = a == "--force" ? 0 : 1;
+        } else if ((o.command == "watch" || o.command == "write") && a.rfind("--", 0) != 0) {
+            o.positional.push_back(a);
         } else if (o.command == "download" && (a == "--flash" || a == "--no-flash")) {
             o.flash = a == "--flash";
         } else if (o.command == "download" && (a == "--run" || a == "--no-run")) {
@@ -364,6 +417,20 @@ int Parse(int argc, char* argv[], Options& o)
     if (o.command == "time" && o.time == Options::Time::None) {
         std::cerr << "korvex-cli: time needs --now, --set or --get" << std::endl;
         return 2;
+    }
+    if (o.command == "watch" || o.command == "write") {
+        for (size_t i = 0; i < (o.command == "write" ? std::min<size_t>(1, o.positional.size()) : o.positional.size()); ++i)
+            if (!ParseStatusReference(FromUtf8(o.positional[i]), ReferenceRanges::From(NewConfigTable()))) {
+                std::cerr << "korvex-cli: not a reference (0xxxx, 1xxxx, 3xxxx, 4xxxx, Pn): " << o.positional[i]
+                          << std::endl;
+                return 2;
+            }
+        const size_t wanted = o.force ? 1 : 2;
+        if (o.command == "watch" ? o.positional.empty() : o.positional.size() != wanted) {
+            std::cerr << "korvex-cli: " << (o.command == "watch" ? "watch needs REF..." : "write needs REF VALUE, or REF --force | --release")
+                      << std::endl;
+            return 2;
+        }
     }
     if (IsTransfer(o.command) && o.file.empty()) {
         std::cerr << "korvex-cli: " << o.command << " needs a project FILE" << std::endl;
@@ -453,6 +520,114 @@ int Maintain(const Options& o, CliFace& face)
     return face.Failed() || !face.LoggedIn() ? 1 : 0;
 }
 
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void OnInterrupt(int) { g_interrupted = 1; }
+
+// Starts the online connection on a link thread and waits for its log in.
+// Returns false when it ended before logging in.
+bool GoOnlineAndWait(CliFace& face, std::atomic<bool>& ended)
+{
+    StartLinkThread([&] {
+        RunOnlineConnection(true);
+        ended = true;
+        face.Wake();
+    });
+    face.WaitForLogIn([&] { return ended.load(); });
+    return face.LoggedIn() && !ended;
+}
+
+// Prints the watched values once per update of the monitoring loop: a line
+// whenever every reference has been read again since the last line.
+int Watch(const Options& o, CliFace& face)
+{
+    face.ReportsToStderr();
+    std::vector<Parameter> refs;
+    std::vector<std::u16string> names;
+    ReferenceRanges ranges;
+    {
+        std::lock_guard lock(DataLock());
+        ranges = ReferenceRanges::From(Project().configTable);
+    }
+    for (const auto& text : o.positional) {
+        auto p = ParseStatusReference(FromUtf8(text), ranges);
+        if (!p) {
+            face.Fail(u"korvex-cli: " + FromUtf8(text));
+            return 2;
+        }
+        refs.push_back(*p);
+        names.push_back(ParameterText(p->kind, p->value, ranges));
+    }
+    const int format = o.format;
+    // The stand-in view: it marks what it shows on every online refresh.
+    SetOnlineRefreshSink([refs, format, ranges] {
+        CollectingRequests() = true;
+        for (const auto& r : refs)
+            LiveValueText(r, format, true, TickCount(), ranges);
+        CollectingRequests() = false;
+    });
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+    std::atomic<bool> ended{false};
+    long printed = 0;
+    if (GoOnlineAndWait(face, ended)) {
+        std::vector<uint32_t> last(refs.size(), 0);
+        while (!ended && !g_interrupted && (!o.count || printed < *o.count)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            bool all = true;
+            std::vector<uint32_t> now(refs.size());
+            for (size_t i = 0; i < refs.size(); ++i) {
+                now[i] = MonitorRecord(*MonitorIndex(refs[i].kind, refs[i].value)).stamp;
+                all = all && now[i] != last[i] && IsFresh(now[i], TickCount());
+            }
+            if (!all)
+                continue;
+            last = now;
+            std::u16string line;
+            for (size_t i = 0; i < refs.size(); ++i) {
+                if (i)
+                    line += u' ';
+                line += names[i] + u'=' + LiveValueText(refs[i], format, true, TickCount(), ranges);
+            }
+            face.Print(Terminal(line));
+            ++printed;
+        }
+        GoOffline();
+    }
+    JoinLinkThreads();
+    SetOnlineRefreshSink({});
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    if (!face.LoggedIn() || (o.count && printed < *o.count && !g_interrupted))
+        return 1;
+    return face.Failed() ? 1 : 0;
+}
+
+// Writes one value or force through the write-reference worker while online.
+int Write(const Options& o, CliFace& face)
+{
+    const std::u16string ref = FromUtf8(o.positional[0]);
+    const std::u16string text = o.force ? std::u16string() : FromUtf8(o.positional[1]);
+    const uint8_t choice = o.force ? *o.force : static_cast<uint8_t>(o.format);
+    {
+        std::lock_guard lock(DataLock());
+        if (ReferenceWriteItems(ref, text, choice, ReferenceRanges::From(Project().configTable)).empty()) {
+            face.Fail(Text(msg::CliNothingToWrite));
+            return 1;
+        }
+    }
+    std::atomic<bool> ended{false};
+    bool ok = false;
+    if (GoOnlineAndWait(face, ended)) {
+        ok = WriteReferenceWorker(ref, text, choice);
+        if (ok)
+            face.Print(Terminal(Text(msg::CliWritten)));
+        GoOffline();
+    }
+    JoinLinkThreads();
+    return ok && !face.Failed() ? 0 : 1;
+}
+
 // Upload: the PLC's program into a new project, saved as FILE. Download:
 // FILE's project into the PLC; the file itself is not changed.
 int Transfer(const Options& o, CliFace& face)
@@ -471,7 +646,7 @@ int Transfer(const Options& o, CliFace& face)
 bool IsLinkCommand(const std::string& c)
 {
     return c == "run" || c == "stop" || c == "flash" || c == "time" || c == "read-config" || c == "password" ||
-           IsTransfer(c);
+           c == "watch" || c == "write" || IsTransfer(c);
 }
 
 void LinkUsage(std::FILE* out)
@@ -484,6 +659,10 @@ void LinkUsage(std::FILE* out)
                "  read-config    print the PLC's configuration words\n"
                "  password [--old X] --new Y\n"
                "                 change the PLC password\n"
+               "  watch REF... [--format NAME] [--count N]\n"
+               "                 print live values once per update (N lines, else until interrupted)\n"
+               "  write REF VALUE [--format NAME] | write REF --force | --release\n"
+               "                 write one value, or force or release a bit\n"
                "  upload FILE    read the PLC's program, maps and tables into a new project FILE\n"
                "  download FILE [--flash|--no-flash] [--run|--no-run]\n"
                "                 write FILE's project into the PLC, then write it to flash and\n"
@@ -510,9 +689,17 @@ int RunLinkCommand(int argc, char* argv[])
     InitialiseCore();
     ApplyOverrides(o);
     face->StartCounting();
-    const int rc = o.command == "read-config" ? ReadConfig(*face)
-                   : IsTransfer(o.command)      ? Transfer(o, *face)
-                                                : Maintain(o, *face);
+    int rc = 0;
+    if (o.command == "read-config")
+        rc = ReadConfig(*face);
+    else if (o.command == "watch")
+        rc = Watch(o, *face);
+    else if (o.command == "write")
+        rc = Write(o, *face);
+    else if (IsTransfer(o.command))
+        rc = Transfer(o, *face);
+    else
+        rc = Maintain(o, *face);
     face->Finish();
     SetUiNotifySink(previousSink);
     SetServices(previousServices);

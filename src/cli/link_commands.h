@@ -1,6 +1,6 @@
 #pragma once
 // korvex-cli commands that talk to a PLC: run, stop, flash, time,
-// read-config, password, upload, download.
+// read-config, password, upload, download, watch, write.
 
 #include <cstdio>
 #include <string>

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "core/common/ini_file.h"
@@ -35,6 +36,12 @@ void Usage(std::FILE* out)
                "  --wrong-station-every N  answer every Nth request as another station\n"
                "  --delay-ms N             answer N ms late\n"
                "  --baud N                 pace the line at N bit/s (11 bits a byte)\n"
+               "  --scan-ms N              scan the program every N ms while running (default 10)\n"
+               "  --inputs FILE            take field inputs from FILE whenever it changes:\n"
+               "                           lines like 10001=1 or 30001=123\n"
+               "  --program FILE           start with these code words in memory (hexadecimal,\n"
+               "                           as korvex-cli code prints them)\n"
+               "  --run                    start running\n"
                "  -v                       one line per package on stderr\n",
                out);
 }
@@ -47,6 +54,25 @@ bool Number(const char* text, int& out)
         return false;
     out = static_cast<int>(v);
     return true;
+}
+
+// Whitespace-separated hexadecimal words, at most what the memory counters count.
+bool ReadProgram(const char* path, std::vector<uint16_t>& out)
+{
+    std::FILE* f = std::fopen(path, "r");
+    if (!f)
+        return false;
+    out.clear();
+    char word[16];
+    bool ok = true;
+    while (ok && std::fscanf(f, "%15s", word) == 1) {
+        char* end = nullptr;
+        const unsigned long v = std::strtoul(word, &end, 16);
+        ok = *end == '\0' && v <= 0xFFFF && out.size() < 0xFFFF;
+        out.push_back(static_cast<uint16_t>(v));
+    }
+    std::fclose(f);
+    return ok && !out.empty();
 }
 
 }  // namespace
@@ -100,6 +126,22 @@ int main(int argc, char* argv[])
             number(options.delayMs);
         } else if (a == "--baud") {
             number(options.baud);
+        } else if (a == "--scan-ms") {
+            number(options.scanMs);
+            if (options.scanMs < 1 || options.scanMs > 10000) {
+                std::fprintf(stderr, "korvex-plcsim: scan time must be 1..10000 ms\n");
+                return 2;
+            }
+        } else if (a == "--inputs") {
+            options.inputsFile = value();
+        } else if (a == "--program") {
+            const char* path = value();
+            if (!ReadProgram(path, options.program)) {
+                std::fprintf(stderr, "korvex-plcsim: cannot read code words from %s\n", path);
+                return 2;
+            }
+        } else if (a == "--run") {
+            options.run = true;
         } else if (a == "-v" || a == "--verbose") {
             verbose = true;
         } else if (a == "--help" || a == "-h") {

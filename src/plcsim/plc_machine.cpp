@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "core/link/package.h"
+#include "plcsim/sim_program.h"
 #include "plcsim/sim_rack.h"
 
 namespace korvex::sim {
@@ -319,6 +320,8 @@ Answer AnswerPackage(PlcState& s, const MachineConfig& c, const Bytes& pkg)
             s.program.size() + count > kMaxProgramWords)
             return Bad();
         change.code.assign(w.begin() + static_cast<std::ptrdiff_t>(3 + 2 * n), w.end());
+        // The link sends the words as the project holds them; we keep ours.
+        ToPlcForm(change.code);
         s.program.insert(s.program.begin() + change.start, change.code.begin(), change.code.end());
         s.UpdateProgramCounters();
         s.changes.push_back(std::move(change));

@@ -13,6 +13,7 @@
 #include "core/common/text_conv.h"
 #include "core/link/package.h"
 #include "core/plcconfig/config_table.h"
+#include "plcsim/sim_program.h"
 #include "plcsim/sim_rack.h"
 
 namespace korvex::sim {
@@ -61,6 +62,8 @@ PlcSimulator::PlcSimulator(SimOptions options)
 {
     machine_.flashProtected = options_.flashProtected;
     machine_.stateFile = options_.stateFile;
+    if (!options_.inputsFile.empty())
+        inputs_.emplace(options_.inputsFile);
 
     // A PLC fresh from the factory: the new-project table with its own type name.
     ConfigTable table = NewConfigTable();
@@ -77,6 +80,13 @@ PlcSimulator::PlcSimulator(SimOptions options)
     if (!options_.stateFile.empty())
         if (auto image = ReadStateFile(options_.stateFile))
             state_.LoadImage(*image);
+    if (!options_.program.empty()) {
+        state_.program = options_.program;
+        ToPlcForm(state_.program);
+        state_.UpdateProgramCounters();
+    }
+    if (options_.run)
+        state_.config[cfg::RunState] = 1;
     if (!options_.password.empty()) {
         auto words = PasswordWordsFromBytes(EncodePasswordBytes(options_.password));
         for (int i = 0; i < cfg::PasswordWords; ++i)
@@ -108,6 +118,7 @@ std::string PlcSimulator::Start()
     devicePath_ = name;
     running_ = true;
     thread_ = std::thread([this] { Serve(); });
+    scanThread_ = std::thread([this] { ScanLoop(); });
     return devicePath_;
 }
 
@@ -116,8 +127,14 @@ void PlcSimulator::Stop()
     if (!running_.exchange(false))
         return;
     [[maybe_unused]] ssize_t k = ::write(wake_[1], "x", 1);
+    {
+        std::lock_guard lock(scanMutex_);
+        scanWake_.notify_all();
+    }
     if (thread_.joinable())
         thread_.join();
+    if (scanThread_.joinable())
+        scanThread_.join();
     ::close(master_);
     ::close(wake_[0]);
     ::close(wake_[1]);
@@ -277,6 +294,24 @@ void PlcSimulator::Send(Bytes frame)
         } else if (!(k < 0 && errno == EINTR)) {
             return;  // nobody at the other end
         }
+    }
+}
+
+void PlcSimulator::ScanLoop()
+{
+    const auto period = std::chrono::milliseconds(options_.scanMs > 0 ? options_.scanMs : 1);
+    auto last = Clock::now();
+    std::unique_lock wait(scanMutex_);
+    while (running_) {
+        scanWake_.wait_for(wait, period, [this] { return !running_; });
+        if (!running_)
+            break;
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last).count();
+        last += std::chrono::milliseconds(elapsed);  // the part of a millisecond left counts next time
+        std::lock_guard lock(stateMutex_);
+        if (inputs_)
+            inputs_->Poll(state_);
+        engine_.Scan(state_, static_cast<uint32_t>(elapsed));
     }
 }
 

@@ -8,18 +8,24 @@
 //   delayMs             every answer leaves this much later
 //   baud                requests and answers cost their wire time at this rate,
 //                       11 bits a byte
+// While the PLC runs, a second thread scans the program every scanMs and
+// takes field inputs from inputsFile when one is named.
 // Requests for other stations and frames with a bad CRC get no answer, as on
 // a Modbus line.
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "plcsim/plc_machine.h"
 #include "plcsim/plc_state.h"
+#include "plcsim/scan_engine.h"
+#include "plcsim/sim_inputs.h"
 
 namespace korvex::sim {
 
@@ -34,6 +40,12 @@ struct SimOptions {
     int wrongStationEvery = 0;
     int delayMs = 0;
     int baud = 0;
+    int scanMs = 10;
+    std::string inputsFile;
+    // A program put in memory at start, as the project holds it (a download
+    // would leave it in our form), and whether the PLC starts running.
+    std::vector<uint16_t> program;
+    bool run = false;
     // One line per package when set.
     std::function<void(const std::string&)> log;
 };
@@ -89,6 +101,7 @@ public:
 
 private:
     void Serve();
+    void ScanLoop();
     // Takes complete frames off the front of `pending`; true when one was taken.
     bool TakeFrame(std::vector<uint8_t>& pending);
     void Answer(const std::vector<uint8_t>& request);
@@ -115,6 +128,11 @@ private:
     int wake_[2] = {-1, -1};
     std::string devicePath_;
     std::thread thread_;
+    std::thread scanThread_;
+    std::mutex scanMutex_;
+    std::condition_variable scanWake_;
+    ScanEngine engine_;
+    std::optional<InputsFile> inputs_;
     mutable std::mutex statsMutex_;
     SimStats stats_;
 };

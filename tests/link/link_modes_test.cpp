@@ -116,6 +116,13 @@ TEST_F(LinkModesTest, OnlineConnectionLogsInMonitorsAndLogsOff)
     sim::SimOptions o;
     o.password = "SECRET";
     StartPlc(o);
+    // The PLC holds the project's program, so nothing is said about it.
+    const auto code = Project().ladderCode;
+    plc().WithState([&](sim::PlcState& s) {
+        s.program = code;
+        s.UpdateProgramCounters();
+        return 0;
+    });
     ui().password = u"secret";
     ASSERT_TRUE(Online());
     EXPECT_TRUE(IsOnlineOnly());

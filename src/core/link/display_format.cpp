@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/common/text_conv.h"
+#include "core/ladder/parameter_code.h"
 
 namespace korvex {
 namespace {
@@ -315,6 +316,33 @@ std::optional<std::vector<uint16_t>> ParseWrittenValue(DisplayFormat f, std::u16
     case DisplayFormat::Pointer: return std::nullopt;
     }
     return std::nullopt;
+}
+
+namespace {
+// The data references a pointer may name.
+constexpr uint32_t kPointerKinds = allow::Coil | allow::DiscreteInput | allow::InputRegister | allow::HoldingRegister;
+}  // namespace
+
+std::optional<std::u16string> ShowPointerValue(uint16_t word, const ReferenceRanges& ranges)
+{
+    const auto p = ParameterFromCode(word, ranges);
+    if (!p || !CheckParameter(kPointerKinds, p->kind, p->value))
+        return std::nullopt;
+    std::u16string text = ParameterText(p->kind, p->value, ranges);
+    if (text.empty())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<uint16_t> ParsePointerValue(std::u16string_view text, const ReferenceRanges& ranges)
+{
+    const auto p = ParseParameter(text, ranges);
+    if (!p || !CheckParameter(kPointerKinds, p->kind, p->value))
+        return std::nullopt;
+    const ParameterCode code = ParameterToCode(p->kind, p->value, ranges);
+    if (code > 0xFFFF)
+        return std::nullopt;
+    return static_cast<uint16_t>(code);
 }
 
 std::u16string StaleBar(uint64_t nowMs)

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ladder/model.h"
+
 namespace korvex {
 
 enum class DisplayFormat : uint8_t {
@@ -57,8 +59,15 @@ std::optional<std::u16string> ShowAsciiValue(std::span<const uint16_t> fresh);
 
 // The register words that a typed value writes from n upward, in writing
 // order; nullopt when the text does not give a value of the format.
-// Not for Pointer, which needs the catalogue's parameter parser.
+// Not for Pointer, which needs the configured counts (ParsePointerValue).
 std::optional<std::vector<uint16_t>> ParseWrittenValue(DisplayFormat format, std::u16string_view text);
+
+// "Pointer": register n as the parameter code of a data reference (0xxxx,
+// 1xxxx, 3xxxx, 4xxxx as a function block would take it), shown as its
+// text; nullopt for anything else (the caller shows "Invalid Pointer").
+std::optional<std::u16string> ShowPointerValue(uint16_t word, const ReferenceRanges& ranges);
+// Typed reference text to the register word; nullopt writes nothing.
+std::optional<uint16_t> ParsePointerValue(std::u16string_view text, const ReferenceRanges& ranges);
 
 // The moving bar of a stale value: one "+" among seven "-", a step every 200 ms.
 std::u16string StaleBar(uint64_t nowMs);

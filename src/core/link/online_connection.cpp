@@ -12,6 +12,7 @@
 #include "core/link/monitoring_loop.h"
 #include "core/link/package.h"
 #include "core/link/package_builders.h"
+#include "core/link/program_check.h"
 #include "core/plcconfig/config_table.h"
 #include "core/project/link_settings.h"
 
@@ -55,6 +56,9 @@ void RunOnlineConnection(bool logIn, const std::function<void()>& beforeLoop)
         }
         if (beforeLoop)
             beforeLoop();
+        // After an upload or download the two programs were just made equal.
+        if (logIn)
+            CheckPlcProgram();
         RunMonitoringLoop();
         pkg::LeavePlc(0);
         ReportLine(msg::LogOffPlcOk);

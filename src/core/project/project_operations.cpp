@@ -13,6 +13,7 @@
 #include "core/ladder/change_engine.h"
 #include "core/ladder/memory_registration.h"
 #include "core/link/link_state.h"
+#include "core/link/monitor_cache.h"
 #include "core/project/project_file.h"
 #include "core/project/project_messages.h"
 
@@ -108,6 +109,7 @@ bool NewProject()
     });
     if (!ok)
         return false;
+    SetLastPage(-1);  // the PLC's selected page says nothing about the new program
     UiNotify(notify::ProjectReload, 0);
     Output(msg::CreateNewFileOk);
     return true;

@@ -7,9 +7,12 @@
 #include "core/common/view_options.h"
 #include "core/iomap/map_image.h"
 #include "core/iomap/map_operations.h"
+#include "core/ladder/change_engine.h"
 #include "core/ladder/function_catalogue.h"
 #include "core/ladder/memory_registration.h"
 #include "core/link/link_state.h"
+#include "core/link/monitor_cache.h"
+#include "core/link/online_changes.h"
 #include "core/link/package.h"
 #include "core/project/link_settings.h"
 #include "core/project/module_catalogue.h"
@@ -40,6 +43,7 @@ void ResetToNewProject()
     // loaded one, so the memory counters count its two words.
     RebuildProgram(p);
     ReloadMapEditor();
+    SetLastPage(-1);
 }
 
 void InitialiseCore()
@@ -50,6 +54,8 @@ void InitialiseCore()
     LoadFunctionCatalogue();
     LoadModuleCatalogue();
     BuildOperationNameTable();
+    // Edits made while online reach the PLC through the online-change service.
+    SetOnlineChangeHook([](ChangeJournal journal) { StartUpdateChangesToPlc(std::move(journal)); });
     ResetToNewProject();
 }
 

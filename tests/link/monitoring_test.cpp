@@ -1,0 +1,412 @@
+// Online monitoring against the simulated PLC running a program: the views'
+// marks, the page and reference steps with their batching and retries, the
+// live values and decoded power flow they bring, reference writes, the
+// program check before monitoring and the end of a connection whose PLC
+// falls silent.
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "core/common/view_options.h"
+#include "core/ladder/change_engine.h"
+#include "core/ladder/memory_registration.h"
+#include "core/link/highlight.h"
+#include "core/link/live_value.h"
+#include "core/link/monitor_cache.h"
+#include "core/link/monitoring_loop.h"
+#include "core/link/online_changes.h"
+#include "core/link/online_connection.h"
+#include "core/link/package.h"
+#include "core/link/program_check.h"
+#include "core/link/write_reference.h"
+#include "link/ladder_builder.h"
+#include "link/monitor_fixture.h"
+
+using namespace korvex;
+using test::NetworkBuilder;
+
+namespace {
+
+class MonitoringTest : public test::MonitorFixture {};
+
+}  // namespace
+
+TEST_F(MonitoringTest, DrivenInputsShowAsCoilsTimersAndCountersInTheCaches)
+{
+    StartPlc();
+    Load({NetworkBuilder().Contact(0, 0, u"10001").Coil(0, u"00001").Code(),
+          NetworkBuilder()
+              .Contact(0, 0, u"10001")
+              .Block(1, 0, 1, {u"#20", u"40001", u"#0"})
+              .Coil(0, u"00002")
+              .Code(),
+          NetworkBuilder()
+              .Contact(0, 0, u"10002")
+              .Contact(0, 1, u"10003")
+              .Block(1, 0, 8, {u"#3", u"40002"})
+              .Coil(0, u"00003")
+              .Code()});
+    Watch({u"00001", u"00002", u"00003", u"40001", u"40002"}, {0});
+    ASSERT_TRUE(Online());
+
+    // Nothing is powered beyond the rail yet: the page decodes, the coil is OFF.
+    ASSERT_TRUE(WaitFor([&] { return Shown(u"00001") == u"OFF"; }));
+    EXPECT_FALSE(HasLine(Text(msg::ProgramDiffers)));  // monitoring runs: the check is behind it
+    ASSERT_TRUE(WaitFor([&] { return Page(0).has_value(); }));
+    EXPECT_FALSE(Page(0)->cell(kCoilColumn, 0) & highlight::On);
+
+    SetInput(u"10001", true);
+    EXPECT_TRUE(WaitFor([&] { return Shown(u"00001") == u"ON"; }));
+    EXPECT_TRUE(WaitFor([&] {
+        auto p = Page(0);
+        return p && (p->cell(0, 0) & highlight::On) && (p->cell(kCoilColumn, 0) & highlight::On);
+    }));
+    // The timer counts up in the cache until it is done.
+    EXPECT_TRUE(WaitFor([&] {
+        const auto v = Shown(u"40001");
+        return v != u"0" && v.find(u'-') == std::u16string::npos;
+    }));
+    EXPECT_TRUE(WaitFor([&] { return Shown(u"40001") == u"20" && Shown(u"00002") == u"ON"; }));
+
+    // Three rising edges at the counter.
+    for (int k = 1; k <= 3; ++k) {
+        SetInput(u"10002", true);
+        ASSERT_TRUE(WaitForPlc([k](sim::PlcState& s) { return s.image.holdingRegisters[1] == k; }));
+        SetInput(u"10002", false);
+        ASSERT_TRUE(WaitForPlc([](sim::PlcState& s) {
+            // A scan has seen the input OFF: no power into column 1 of the counter's network.
+            return s.highlight.count(3) && !(s.highlight[3][11] & 0x0100);
+        }));
+    }
+    EXPECT_TRUE(WaitFor([&] { return Shown(u"40002") == u"3" && Shown(u"00003") == u"ON"; }));
+
+    // A forced input keeps the value written to it: reset the counter through 10003.
+    EXPECT_TRUE(WriteReferenceWorker(u"10003", u"", 0));
+    EXPECT_TRUE(WriteReferenceWorker(u"10003", u"1", 0));
+    SetInput(u"10003", false);  // the field cannot move a forced input
+    EXPECT_TRUE(WaitFor([&] { return Shown(u"40002") == u"0" && Shown(u"00003") == u"OFF"; }));
+    EXPECT_TRUE(plc().WithState([](sim::PlcState& s) { return (s.image.inputs[0] & 4) != 0; }));
+    Offline();
+    EXPECT_TRUE(ui().Boxes().empty());
+    EXPECT_EQ(Shown(u"00001"), u"");  // offline: no value at all
+}
+
+TEST_F(MonitoringTest, ReferenceStepsBatchAtMost128BytesBeforeAnItem)
+{
+    std::vector<std::string> log;
+    std::mutex logMutex;
+    sim::SimOptions o;
+    o.log = [&](const std::string& line) {
+        std::lock_guard lock(logMutex);
+        log.push_back(line);
+    };
+    StartPlc(o);
+    OpenPort();
+    plc().WithState([](sim::PlcState& s) { return s.image.coils[2] = 0x0005; });  // coils 33 and 35
+
+    struct Case {
+        ReferenceKind kind;
+        uint32_t first;
+        int count;
+        std::vector<size_t> packageBytes;
+    };
+    const Case cases[] = {
+        {ReferenceKind::Coil, 1, 34, {132, 4}},
+        {ReferenceKind::HoldingRegister, 1, 66, {130, 2}},
+        {ReferenceKind::Coil, 1, 33, {132}},
+        {ReferenceKind::InputRegister, 10, 65, {130}},
+    };
+    for (const auto& c : cases) {
+        ClearAllWanted();
+        {
+            std::lock_guard lock(logMutex);
+            log.clear();
+        }
+        for (int k = 0; k < c.count; ++k)
+            MonitorRecord(*MonitorIndex(c.kind, c.first + static_cast<uint32_t>(k))).wanted = 1;
+        size_t position = 0;
+        std::vector<size_t> sizes;
+        for (;;) {
+            const auto batch = NextReferenceBatch(position);
+            sizes.push_back(batch.size() * (IsBitRecord(batch.front()) ? 4 : 2));
+            if (!MonitorReferenceStep(position))
+                break;
+        }
+        EXPECT_EQ(sizes, c.packageBytes);
+        std::lock_guard lock(logMutex);
+        ASSERT_EQ(log.size(), c.packageBytes.size());
+        for (size_t i = 0; i < log.size(); ++i)
+            EXPECT_NE(log[i].find(": " + std::to_string(c.packageBytes[i]) + " -> "), std::string::npos) << log[i];
+    }
+    // The answers went into the records: coil 33 is bit 0 of its word, not forced.
+    const MonitorValue coil33 = RequestReference(*MonitorIndex(ReferenceKind::Coil, 33));
+    EXPECT_TRUE(coil33.fresh);
+    EXPECT_EQ(coil33.value, 0x0005);
+    EXPECT_EQ(coil33.second, 0xFFFF);
+    EXPECT_FALSE(RequestReference(*MonitorIndex(ReferenceKind::Coil, 50)).fresh);  // never wanted
+}
+
+TEST_F(MonitoringTest, PageStepsSkipMissingPagesReuseTheSelectionAndRetry)
+{
+    std::vector<std::string> log;
+    std::mutex logMutex;
+    sim::SimOptions o;
+    o.log = [&](const std::string& line) {
+        std::lock_guard lock(logMutex);
+        log.push_back(line.substr(0, line.find(':')));
+    };
+    StartPlc(o);
+    Load({NetworkBuilder().Contact(0, 0, u"10001").Coil(0, u"00001").Code()});  // two networks with the empty one
+    OpenPort();
+    auto packages = [&] {
+        std::lock_guard lock(logMutex);
+        auto copy = log;
+        log.clear();
+        return copy;
+    };
+    const std::string set = "#0AH|Set Ladder Current Page", get = "#1BH|Get Ladder Current Page";
+
+    // A page beyond the last network is cleared without a package.
+    ClearAllWanted();
+    MarkPage(5);
+    size_t position = 0;
+    EXPECT_TRUE(MonitorPageStep(position));
+    EXPECT_FALSE(PageWanted(5));
+    EXPECT_TRUE(packages().empty());
+
+    // The first read selects the page; the next one finds it selected.
+    MarkPage(1);
+    position = 0;
+    EXPECT_FALSE(MonitorPageStep(position));
+    EXPECT_EQ(packages(), (std::vector<std::string>{set, get}));
+    EXPECT_EQ(LastPage(), 1);
+    MarkPage(1);
+    position = 0;
+    MonitorPageStep(position);
+    EXPECT_EQ(packages(), (std::vector<std::string>{get}));
+    EXPECT_EQ(plc().WithState([](sim::PlcState& s) { return s.currentPage; }), 2);
+
+    // Failed reads: warned as group operations, retried with a new selection, then given up.
+    View().showLinkWarnings = true;
+    plc().SetDropOperation(op::GetLadderCurrentPage);
+    auto groupWarnings = [&] {
+        std::vector<std::u16string> groups;
+        for (const auto& l : OutputLines())
+            if (l.find(u"Group Operation Failed.") != std::u16string::npos)
+                groups.push_back(l);
+        return groups;
+    };
+    Settings().timeUpdatePageRetry = 0;
+    MarkPage(1);
+    position = 0;
+    EXPECT_EQ(ErrorOf([&] { MonitorPageStep(position); }), u"Exch Data - Time Out Waiting Comm Port.");
+    EXPECT_EQ(packages(), (std::vector<std::string>{get}));
+    EXPECT_EQ(groupWarnings(), (std::vector<std::u16string>{u"    Warning : [1.0] Group Operation Failed."}));
+    Settings().timeUpdatePageRetry = 1;
+    MarkPage(1);
+    position = 0;
+    EXPECT_NE(ErrorOf([&] { MonitorPageStep(position); }), u"(no error)");
+    // Attempt 0 finds the page selected; attempt 1 selects it again.
+    EXPECT_EQ(packages(), (std::vector<std::string>{get, set, get}));
+    EXPECT_EQ(groupWarnings(), (std::vector<std::u16string>{u"    Warning : [1.0] Group Operation Failed.",
+                                                            u"    Warning : [1.0] Group Operation Failed.",
+                                                            u"    Warning : [1.1] Group Operation Failed."}));
+}
+
+TEST_F(MonitoringTest, StaleOrMalformedHighlightWordsShowAsStale)
+{
+    StartPlc();
+    Load({NetworkBuilder().Contact(0, 0, u"10001").Coil(0, u"00001").Code()}, false);
+    OpenPort();
+    const Network net = Project().networks.at(0);
+    // The PLC (stopped, so its words stay) answers words whose first word is not below their count.
+    plc().WithState([](sim::PlcState& s) { return s.highlight[1] = {5, 0x0100}; });
+    {
+        std::lock_guard lock(StateLock());
+        Link().onlineActive = true;  // the page request answers only online
+    }
+    MarkPage(0);
+    size_t position = 0;
+    MonitorPageStep(position);
+    const auto words = RequestPageData(0, 0);
+    EXPECT_EQ(words, (std::vector<uint16_t>{5, 0x0100}));
+    EXPECT_FALSE(DecodeHighlight(words, net));
+    // Good words decode; once old, the request itself says stale.
+    const std::vector<uint16_t> good = {12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x7F00};
+    StorePage(0, good, TickCount());
+    EXPECT_TRUE(DecodeHighlight(RequestPageData(0, 0), net));
+    StorePage(0, good, TickCount() - static_cast<uint32_t>(Settings().timeUpdateError));
+    EXPECT_EQ(RequestPageData(0, 0), std::vector<uint16_t>{kPageStale});
+    EXPECT_FALSE(DecodeHighlight(RequestPageData(0, 0), net));
+    std::lock_guard lock(StateLock());
+    Link().onlineActive = false;
+}
+
+TEST_F(MonitoringTest, AProgramThatDiffersIsSaidBeforeMonitoringStarts)
+{
+    StartPlc();
+    // Same length, one word different: the blocks are compared, not only the length.
+    Load({NetworkBuilder().Contact(0, 0, u"10001").Coil(0, u"00001").Code(),
+          NetworkBuilder().Contact(0, 0, u"10002").Block(1, 0, 20, {u"40010"}, 5).Code()});
+    OpenPort();
+    EXPECT_TRUE(PlcProgramMatchesProject());
+    plc().WithState([](sim::PlcState& s) { return s.program[3] ^= 1; });
+    EXPECT_FALSE(PlcProgramMatchesProject());
+    Port().Close();
+    ASSERT_TRUE(Online());
+    // Said after the log in, once the program has been read.
+    EXPECT_TRUE(WaitFor([this] { return HasLine(u"the program in the PLC differs from the project"); }));
+    EXPECT_TRUE(IsOnlineOnly());  // monitoring still starts
+    Offline();
+}
+
+TEST_F(MonitoringTest, WritesOfValuesFormatsAndForcesReachThePlc)
+{
+    StartPlc();
+    Load({});
+    ASSERT_TRUE(Online());
+    struct Case {
+        const char16_t* ref;
+        const char16_t* text;
+        uint8_t choice;
+        std::vector<uint16_t> holding;  // 40010 onward afterwards
+    };
+    const Case cases[] = {
+        {u"40010", u"1234", 0, {1234}},
+        {u"40010", u"0", 14, {0x8000, 0x0000}},
+        {u"40010", u"ABC", 17, {0x4241, 0x0043}},
+        {u"40010", u"65538", 4, {0x0001, 0x0002}},
+        {u"40010", u"40001", 18, {0x4500}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(WriteReferenceWorker(c.ref, c.text, c.choice));
+        const auto regs = plc().WithState([](sim::PlcState& s) {
+            return std::vector<uint16_t>(s.image.holdingRegisters.begin() + 9, s.image.holdingRegisters.begin() + 11);
+        });
+        for (size_t i = 0; i < c.holding.size(); ++i)
+            EXPECT_EQ(regs[i], c.holding[i]) << std::u16string(c.text).size();
+    }
+    EXPECT_TRUE(WriteReferenceWorker(u"00005", u"ON", 0));
+    EXPECT_TRUE(WriteReferenceWorker(u"00005", u"", 0));
+    EXPECT_EQ(plc().WithState([](sim::PlcState& s) { return s.image.coils[0] & 0x10; }), 0x10);
+    EXPECT_EQ(plc().WithState([](sim::PlcState& s) { return s.image.coilForce[0] & 0x10; }), 0);
+    // Text that does not parse writes nothing and says nothing.
+    const auto before = plc().Stats().requests;
+    EXPECT_FALSE(WriteReferenceWorker(u"00005", u"on", 0));
+    EXPECT_FALSE(WriteReferenceWorker(u"40010", u"x", 0));
+    // A failed write is reported; the connection stays.
+    plc().SetDropOperation(op::WriteReference);
+    EXPECT_FALSE(WriteReferenceWorker(u"40010", u"1", 0));
+    EXPECT_TRUE(HasLine(u"Write Reference Failed.\r\n Reason : Exch Data - Time Out Waiting Comm Port."));
+    EXPECT_GT(plc().Stats().requests, before);
+    EXPECT_TRUE(IsOnlineOnly());
+    Offline();
+}
+
+class OnlineEditTest : public test::MonitorFixture {
+protected:
+    std::vector<uint16_t> PlcProgram()
+    {
+        return plc().WithState([](sim::PlcState& s) { return s.program; });
+    }
+    std::vector<uint16_t> ProjectAsDownloaded()
+    {
+        std::lock_guard lock(DataLock());
+        return PlcFormOf(Project().ladderCode);
+    }
+    // The PLC's program equals the project's once the change has gone out.
+    void ExpectInStep(const char* what)
+    {
+        SCOPED_TRACE(what);
+        WaitForOnlineChanges();
+        EXPECT_EQ(PlcProgram(), ProjectAsDownloaded());
+        EXPECT_EQ(LastPage(), -1);
+    }
+    static NetworkPtr Net(NetworkBuilder b) { return std::make_shared<const Network>(b.Build()); }
+    int OkLines()
+    {
+        int n = 0;
+        for (const auto& l : OutputLines())
+            n += l == u"Update Changes To PLC OK.";
+        return n;
+    }
+};
+
+TEST_F(OnlineEditTest, CommitsUndoAndRedoKeepThePlcProgramThatOfTheProject)
+{
+    StartPlc();
+    Load({NetworkBuilder().Contact(0, 0, u"10001").Coil(0, u"00001").Code()});
+    Watch({u"00002", u"40010"}, {1});
+    ASSERT_TRUE(Online());
+
+    // A network with a pulse block inserted while the PLC runs: it runs at once.
+    CommitChange(Project(), 1, 0,
+                 {Net(NetworkBuilder()
+                          .Contact(0, 0, u"10002")
+                          .Block(1, 0, 20, {u"40010"}, 0)
+                          .Contact(0, 1, u"10002")
+                          .Coil(1, u"00002"))});
+    ExpectInStep("insert");
+    SetInput(u"10002", true);
+    EXPECT_TRUE(WaitFor([&] { return Shown(u"00002") == u"ON" && Shown(u"40010") == u"1"; }));
+    EXPECT_TRUE(WaitFor([&] {
+        auto p = Page(1);
+        return p && (p->cell(kCoilColumn, 1) & highlight::On);
+    }));
+    EXPECT_EQ(Shown(u"40010"), u"1");  // the pulse block stepped once
+    // A replacement is a removal and an insertion.
+    CommitChange(Project(), 0, 1, {Net(NetworkBuilder().Contact(0, 0, u"10001", true).Coil(0, u"00003"))});
+    ExpectInStep("replace");
+    ASSERT_TRUE(UndoChange(Project()));
+    ExpectInStep("undo replace");
+    ASSERT_TRUE(UndoChange(Project()));
+    ExpectInStep("undo insert");
+    ASSERT_TRUE(RedoChange(Project()));
+    ExpectInStep("redo insert");
+    ASSERT_TRUE(RedoChange(Project()));
+    ExpectInStep("redo replace");
+    EXPECT_EQ(OkLines(), 6);
+
+    // An answer lost on its way back: the change arrived, so it is not sent twice.
+    plc().SetOperationFault(op::InsertLadderCode, sim::PlcSimulator::OperationFault::Corrupt);
+    CommitChange(Project(), 0, 0, {Net(NetworkBuilder().Contact(0, 0, u"10004").Coil(0, u"00004"))});
+    ExpectInStep("lost answer");
+    plc().SetOperationFault(-1, sim::PlcSimulator::OperationFault::Corrupt);
+    EXPECT_EQ(OkLines(), 7);
+    EXPECT_TRUE(IsOnlineOnly());
+    Offline();
+    EXPECT_TRUE(ui().Boxes().empty());
+
+    // Read back over the link, as an upload would.
+    OpenPort();
+    EXPECT_TRUE(PlcProgramMatchesProject());
+}
+
+TEST_F(OnlineEditTest, AChangeThatCannotBeSentEndsTheConnectionAndSaysWhich)
+{
+    StartPlc();
+    Load({NetworkBuilder().Contact(0, 0, u"10001").Coil(0, u"00001").Code(),
+          NetworkBuilder().Contact(0, 0, u"10002").Coil(0, u"00002").Code()});
+    ASSERT_TRUE(Online());
+    Settings().timeUpdatePageRetry = 1;
+    View().showLinkWarnings = true;
+    plc().SetDropOperation(op::DeleteLadderCode);
+    // Replacing network 1: its removal cannot be sent, so neither can the insertion after it.
+    CommitChange(Project(), 1, 1, {Net(NetworkBuilder().Contact(0, 0, u"10003").Coil(0, u"00003"))});
+    WaitForOnlineChanges();
+    JoinLinkThreads();
+    EXPECT_TRUE(IsLinkIdle());
+    const std::u16string failure =
+        u"Update Changes To PLC Failed.\r\n Reason : Exch Data - Time Out Waiting Comm Port.";
+    EXPECT_TRUE(HasLine(failure));
+    EXPECT_TRUE(HasLine(u"    Not Sent To PLC : Delete Network 1."));
+    EXPECT_TRUE(HasLine(u"    Not Sent To PLC : Insert Network 1."));
+    EXPECT_TRUE(HasLine(u"    Warning : [1.0] Group Operation Failed."));
+    EXPECT_TRUE(HasLine(u"    Warning : [1.1] Group Operation Failed."));
+    EXPECT_TRUE(HasLine(u"Log Off PLC OK."));  // the connection ended at its next yield
+    ASSERT_EQ(ui().Boxes().size(), 1u);
+    EXPECT_EQ(ui().Boxes()[0].text, failure);
+    // The PLC kept its program; the project has the change.
+    EXPECT_NE(PlcProgram(), ProjectAsDownloaded());
+}

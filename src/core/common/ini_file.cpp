@@ -32,6 +32,16 @@ bool SameName(std::u16string_view a, std::u16string_view b)
     return true;
 }
 
+// Three pieces in one string. Built by appending: gcc 12 at -O3 warns
+// falsely (-Wrestrict) about chained operator+ on these strings.
+std::u16string Joined(std::u16string_view a, std::u16string_view b, std::u16string_view c)
+{
+    std::u16string s;
+    s.reserve(a.size() + b.size() + c.size());
+    s.append(a).append(b).append(c);
+    return s;
+}
+
 }  // namespace
 
 std::optional<IniFile> IniFile::Load(const std::string& path)
@@ -157,18 +167,18 @@ long IniFile::GetInt(std::u16string_view section, std::u16string_view key, long 
 
 void IniFile::Set(std::u16string_view section, std::u16string_view key, std::u16string_view value)
 {
-    std::u16string keyLineText = std::u16string(key) + u"=" + std::u16string(value);
+    const std::u16string keyLineText = Joined(key, u"=", value);
     Line keyLine{keyLineText, {}, std::u16string(key), Line::Key};
     auto s = FindSection(section);
     if (!s) {
-        Line sec{u"[" + std::u16string(section) + u"]", std::u16string(section), {}, Line::Section};
+        Line sec{Joined(u"[", section, u"]"), std::u16string(section), {}, Line::Section};
         lines_.push_back(std::move(sec));
         lines_.push_back(std::move(keyLine));
         return;
     }
     if (auto k = FindKey(*s, key)) {
         // The key keeps the spelling it has in the file.
-        lines_[*k].text = lines_[*k].key + u"=" + std::u16string(value);
+        lines_[*k].text = Joined(lines_[*k].key, u"=", value);
         return;
     }
     // After the last non-blank line of the section.

@@ -159,6 +159,21 @@ void ContinueOnline(bool insertNetwork)
     });
 }
 
+// The common end of a failed transfer: the project back as it was before
+// the worker started, the views told, the failure reported, command mode left.
+void FailTransfer(std::unique_lock<std::recursive_mutex>& data, TransferProtection& protection, ProjectData& p,
+                  const ErrorText& e)
+{
+    if (!data.owns_lock())
+        data.lock();
+    protection.Restore(p);
+    data.unlock();
+    UiNotify(notify::ProjectReplaced);
+    HideProgress();
+    ReportFailure(e.text());
+    ExitCommandReporting();
+}
+
 }  // namespace
 
 void SetTransferHooks(TransferHooks hooks)
@@ -242,14 +257,7 @@ bool UploadWorker()
             ReportLine(msg::UpUpdateDataOk);
         });
     } catch (const ErrorText& e) {
-        if (!data.owns_lock())
-            data.lock();
-        protection.Restore(p);
-        data.unlock();
-        UiNotify(notify::ProjectReplaced);
-        HideProgress();
-        ReportFailure(e.text());
-        ExitCommandReporting();
+        FailTransfer(data, protection, p, e);
         UiNotify(notify::ProjectReload);
         UiNotify(notify::ProjectReplaced);
         return false;
@@ -417,14 +425,7 @@ bool DownloadWorker()
             ReportLine(msg::DownUpdateDataOk);
         });
     } catch (const ErrorText& e) {
-        if (!data.owns_lock())
-            data.lock();
-        protection.Restore(p);
-        data.unlock();
-        UiNotify(notify::ProjectReplaced);
-        HideProgress();
-        ReportFailure(e.text());
-        ExitCommandReporting();
+        FailTransfer(data, protection, p, e);
         return false;
     }
     UiNotify(notify::ProjectReplaced);

@@ -27,6 +27,21 @@ CInplaceEdit::CInplaceEdit(QWidget* owner, const QString& text, int item, int su
     });
 }
 
+bool InplaceEditorClaimsKey(QEvent* e)
+{
+    if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(e);
+    // Alt with a key is swallowed, so no menu mnemonic fires while editing.
+    // Enter and Escape belong to the editor, even inside a dialog.
+    const bool ends = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape;
+    if (key->modifiers().testFlag(Qt::AltModifier) || (e->type() == QEvent::ShortcutOverride && ends)) {
+        e->accept();
+        return true;
+    }
+    return false;
+}
+
 CInplaceEdit* CInplaceEdit::Open(QWidget* owner, const QRect& cell, const QString& text, int item, int subItem)
 {
     auto* edit = new CInplaceEdit(owner, text, item, subItem);
@@ -40,20 +55,8 @@ CInplaceEdit* CInplaceEdit::Open(QWidget* owner, const QRect& cell, const QStrin
 
 bool CInplaceEdit::event(QEvent* e)
 {
-    if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        // Alt with a key is swallowed, so no menu mnemonic fires while editing.
-        if (key->modifiers().testFlag(Qt::AltModifier)) {
-            e->accept();
-            return true;
-        }
-        // Enter and Escape belong to the editor, even inside a dialog.
-        if (e->type() == QEvent::ShortcutOverride &&
-            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape)) {
-            e->accept();
-            return true;
-        }
-    }
+    if (InplaceEditorClaimsKey(e))
+        return true;
     return QLineEdit::event(e);
 }
 

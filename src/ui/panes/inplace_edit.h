@@ -6,6 +6,10 @@
 
 #include <QLineEdit>
 
+// The keys an in-place editor keeps for itself (Alt combinations, and Enter
+// and Escape even inside a dialog); true when `e` was such a key and is accepted.
+bool InplaceEditorClaimsKey(QEvent* e);
+
 class CInplaceEdit : public QLineEdit {
     Q_OBJECT
 public:

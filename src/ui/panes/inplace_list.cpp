@@ -1,5 +1,7 @@
 #include "ui/panes/inplace_list.h"
 
+#include "ui/panes/inplace_edit.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -65,18 +67,8 @@ CInplaceList* CInplaceList::Open(QWidget* owner, const QRect& cell, const QStrin
 
 bool CInplaceList::event(QEvent* e)
 {
-    if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (key->modifiers().testFlag(Qt::AltModifier)) {
-            e->accept();
-            return true;
-        }
-        if (e->type() == QEvent::ShortcutOverride &&
-            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape)) {
-            e->accept();
-            return true;
-        }
-    }
+    if (InplaceEditorClaimsKey(e))
+        return true;
     return QListWidget::event(e);
 }
 

@@ -10,7 +10,7 @@
 #include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
 #include "ui/dialogs/progress_dlg.h"
-#include "ui/panes/output_message_frm.h"
+#include "ui/panes/output/output_message_frm.h"
 #include "ui/shell/qt_ui_services.h"
 #include "ui_fixture.h"
 

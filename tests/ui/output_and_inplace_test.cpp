@@ -5,10 +5,10 @@
 #include <QtTest>
 
 #include "support/test_support.h"
-#include "ui/panes/inplace_edit.h"
-#include "ui/panes/inplace_list.h"
-#include "ui/panes/output_message_frm.h"
-#include "ui/panes/scroll_wnd.h"
+#include "ui/widgets/inplace_edit.h"
+#include "ui/widgets/inplace_list.h"
+#include "ui/panes/output/output_message_frm.h"
+#include "ui/widgets/scroll_wnd.h"
 #include "ui_fixture.h"
 
 using namespace uitest;

@@ -19,7 +19,7 @@
 #include "ui/dialogs/password_dlg.h"
 #include "ui/dialogs/progress_dlg.h"
 #include "ui/dialogs/set_time_dlg.h"
-#include "ui/panes/output_message_frm.h"
+#include "ui/panes/output/output_message_frm.h"
 #include "ui/shell/command_ids.h"
 #include "ui/shell/qt_ui_services.h"
 #include "ui/shell/simulator_process.h"

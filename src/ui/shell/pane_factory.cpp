@@ -1,7 +1,7 @@
 #include "ui/shell/pane_factory.h"
 
 #include "core/common/language.h"
-#include "ui/panes/output_message_frm.h"
+#include "ui/panes/output/output_message_frm.h"
 #include "ui/shell/pane_form.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/panes/inplace_edit.h"
+#include "ui/widgets/inplace_edit.h"
 
 #include <QKeyEvent>
 

@@ -1,4 +1,4 @@
-#include "ui/panes/output_message_frm.h"
+#include "ui/panes/output/output_message_frm.h"
 
 #include <QMouseEvent>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "ui/panes/scroll_wnd.h"
+#include "ui/widgets/scroll_wnd.h"
 
 #include <QResizeEvent>
 #include <QScrollBar>

@@ -1,6 +1,6 @@
-#include "ui/panes/inplace_list.h"
+#include "ui/widgets/inplace_list.h"
 
-#include "ui/panes/inplace_edit.h"
+#include "ui/widgets/inplace_edit.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -15,10 +15,19 @@
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    // The options are read before the application object exists, so that
+    // --help and --version answer without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Korvex ladder programming and commissioning tool"));
-    parser.addHelpOption();
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the program version and exit."));
+    parser.addOption(help);
+    parser.addOption(version);
     QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                   QStringLiteral("Render the main window to a PNG file and exit."),
                                   QStringLiteral("FILE"));
@@ -30,7 +39,26 @@ int main(int argc, char* argv[])
     parser.addOptions({screenshot, simulator, language});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A project file (*.fpp) to open."),
                                  QStringLiteral("[FILE]"));
-    parser.process(app);
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "korvex: %s\n", qPrintable(parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        // Without an application object the parser cannot know our name.
+        QString text = parser.helpText();
+        text.replace(QStringLiteral("<executable_name>"), QStringLiteral("korvex"));
+        std::fputs(qPrintable(text), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("korvex %s\n", KORVEX_VERSION);
+        return 0;
+    }
+    if (parser.positionalArguments().size() > 1) {
+        std::fprintf(stderr, "korvex: one project file at most\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
     const QString project = parser.positionalArguments().value(0);
 
     CLadderApp::Options options;

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
+#include "cli/link_cli_messages.h"
 #include "core/common/text_conv.h"
 
 namespace korvex::cli {
@@ -39,7 +42,32 @@ std::string TerminalText(std::u16string_view text)
     return out;
 }
 
+bool& ReplaceAllowed()
+{
+    static bool allowed = false;
+    return allowed;
+}
+
+bool RefuseToReplace(const std::string& path)
+{
+    struct stat st {};
+    if (ReplaceAllowed() || ::lstat(path.c_str(), &st) != 0)
+        return false;
+    ReportLine(Text(msg::CliFileExists) + FromUtf8(path));
+    return true;
+}
+
+void ReportFilePath(const std::string& path) { ReportLine(Text(msg::CliFile) + FromUtf8(path)); }
+
 void PrintLine(std::u16string_view text) { PrintLine(TerminalText(text)); }
+
+void ReportLine(std::u16string_view text)
+{
+    std::fflush(stdout);
+    const std::string line = TerminalText(text);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+}
 
 void PrintLine(std::string_view utf8)
 {

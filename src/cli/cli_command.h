@@ -30,10 +30,20 @@ struct CommandRegistrar {
 // Every registered command, sorted by name.
 std::vector<Command> Commands();
 
+// --force was given: commands may replace an existing file.
+bool& ReplaceAllowed();
+// A command about to write `path` asks this first: true (with the reason on
+// stderr) when the file exists and --force was not given.
+bool RefuseToReplace(const std::string& path);
+// After a failure concerning a file: " File : PATH" on stderr.
+void ReportFilePath(const std::string& path);
+
 // Text for a terminal: UTF-8, with the core's CR LF line breaks as LF.
 std::string TerminalText(std::u16string_view text);
-// One line of output on stdout, as UTF-8.
+// One line of the command's own output (its data) on stdout, as UTF-8.
 void PrintLine(std::u16string_view text);
 void PrintLine(std::string_view utf8);
+// One line of the output pane (reports, warnings, failures) on stderr.
+void ReportLine(std::u16string_view text);
 
 }  // namespace korvex::cli

@@ -17,5 +17,8 @@ inline constexpr MessageText CliNothingToWrite{
     {u"", u"The value does not fit the reference and its format: nothing was written.",
      u"数值与参考及其格式不符: 未写入任何内容。"}};
 inline constexpr MessageText CliWritten{{u"", u"Written.", u"已写入。"}};
+inline constexpr MessageText CliFile{{u"", u" File : ", u" 文件 : "}};
+inline constexpr MessageText CliFileExists{
+    {u"", u"korvex-cli: the file exists (--force replaces it): ", u"korvex-cli: 文件已存在 (--force 可替换): "}};
 
 }  // namespace korvex::msg

@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "cli/cli_command.h"
 #include "cli/link_cli_messages.h"
 #include "cli/progress_bar.h"
 #include "core/common/language.h"
@@ -62,6 +63,8 @@ struct Options {
     std::optional<long> count;
     std::optional<uint8_t> force;  // write: 0 forces, 1 releases
     std::string file;                 // upload and download
+    std::optional<std::string> project;  // watch and write: check the PLC's program against it
+    bool replace = false;             // upload: --force replaces an existing file
     std::optional<bool> flash, run;   // download's questions
 };
 
@@ -78,10 +81,11 @@ std::string Terminal(std::u16string_view text)
     return out;
 }
 
-// What the command-line tool shows of a link operation. Output lines go to
-// stdout. A line that is then also shown in an OK box is a report of its
-// own: the operations' success reports go to stdout, everything else (the
-// failures) to stderr and marks the run as failed.
+// What the command-line tool shows of a link operation. stdout carries only
+// the command's data (configuration words, clock, watched values); output
+// lines, questions with their answers and boxes go to stderr. A line that is
+// then also shown in an OK box is written once; a box that is not one of the
+// operations' success reports is a failure and marks the run as failed.
 class CliFace : public UiServices {
 public:
     explicit CliFace(const Options& o) : options_(o), bar_(::isatty(STDERR_FILENO) == 1) {}
@@ -112,18 +116,14 @@ public:
                 held_.reset();  // shown here instead
             else
                 FlushHeld();
-            if (success) {
-                std::cout << Terminal(text) << std::endl;
-            } else {
-                std::cerr << Terminal(text) << std::endl;
-                if (counting_)
-                    failed_ = true;
-            }
+            std::cerr << Terminal(text) << std::endl;
+            if (!success && counting_)
+                failed_ = true;
             return mb::IdOk;
         }
         FlushHeld();
         const bool yes = AnswerFor(text);
-        std::cout << Terminal(text) << Terminal(Text(yes ? msg::CliAnswerYes : msg::CliAnswerNo)) << std::endl;
+        std::cerr << Terminal(text) << Terminal(Text(yes ? msg::CliAnswerYes : msg::CliAnswerNo)) << std::endl;
         if (yes)
             return mb::IdYes;
         return buttons == mb::YesNoCancel ? mb::IdCancel : mb::IdNo;
@@ -208,6 +208,7 @@ public:
         std::cerr << Terminal(text) << std::endl;
         failed_ = true;
     }
+    // A line of the command's data, on stdout.
     void Print(const std::string& line)
     {
         std::lock_guard lock(mutex_);
@@ -215,6 +216,15 @@ public:
         FlushHeld();
         bar_.Erase();
         std::cout << line << std::endl;
+    }
+    // A report of the command's own, on stderr.
+    void Report(const std::u16string& text)
+    {
+        std::lock_guard lock(mutex_);
+        const BarBack back(bar_);
+        FlushHeld();
+        bar_.Erase();
+        std::cerr << Terminal(text) << std::endl;
     }
     // Waits until the log in is done or `ended` holds.
     template <class F>
@@ -229,12 +239,6 @@ public:
         return loggedIn_;
     }
     void Wake() { changed_.notify_all(); }
-    // watch keeps stdout for its values: the output pane's lines go to stderr.
-    void ReportsToStderr()
-    {
-        std::lock_guard lock(mutex_);
-        reportsToStderr_ = true;
-    }
 
 private:
     // Draws the progress bar again once a line has been printed.
@@ -248,7 +252,7 @@ private:
     {
         if (held_) {
             bar_.Erase();
-            (reportsToStderr_ ? std::cerr : std::cout) << Terminal(*held_) << std::endl;
+            std::cerr << Terminal(*held_) << std::endl;
         }
         held_.reset();
     }
@@ -276,7 +280,6 @@ private:
     bool loggedIn_ = false;
     bool counting_ = false;
     bool failed_ = false;
-    bool reportsToStderr_ = false;
 };
 
 bool Number(const char* text, int& out, int low, int high)
@@ -397,6 +400,13 @@ int Parse(int argc, char* argv[], Options& o)
             o.count = n;
         } else if (o.command == "write" && (a == "--force" || a == "--release")) {
             o.force = a == "--force" ? 0 : 1;
+        } else if ((o.command == "watch" || o.command == "write") && a == "--project") {
+            const char* v = value();
+            if (!v)
+                return bad("missing value for");
+            o.project = v;
+        } else if (o.command == "upload" && a == "--force") {
+            o.replace = true;
         } else if ((o.command == "watch" || o.command == "write") && a.rfind("--", 0) != 0) {
             o.positional.push_back(a);
         } else if (o.command == "download" && (a == "--flash" || a == "--no-flash")) {
@@ -492,8 +502,9 @@ int ReadConfig(CliFace& face)
 int Maintain(const Options& o, CliFace& face)
 {
     std::atomic<bool> ended{false};
+    // These commands have no project: there is no program to check against.
     StartLinkThread([&] {
-        RunOnlineConnection(true);
+        RunOnlineConnection(true, {}, false);
         ended = true;
         face.Wake();
     });
@@ -524,12 +535,23 @@ volatile std::sig_atomic_t g_interrupted = 0;
 
 void OnInterrupt(int) { g_interrupted = 1; }
 
-// Starts the online connection on a link thread and waits for its log in.
-// Returns false when it ended before logging in.
-bool GoOnlineAndWait(CliFace& face, std::atomic<bool>& ended)
+// Opens --project FILE when given; false (reported, naming the file) when it cannot.
+bool OpenCheckedProject(const Options& o)
 {
-    StartLinkThread([&] {
-        RunOnlineConnection(true);
+    if (!o.project || OpenProject(FromUtf8(*o.project)))
+        return true;
+    ReportFilePath(*o.project);
+    return false;
+}
+
+// Starts the online connection on a link thread and waits for its log in.
+// Returns false when it ended before logging in. The PLC's program is
+// checked only against a project given with --project.
+bool GoOnlineAndWait(const Options& o, CliFace& face, std::atomic<bool>& ended)
+{
+    const bool check = o.project.has_value();
+    StartLinkThread([&, check] {
+        RunOnlineConnection(true, {}, check);
         ended = true;
         face.Wake();
     });
@@ -541,7 +563,8 @@ bool GoOnlineAndWait(CliFace& face, std::atomic<bool>& ended)
 // whenever every reference has been read again since the last line.
 int Watch(const Options& o, CliFace& face)
 {
-    face.ReportsToStderr();
+    if (!OpenCheckedProject(o))
+        return 1;
     std::vector<Parameter> refs;
     std::vector<std::u16string> names;
     ReferenceRanges ranges;
@@ -570,7 +593,7 @@ int Watch(const Options& o, CliFace& face)
     std::signal(SIGTERM, OnInterrupt);
     std::atomic<bool> ended{false};
     long printed = 0;
-    if (GoOnlineAndWait(face, ended)) {
+    if (GoOnlineAndWait(o, face, ended)) {
         std::vector<uint32_t> last(refs.size(), 0);
         while (!ended && !g_interrupted && (!o.count || printed < *o.count)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -606,6 +629,8 @@ int Watch(const Options& o, CliFace& face)
 // Writes one value or force through the write-reference worker while online.
 int Write(const Options& o, CliFace& face)
 {
+    if (!OpenCheckedProject(o))
+        return 1;
     const std::u16string ref = FromUtf8(o.positional[0]);
     const std::u16string text = o.force ? std::u16string() : FromUtf8(o.positional[1]);
     const uint8_t choice = o.force ? *o.force : static_cast<uint8_t>(o.format);
@@ -618,10 +643,10 @@ int Write(const Options& o, CliFace& face)
     }
     std::atomic<bool> ended{false};
     bool ok = false;
-    if (GoOnlineAndWait(face, ended)) {
+    if (GoOnlineAndWait(o, face, ended)) {
         ok = WriteReferenceWorker(ref, text, choice);
         if (ok)
-            face.Print(Terminal(Text(msg::CliWritten)));
+            face.Report(Text(msg::CliWritten));
         GoOffline();
     }
     JoinLinkThreads();
@@ -634,10 +659,22 @@ int Transfer(const Options& o, CliFace& face)
 {
     const std::u16string path = FromUtf8(o.file);
     bool ok;
-    if (o.command == "upload")
-        ok = UploadWorker() && SaveProject(path);
-    else
-        ok = OpenProject(path) && DownloadWorker();
+    if (o.command == "upload") {
+        // Refused before the PLC is asked anything.
+        ReplaceAllowed() = o.replace;
+        if (RefuseToReplace(o.file))
+            return 1;
+        ok = UploadWorker();
+        if (ok && !SaveProject(path)) {
+            ReportFilePath(o.file);
+            ok = false;
+        }
+    } else {
+        ok = OpenProject(path);
+        if (!ok)
+            ReportFilePath(o.file);
+        ok = ok && DownloadWorker();
+    }
     return ok && !face.Failed() ? 0 : 1;
 }
 
@@ -659,11 +696,14 @@ void LinkUsage(std::FILE* out)
                "  read-config    print the PLC's configuration words\n"
                "  password [--old X] --new Y\n"
                "                 change the PLC password\n"
-               "  watch REF... [--format NAME] [--count N]\n"
+               "  watch REF... [--format NAME] [--count N] [--project FILE]\n"
                "                 print live values once per update (N lines, else until interrupted)\n"
-               "  write REF VALUE [--format NAME] | write REF --force | --release\n"
+               "  write REF VALUE [--format NAME] | write REF --force | --release   [--project FILE]\n"
                "                 write one value, or force or release a bit\n"
-               "  upload FILE    read the PLC's program, maps and tables into a new project FILE\n"
+               "                 (--project: also check that the PLC runs FILE's program)\n"
+               "  upload FILE [--force]\n"
+               "                 read the PLC's program, maps and tables into a new project FILE\n"
+               "                 (an existing FILE is replaced only with --force)\n"
                "  download FILE [--flash|--no-flash] [--run|--no-run]\n"
                "                 write FILE's project into the PLC, then write it to flash and\n"
                "                 run the PLC when asked to (default: neither); --yes stops a\n"

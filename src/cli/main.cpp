@@ -1,7 +1,9 @@
 // korvex-cli: the core without windows, for scripts and for checking files.
 // Exit codes: 0 success, 1 failure (the failure text on stderr), 2 bad usage.
-// Output lines (what the output pane would show) go to stdout; message
-// boxes go to stderr, and every question takes its safe answer.
+// stdout carries only what a command produces (code words, configuration
+// words, the ladder, keys and values), so it can be piped; everything the
+// output pane would show and every message box goes to stderr, and every
+// question takes its safe answer.
 
 #include <cstdio>
 #include <cstring>
@@ -22,11 +24,20 @@ namespace {
 
 using namespace korvex;
 
+// Reports and boxes share stderr. A failure is both an output line and a
+// box with the same text; it is written once.
 class CliServices : public UiServices {
 public:
+    void OutputLine(std::u16string_view text)
+    {
+        cli::ReportLine(text);
+        lastLine_ = std::u16string(text);
+    }
     int MessageBox(std::u16string_view text, int style, std::u16string_view, bool) override
     {
-        std::fprintf(stderr, "%s\n", cli::TerminalText(text).c_str());
+        if (text != lastLine_)
+            cli::ReportLine(text);
+        lastLine_.clear();
         switch (style & mb::ButtonMask) {
         case mb::YesNo: return mb::IdNo;
         case mb::YesNoCancel: return mb::IdCancel;
@@ -36,6 +47,9 @@ public:
     std::optional<std::u16string> AskPassword() override { return std::nullopt; }
     std::optional<ClockBlock> AskClock(const ClockBlock&) override { return std::nullopt; }
     void Progress(std::u16string_view, int, int) override {}
+
+private:
+    std::u16string lastLine_;
 };
 
 void Usage(std::FILE* out)
@@ -44,6 +58,9 @@ void Usage(std::FILE* out)
                "\n"
                "options:\n"
                "  --lang en|zh   language of messages and catalogues (default en)\n"
+               "  --force        commands that write a file may replace an existing one\n"
+               "\n"
+               "stdout carries only a command's data; reports and failures go to stderr.\n"
                "\n"
                "commands:\n"
                "  version        print the program version\n",
@@ -72,17 +89,23 @@ int RunCommand(const cli::Command& c, int argc, char* argv[], int first)
 {
     // The language may also follow the command, as with the link commands.
     std::vector<std::string> arguments;
-    for (int i = first; i < argc; ++i)
-        if (!TakeLanguage(argc, argv, i))
+    for (int i = first; i < argc; ++i) {
+        if (TakeLanguage(argc, argv, i))
+            continue;
+        if (std::strcmp(argv[i], "--force") == 0)
+            cli::ReplaceAllowed() = true;
+        else
             arguments.emplace_back(argv[i]);
+    }
     if (arguments.size() != c.argumentCount) {
         std::fprintf(stderr, "korvex-cli: %s takes %s\n", c.name, c.arguments);
         return cli::kExitUsage;
     }
-    SetServices(std::make_shared<CliServices>());
-    SetUiNotifySink([](int code, const NotifyArg& arg) {
+    auto services = std::make_shared<CliServices>();
+    SetServices(services);
+    SetUiNotifySink([services](int code, const NotifyArg& arg) {
         if (code == notify::OutputLine && arg.isText)
-            cli::PrintLine(arg.text);
+            services->OutputLine(arg.text);
     });
     InitialiseCore();
     const int result = c.run(arguments);
@@ -98,6 +121,10 @@ int main(int argc, char* argv[])
     for (; i < argc && argv[i][0] == '-'; ++i) {
         if (TakeLanguage(argc, argv, i))
             continue;
+        if (std::strcmp(argv[i], "--force") == 0) {
+            cli::ReplaceAllowed() = true;
+            continue;
+        }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             Usage(stdout);
             return cli::kExitOk;

@@ -1,6 +1,6 @@
 // Project file commands: new, check, info, code, config, list. Each opens
-// or creates the project exactly as the desktop program does and prints
-// the output lines of the operation, then its own lines.
+// or creates the project exactly as the desktop program does; the output
+// lines of the operation go to stderr, the command's own lines to stdout.
 
 #include <cstdio>
 #include <string>
@@ -21,18 +21,34 @@ std::u16string PathArgument(const std::string& argument) { return FromUtf8(argum
 
 int Result(bool ok) { return ok ? kExitOk : kExitFailed; }
 
-int RunNew(const std::vector<std::string>& args)
+// Opens the project named by the argument; a failure also names the file.
+bool Open(const std::string& path)
 {
-    return Result(NewProject() && SaveProject(PathArgument(args[0])));
+    if (OpenProject(PathArgument(path)))
+        return true;
+    ReportFilePath(path);
+    return false;
 }
 
-int RunCheck(const std::vector<std::string>& args) { return Result(OpenProject(PathArgument(args[0]))); }
+int RunNew(const std::vector<std::string>& args)
+{
+    if (RefuseToReplace(args[0]))
+        return kExitFailed;
+    if (!NewProject())
+        return kExitFailed;
+    if (SaveProject(PathArgument(args[0])))
+        return kExitOk;
+    ReportFilePath(args[0]);
+    return kExitFailed;
+}
+
+int RunCheck(const std::vector<std::string>& args) { return Result(Open(args[0])); }
 
 void PrintValue(const char* key, size_t value) { PrintLine(std::string(key) + ": " + std::to_string(value)); }
 
 int RunInfo(const std::vector<std::string>& args)
 {
-    if (!OpenProject(PathArgument(args[0])))
+    if (!Open(args[0]))
         return kExitFailed;
     const ProjectData& p = Project();
     size_t drops = 0;
@@ -58,7 +74,7 @@ std::string Hex4(unsigned value)
 
 int RunCode(const std::vector<std::string>& args)
 {
-    if (!OpenProject(PathArgument(args[0])))
+    if (!Open(args[0]))
         return kExitFailed;
     for (const auto& network : Project().networks) {
         std::string line;
@@ -71,7 +87,7 @@ int RunCode(const std::vector<std::string>& args)
 
 int RunConfig(const std::vector<std::string>& args)
 {
-    if (!OpenProject(PathArgument(args[0])))
+    if (!Open(args[0]))
         return kExitFailed;
     const ConfigTable& t = Project().configTable;
     for (size_t i = 0; i < t.size(); ++i)
@@ -100,7 +116,7 @@ std::u16string Operands(const Cell& cell, uint32_t discreteInputs)
 
 int RunList(const std::vector<std::string>& args)
 {
-    if (!OpenProject(PathArgument(args[0])))
+    if (!Open(args[0]))
         return kExitFailed;
     const ProjectData& p = Project();
     const uint32_t discreteInputs = p.configTable[cfg::DiscreteInputs];

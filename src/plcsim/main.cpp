@@ -156,9 +156,10 @@ int main(int argc, char* argv[])
 
     // The program's passwords and module catalogue live beside the executable.
     const std::string config = korvex::ExecutableDir() + "/Config.Enu/";
-    if (auto ini = korvex::IniFile::Load(config + "Config.ini"))
-        korvex::SetPlcPasswords(korvex::ToUtf8(ini->Get(u"PLC_PASSWORD", u"DEFAULT").value_or(u"")),
-                                korvex::ToUtf8(ini->Get(u"PLC_PASSWORD", u"FACTORY").value_or(u"")));
+    {
+        const auto ini = korvex::IniFile::Load(config + "Config.ini");
+        korvex::LoadPlcPasswords(ini ? &*ini : nullptr);
+    }
     if (options.modulesFile.empty() && std::filesystem::exists(config + "Module.ini"))
         options.modulesFile = config + "Module.ini";
     korvex::BuildOperationNameTable();

@@ -18,7 +18,8 @@ for _ in $(seq 50); do [ -e "$DEV" ] && break; sleep 0.1; done
 [ -e "$DEV" ] || fail "the simulator made no device link"
 
 run() { "$CLI" "$@" --device "$DEV" >"$DIR/out" 2>"$DIR/err"; }
-has() { grep -qxF "$1" "$DIR/out" || fail "no line '$1' in: $(cat "$DIR/out")"; }
+# Reports, questions and failures go to stderr; stdout stays for data.
+has() { grep -qxF "$1" "$DIR/err" || fail "no line '$1' in: $(cat "$DIR/err")"; }
 
 run download "$EXAMPLE" --no-flash --no-run || fail "download: $(cat "$DIR/err")"
 has "Download : Write Ladder Code OK."
@@ -26,12 +27,21 @@ has "Write The Program To Flash Now? -> No"
 has "PLC Is Stopped, Run PLC? -> No"
 has "Download : Log Off PLC OK."
 has "Download OK, Keep Online? -> No"
-[ -s "$DIR/err" ] && fail "download wrote to stderr: $(cat "$DIR/err")"
+[ -s "$DIR/out" ] && fail "download wrote to stdout: $(cat "$DIR/out")"
 
 run upload "$DIR/up.fpp" || fail "upload: $(cat "$DIR/err")"
 has "Upload : Read Ladder Code OK."
 has "Upload OK, Keep Online? -> No"
 has "Save File OK."
+[ -s "$DIR/out" ] && fail "upload wrote to stdout: $(cat "$DIR/out")"
+
+# An existing file is replaced only with --force, and the PLC is not asked first.
+cp "$DIR/up.fpp" "$DIR/up.keep"
+run upload "$DIR/up.fpp"; [ $? -eq 1 ] || fail "upload over an existing file should exit 1"
+grep -qxF "korvex-cli: the file exists (--force replaces it): $DIR/up.fpp" "$DIR/err" || fail "refusal said: $(cat "$DIR/err")"
+grep -q "Upload : Log In PLC" "$DIR/err" && fail "the refused upload still went to the PLC"
+run upload "$DIR/up.fpp" --force || fail "upload --force: $(cat "$DIR/err")"
+cmp -s "$DIR/up.fpp" "$DIR/up.keep" || fail "upload --force did not write the same project"
 
 # The same program; the same configuration words, except the PLC's own
 # type name (words 42-63), which the upload brings along.
@@ -48,24 +58,27 @@ diff "$DIR/config.a" "$DIR/config.b" >&2 || fail "the uploaded configuration dif
 # Run after the download; a running PLC cancels the next download unless --yes.
 run download "$EXAMPLE" --run || fail "download --run: $(cat "$DIR/err")"
 has "Download : Run PLC OK."
-run download "$EXAMPLE" && fail "a download into a running PLC without --yes should not succeed"
+run download "$EXAMPLE"; [ $? -eq 1 ] || fail "a download into a running PLC without --yes should exit 1"
 has "PLC Is Running. Stop It Or Cancel Download. -> No"
-grep -q "Clear Ladder Code" "$DIR/out" && fail "the cancelled download went on: $(cat "$DIR/out")"
+[ -s "$DIR/out" ] && fail "the cancelled download wrote to stdout: $(cat "$DIR/out")"
+grep -q "Clear Ladder Code" "$DIR/err" && fail "the cancelled download went on: $(cat "$DIR/err")"
 run download "$EXAMPLE" --yes || fail "download --yes: $(cat "$DIR/err")"
 has "Download : Stop PLC OK."
 
 # Failures and bad usage.
 run upload "$DIR/missing/up.fpp" && fail "saving into a missing folder should fail"
 grep -q "Save File Failed." "$DIR/err" || fail "a failed save said: $(cat "$DIR/err")"
+grep -qxF " File : $DIR/missing/up.fpp" "$DIR/err" || fail "a failed save did not name the file: $(cat "$DIR/err")"
 run download "$DIR/missing.fpp" && fail "downloading a missing file should fail"
 grep -q "Open File Failed." "$DIR/err" || fail "a missing file said: $(cat "$DIR/err")"
-grep -q "Download : Log In PLC" "$DIR/out" && fail "a missing file still went to the PLC"
+grep -qxF " File : $DIR/missing.fpp" "$DIR/err" || fail "a missing file was not named: $(cat "$DIR/err")"
+grep -q "Download : Log In PLC" "$DIR/err" && fail "a missing file still went to the PLC"
 "$CLI" download --device "$DEV" >/dev/null 2>&1; [ $? -eq 2 ] || fail "download without a file is bad usage"
 "$CLI" upload a.fpp --flash --device "$DEV" >/dev/null 2>&1; [ $? -eq 2 ] || fail "upload --flash is bad usage"
 
 # On a terminal the progress bar shows on stderr, between the output lines.
 if command -v script >/dev/null 2>&1; then
-    script -qec "'$CLI' upload '$DIR/tty.fpp' --device '$DEV' </dev/null" /dev/null >"$DIR/tty.out"
+    script -qec "'$CLI' upload '$DIR/tty.fpp' --device '$DEV' </dev/null" /dev/null >"$DIR/tty.out" 2>&1
     grep -q "Upload : Update Data OK." "$DIR/tty.out" || fail "upload on a terminal printed: $(cat "$DIR/tty.out")"
     grep -q "\[####*-*\]  *[0-9]*%  Upload : Read Latch Coil." "$DIR/tty.out" || fail "no progress bar on a terminal"
 fi

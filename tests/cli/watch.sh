@@ -24,6 +24,8 @@ run() { "$CLI" "$@" --device "$DEV" >"$DIR/out" 2>"$DIR/err"; }
 run watch 40001 10001 --count 2 || fail "watch: $(cat "$DIR/err")"
 [ "$(sed -n 2p "$DIR/out")" = "40001=0 10001=OFF" ] || fail "idle timer printed: $(cat "$DIR/out")"
 grep -q "Log In PLC OK." "$DIR/err" || fail "the log in went to: $(cat "$DIR/out")"
+# Without a project there is nothing to check the PLC's program against.
+grep -q "differs" "$DIR/err" && fail "watch without a project checked the program: $(cat "$DIR/err")"
 
 # The input on: the timer counts, one line per update.
 echo "10001=1" >"$DIR/inputs.txt"
@@ -41,7 +43,8 @@ done
 run write 40002 0x12 && fail "a hex prefix in Dec should write nothing"
 grep -q "nothing was written" "$DIR/err" || fail "refused write said: $(cat "$DIR/err")"
 run write 40002 1234 || fail "write: $(cat "$DIR/err")"
-grep -qx "Written." "$DIR/out" || fail "write printed: $(cat "$DIR/out")"
+grep -qx "Written." "$DIR/err" || fail "write printed: $(cat "$DIR/err")"
+[ -s "$DIR/out" ] && fail "write wrote to stdout: $(cat "$DIR/out")"
 run write 40003 "1.5" --format Float || fail "write float: $(cat "$DIR/err")"
 run write 00005 --force || fail "write --force: $(cat "$DIR/err")"
 run watch 40002 40003 --format "Long Hex" --count 1 || fail "watch: $(cat "$DIR/err")"

@@ -5,6 +5,7 @@
 #include "core/ladder/ladder_clipboard.h"
 #include "core/ladder/ladder_stream.h"
 #include "core/ladder/parameter_code.h"
+#include "core/plcconfig/config_table.h"
 #include "edit_fixture.h"
 
 using namespace korvex;
@@ -248,9 +249,12 @@ TEST_F(EditTest, GridCutShortPastesEmptyCells)
     }
 }
 
-TEST_F(EditTest, CellsNotOfOurMakingAreSkipped)
+// Every clipboard cell is either pasted or reported in the output pane with
+// its position and the reason; only the drawn parts of coils and blocks
+// (wires, block bodies), which are made again from them, go without a word.
+TEST_F(EditTest, CellsThatCannotBePastedAreReported)
 {
-    Cell bigRef = Make(ElementKind::OpenContact, 2048 + 9984);  // beyond the last coil
+    Cell bigRef = Make(ElementKind::OpenContact, 2048 + 9984);  // beyond the last configured coil
     Cell coilOnInput = Make(ElementKind::Coil, InputBit(1));
     Cell unknownKind = Make(static_cast<ElementKind>(77));
     Cell wire = Make(ElementKind::CoilWire);
@@ -272,34 +276,92 @@ TEST_F(EditTest, CellsNotOfOurMakingAreSkipped)
     good.params = {kNoValueCode};
     good.pulseSlot = 1234;
 
+    const std::u16string badParameters = u"The Parameters Do Not Fit The Function Block.";
     struct Case {
         const char* what;
         Cell cell;
         int column;
-        bool pasted;
+        ElementKind pasted;      // Empty: not pasted
+        std::u16string reason;   // empty: no report
     };
     const Case cases[] = {
-        {"contact beyond the coils", bigRef, 0, false},  {"coil on an input", coilOnInput, 10, false},
-        {"unknown kind", unknownKind, 0, false},         {"wire", wire, 0, false},
-        {"block body", body, 0, false},                  {"unknown function code", unknownCode, 0, false},
-        {"parameters missing", shortBlock, 0, false},    {"value on a node without", badParam, 0, false},
-        {"parameter out of range", overRange, 0, false}, {"sound block", good, 2, true},
+        {"contact beyond the configured coils", bigRef, 0, ElementKind::OpenContact, u""},
+        {"coil on an input", coilOnInput, 10, ElementKind::Empty, u"The Coil Does Not Exist In This Configuration."},
+        {"contact in column 10", Make(ElementKind::OpenContact, 3), 10, ElementKind::Empty,
+         u"Only Coils Can Stand In Column 10."},
+        {"coil in column 4", Make(ElementKind::Coil, CoilBit(1)), 4, ElementKind::Empty,
+         u"A Coil Can Only Stand In Column 10."},
+        {"unknown kind", unknownKind, 0, ElementKind::Empty, u"Unknown Element."},
+        {"wire", wire, 0, ElementKind::Empty, u""},
+        {"block body", body, 0, ElementKind::Empty, u""},
+        {"unknown function code", unknownCode, 0, ElementKind::Empty, u"The Function Block Is Not In The Catalogue."},
+        {"parameters missing", shortBlock, 0, ElementKind::Empty, badParameters},
+        {"value on a node without", badParam, 0, ElementKind::Empty, badParameters},
+        {"value the node does not allow", overRange, 0, ElementKind::Empty, badParameters},
+        {"sound block", good, 2, ElementKind::FunctionBlock, u""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         NewProgram();
         Contact(0, c.column == 10 ? 0 : c.column, 1);  // something to see the paste against
+        notes.seen.clear();
         const auto block = CellBlock(c.column, 0, c.column + 1, 1, {{c.column, c.cell}});
         Select(0, c.column, 0);
-        if (!c.pasted) {
-            EXPECT_TRUE(RefusedSilently([&] { Paste(block); })) << c.what;
-            continue;
+        if (c.pasted == ElementKind::Empty) {
+            EXPECT_TRUE(RefusedSilently([&] { Paste(block); }));
+        } else {
+            Paste(block);
+            EXPECT_EQ(At(0, c.column, 0).kind, c.pasted);
+            EXPECT_EQ(At(0, c.column, 0).ref, c.cell.ref);
         }
-        Paste(block);
-        const Cell& got = At(0, c.column, 0);
-        EXPECT_EQ(got.kind, ElementKind::FunctionBlock) << c.what;
-        EXPECT_EQ(got.functionWord, 0xE404) << c.what;
-        EXPECT_EQ(got.pulseSlot, 0) << c.what;
+        const auto lines = notes.OutputLines();
+        if (c.reason.empty()) {
+            EXPECT_TRUE(lines.empty());
+        } else {
+            ASSERT_EQ(lines.size(), 1u);
+            const std::u16string column = c.column == 10 ? u"10" : std::u16string(1, char16_t(u'0' + c.column));
+            EXPECT_EQ(lines[0], u"Paste : Cell Not Pasted At NETWORK 0  X " + column + u"  Y 0 - " + c.reason);
+        }
     }
+    // The block pasted above is the catalogue's, with a fresh word count and pulse option.
+    EXPECT_EQ(At(0, 2, 0).functionWord, 0xE404);
+    EXPECT_EQ(At(0, 2, 0).pulseSlot, 0);
+}
+
+// Cells copied in a project configured otherwise: what encodes and registers
+// here is pasted as it was copied; what cannot be is named, never lost quietly.
+TEST_F(EditTest, PasteAcrossConfigurationsKeepsOrReportsEveryCell)
+{
+    Contact(0, 0, 0, u"00100");
+    Contact(0, 1, 0, u"10002");
+    CoilAt(0, 0, u"00200");
+    SelectArea(0, 0, 0, 11, 1);
+    const auto row = CopySelection();
+    const Network copied = Net(0);
+
+    // Here twice as many discrete inputs: the copied coil's bit is an input.
+    P().configTable[cfg::DiscreteInputs] = 4096;
+    notes.seen.clear();
+    Select(1, 0, 0);
+    Paste(row);
+    EXPECT_EQ(At(1, 0, 0).kind, ElementKind::OpenContact);
+    EXPECT_EQ(At(1, 0, 0).ref, copied.cell(0, 0).ref);
+    EXPECT_EQ(At(1, 1, 0).kind, ElementKind::OpenContact);
+    EXPECT_EQ(At(1, 1, 0).ref, copied.cell(1, 0).ref);
+    EXPECT_EQ(At(1, 10, 0).kind, ElementKind::Empty);
+    EXPECT_EQ(notes.OutputLines(),
+              std::vector<std::u16string>{
+                  u"Paste : Cell Not Pasted At NETWORK 1  X 10  Y 0 - The Coil Does Not Exist In This Configuration."});
+
+    // Shifted right: the coil would fall outside the network, and says so.
+    notes.seen.clear();
+    P().configTable[cfg::DiscreteInputs] = 2048;
+    Select(2, 2, 0);
+    Paste(row);
+    EXPECT_EQ(At(2, 2, 0).kind, ElementKind::OpenContact);
+    EXPECT_EQ(At(2, 3, 0).kind, ElementKind::OpenContact);
+    EXPECT_EQ(notes.OutputLines(),
+              std::vector<std::u16string>{u"Paste : Cell Not Pasted At NETWORK 2  X 12  Y 0 - Outside The Network."});
 }
 
 TEST_F(EditTest, NetworksFromElsewhereAreDecodedAfresh)

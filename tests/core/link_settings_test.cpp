@@ -7,6 +7,7 @@
 
 #include "core/common/language.h"
 #include "core/common/paths.h"
+#include "core/plcconfig/config_table.h"
 #include "core/project/link_settings.h"
 #include "support/test_support.h"
 
@@ -172,4 +173,45 @@ TEST(ShippedSettings, LoadWithoutMessages)
     }
     SetLanguage(LanguageEnglish);
     SetExecutableDirOverride("");
+}
+
+// The passwords fall back to the built-in words when the settings file lacks
+// them: a new project then gets the default password (never all zeros), the
+// factory password keeps matching, and the next save writes both back.
+TEST_F(LinkSettingsTest, PasswordsFallBackToBuiltInWordsAndAreWrittenBack)
+{
+    struct Case {
+        const char* name;
+        std::string passwords;  // appended to a complete file; nullptr-like "-" for no file at all
+        const char* wantDefault;
+        const char* wantFactory;
+    };
+    const Case cases[] = {
+        {"no settings file", "-", "KVEX", "korvexpl"},
+        {"no password section", "", "KVEX", "korvexpl"},
+        {"only the default", "[PLC_PASSWORD]\nDEFAULT=ABCD\n", "ABCD", "korvexpl"},
+        {"empty values", "[PLC_PASSWORD]\nDEFAULT=\nFACTORY=\n", "KVEX", "korvexpl"},
+        {"both set", "[PLC_PASSWORD]\nDEFAULT=WXYZ\nFACTORY=abcdefgh\n", "WXYZ", "abcdefgh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir.path() / "Config.Enu");
+        if (c.passwords != "-")
+            dir.Write("Config.Enu/Config.ini", FullFile(100) + c.passwords);
+        SetPlcPasswords("", "");
+        LoadLinkSettings();
+        EXPECT_EQ(DefaultPlcPassword(), c.wantDefault);
+        EXPECT_EQ(FactoryPlcPassword(), c.wantFactory);
+        const ConfigTable table = NewConfigTable();
+        const auto words = PasswordWordsFromBytes(EncodePasswordBytes(c.wantDefault));
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(table[cfg::Password + k], words[static_cast<size_t>(k)]);
+
+        std::filesystem::create_directories(dir.path() / "Config.Enu");
+        SaveLinkSettings();
+        const std::string written = dir.Read("Config.Enu/Config.ini");
+        EXPECT_NE(written.find(std::string("DEFAULT=") + c.wantDefault + "\r\n"), std::string::npos);
+        EXPECT_NE(written.find(std::string("FACTORY=") + c.wantFactory + "\r\n"), std::string::npos);
+    }
+    ui->boxes.clear();
 }

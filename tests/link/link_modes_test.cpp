@@ -58,10 +58,12 @@ TEST_F(LinkModesTest, AMissingPortUndoesItsFlag)
 {
     Settings().device = "/nonexistent/korvex-tty";
     EXPECT_EQ(ErrorOf([] { EnterCommand(); }),
-              u"Switch Mode Failed (Enter Command).\r\n Reason : Open Comm Port Failed.");
+              u"Switch Mode Failed (Enter Command).\r\n Reason : Open Comm Port Failed. "
+              u"(/nonexistent/korvex-tty: No such file or directory)");
     EXPECT_TRUE(IsLinkIdle());
     EXPECT_EQ(ErrorOf([] { EnterOnline(); }),
-              u"Switch Mode Failed (Enter Online).\r\n Reason : Open Comm Port Failed.");
+              u"Switch Mode Failed (Enter Online).\r\n Reason : Open Comm Port Failed. "
+              u"(/nonexistent/korvex-tty: No such file or directory)");
     EXPECT_TRUE(IsLinkIdle());
 
     // Going online reports it and ends.
@@ -69,7 +71,8 @@ TEST_F(LinkModesTest, AMissingPortUndoesItsFlag)
     JoinLinkThreads();
     auto boxes = ui().Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, u"Switch Mode Failed (Enter Online).\r\n Reason : Open Comm Port Failed.");
+    EXPECT_EQ(boxes[0].text, u"Switch Mode Failed (Enter Online).\r\n Reason : Open Comm Port Failed. "
+                             u"(/nonexistent/korvex-tty: No such file or directory)");
     EXPECT_EQ(boxes[0].style, mb::Ok | mb::IconInformation);
     EXPECT_TRUE(IsLinkIdle());
     EXPECT_EQ(ui().PasswordPrompts(), 0);

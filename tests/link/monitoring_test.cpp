@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <mutex>
+#include <thread>
 
 #include "core/common/view_options.h"
 #include "core/ladder/change_engine.h"
@@ -17,6 +20,7 @@
 #include "core/link/monitoring_loop.h"
 #include "core/link/online_changes.h"
 #include "core/link/online_connection.h"
+#include "core/common/text_conv.h"
 #include "core/link/package.h"
 #include "core/link/program_check.h"
 #include "core/link/write_reference.h"
@@ -409,4 +413,84 @@ TEST_F(OnlineEditTest, AChangeThatCannotBeSentEndsTheConnectionAndSaysWhich)
     EXPECT_EQ(ui().Boxes()[0].text, failure);
     // The PLC kept its program; the project has the change.
     EXPECT_NE(PlcProgram(), ProjectAsDownloaded());
+}
+
+// A full program takes about a minute to read at 19200 bit/s. The check runs
+// inside the monitoring loop a few blocks at a time: live values come at
+// once, and going offline ends the connection within one cycle instead of
+// waiting for the rest of the program.
+TEST_F(MonitoringTest, ProgramCheckOfAFullProgramHoldsNeitherMonitoringNorGoingOffline)
+{
+    std::atomic<int> blocks{0};
+    const std::string readCode = ToUtf8(OperationName(op::ReadLadderCode)) + ":";
+    sim::SimOptions o;
+    o.baud = 19200;
+    o.log = [&](const std::string& line) {
+        if (line.rfind(readCode, 0) == 0)
+            ++blocks;
+    };
+    StartPlc(o);
+    // Seven rows of ten contacts and a coil each: 600 such networks come near a full memory.
+    NetworkBuilder full;
+    for (int y = 0; y < 7; ++y) {
+        for (int x = 0; x < 10; ++x)
+            full.Contact(x, y, u"10001");
+        full.Coil(y, u"00001");
+    }
+    const std::vector<uint16_t> network = full.Code();
+    std::vector<std::vector<uint16_t>> networks(40000 / network.size(), network);
+    Load(networks);
+    size_t words = 0;
+    {
+        std::lock_guard lock(DataLock());
+        words = Project().ladderCode.size();
+    }
+    ASSERT_GT(words, 39000u);
+    const int minimumBlocks = static_cast<int>(words / 127);  // no answer carries more than 127 words
+
+    Watch({u"00001"}, {0});
+    ASSERT_TRUE(Online());
+    ASSERT_TRUE(WaitFor([&] { return Shown(u"00001") == u"OFF"; }));
+    EXPECT_LT(blocks.load(), minimumBlocks / 4) << "values waited for the program check";
+
+    const int atRequest = blocks.load();
+    Offline();
+    // One cycle's share of blocks at most, far from the whole program.
+    EXPECT_LE(blocks.load() - atRequest, 8);
+    EXPECT_FALSE(HasLine(Text(msg::ProgramDiffers)));
+}
+
+// The ladder view asks for page data while it paints; with a worker holding
+// DataLock the request answers "stale" at once instead of waiting.
+TEST_F(MonitoringTest, PageRequestNeverWaitsForTheProjectLock)
+{
+    StartPlc();
+    Load({NetworkBuilder().Contact(0, 0, u"10001").Coil(0, u"00001").Code()});
+    {
+        std::lock_guard lock(StateLock());
+        Link().onlineActive = true;
+    }
+    StorePage(0, {2, 0, 0}, TickCount());
+    EXPECT_EQ(RequestPageData(0, 0), (std::vector<uint16_t>{2, 0, 0}));
+
+    std::promise<void> held, release;
+    std::thread worker([&] {
+        std::lock_guard lock(DataLock());
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    auto answer = std::async(std::launch::async, [] { return RequestPageData(0, 0); });
+    const bool answered = answer.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    release.set_value();
+    worker.join();
+    ASSERT_TRUE(answered) << "the page request waited for DataLock";
+    EXPECT_EQ(answer.get(), std::vector<uint16_t>{kPageStale});
+    // The painting thread may hold the lock itself: then it answers as usual.
+    {
+        std::lock_guard lock(DataLock());
+        EXPECT_EQ(RequestPageData(0, 0), (std::vector<uint16_t>{2, 0, 0}));
+    }
+    std::lock_guard lock(StateLock());
+    Link().onlineActive = false;
 }

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <optional>
+#include <variant>
 
 #include "core/common/project_data.h"
+#include "core/common/text_conv.h"
+#include "core/common/ui_notify.h"
 #include "core/ladder/cell_edit.h"
+#include "core/ladder/edit_messages.h"
 #include "core/ladder/change_engine.h"
 #include "core/ladder/function_catalogue.h"
 #include "core/ladder/ladder_clipboard.h"
@@ -52,80 +56,122 @@ ClipboardData CopyData(const ProjectData& p)
     return data;
 }
 
-// A function block as this program would have built it: a known code, one
-// allowed parameter per node and at most 7 words. The function word and the
-// pulse option are made afresh from it.
-bool SoundFunctionBlock(const Cell& src, const ReferenceRanges& ranges, Cell& out)
+// Why a clipboard cell is not pasted; nullptr reason with a text: the
+// translation's own failure text.
+struct Drop {
+    const MessageText* reason = nullptr;
+    std::u16string text;
+};
+
+// A function block as the catalogue defines it: a known code, one value per
+// node of a kind the node accepts and at most 7 words. The function word and
+// the pulse option are made afresh from it. References are taken as they are,
+// even beyond this project's configured counts: the clipboard may come from a
+// project configured otherwise.
+std::optional<Drop> SoundFunctionBlock(const Cell& src, const ReferenceRanges& ranges, Cell& out)
 {
     const FunctionDefinition* def = FindFunction(src.functionWord & 0xFF);
-    if (!def || src.params.size() != def->nodes.size())
-        return false;
+    if (!def)
+        return Drop{&msg::PasteUnknownFunction, {}};
+    if (src.params.size() != def->nodes.size())
+        return Drop{&msg::PasteBadParameters, {}};
     uint32_t words = 1;
     for (size_t k = 0; k < src.params.size(); ++k) {
         const uint32_t code = src.params[k];
         const uint32_t allowed = def->nodes[k].allowed;
         if (allowed == 0) {
             if (code != kNoValueCode)
-                return false;
+                return Drop{&msg::PasteBadParameters, {}};
         } else {
             auto v = ParameterFromCode(code, ranges);
-            if (!v || !PassesConfiguration(*v, ranges) || !CheckParameter(allowed, v->kind, v->value) ||
-                ParameterToCode(v->kind, v->value, ranges) != code)
-                return false;
+            if (!v || !CheckParameter(allowed, v->kind, v->value))
+                return Drop{&msg::PasteBadParameters, {}};
         }
         words += code > 0xFFFF ? 2 : 1;
     }
     if (words > static_cast<uint32_t>(kMaxBlockWords))
-        return false;
+        return Drop{&msg::PasteBadParameters, {}};
     out.kind = ElementKind::FunctionBlock;
     out.functionWord = static_cast<uint16_t>(0xE000 | (words << 9) | (src.functionWord & 0xFF));
     out.pulseSlot = src.pulseSlot == -1 ? -1 : 0;
     out.params = src.params;
-    return true;
+    return std::nullopt;
 }
 
-// What a clipboard cell becomes in column `column` of the target, or nothing
-// when it is not copied there: contacts, lines and blocks go to columns
-// 0..9, coils to column 10, empty cells anywhere; wires, block bodies and
-// kinds we do not know never.
-std::optional<Cell> PastedCell(const Cell& src, int column, const ProjectData& p)
+// The cell translates on its own at (column, row); the failure text otherwise.
+std::optional<Drop> Translates(const Cell& c, int column, int row)
+{
+    Network scratch;
+    scratch.cell(column, row) = c;
+    try {
+        EncodeNetwork(scratch);
+    } catch (const ErrorText& e) {
+        return Drop{nullptr, e.text()};
+    }
+    return std::nullopt;
+}
+
+// What a clipboard cell becomes at (column, row) of the target, or why it is
+// not pasted there: contacts, lines and blocks go to columns 0..9, coils to
+// column 10, empty cells anywhere. Coil wires and block bodies are drawn
+// parts of a coil or block and are made again from it, so they are skipped
+// without a word.
+std::variant<Cell, Drop, std::monostate> PastedCell(const Cell& src, int column, int row, const ProjectData& p)
 {
     const ReferenceRanges ranges = ReferenceRanges::From(p.configTable);
-    const uint64_t inputs = ranges.discreteInputs;
-    const uint64_t bits = inputs + ranges.coils;
     Cell c;
     c.vlink = src.vlink ? 1 : 0;
     const bool coilColumn = column == kCoilColumn;
     switch (src.kind) {
     case ElementKind::Empty: return c;
+    case ElementKind::CoilWire:
+    case ElementKind::FunctionBody1:
+    case ElementKind::FunctionBody2: return std::monostate{};
     case ElementKind::OpenContact:
     case ElementKind::CloseContact:
-        if (coilColumn || src.ref >= bits)
-            return std::nullopt;
-        c.kind = src.kind;
-        c.ref = src.ref;
-        return c;
     case ElementKind::HorizontalLine:
         if (coilColumn)
-            return std::nullopt;
+            return Drop{&msg::PasteOnlyCoilsInColumn10, {}};
         c.kind = src.kind;
-        return c;
+        c.ref = src.kind == ElementKind::HorizontalLine ? 0 : src.ref;
+        break;
     case ElementKind::UpPulseCoil:
     case ElementKind::DownPulseCoil:
     case ElementKind::SetCoil:
     case ElementKind::ResetCoil:
-    case ElementKind::Coil:
-        if (!coilColumn || src.ref < inputs || src.ref >= bits)
-            return std::nullopt;
+    case ElementKind::Coil: {
+        if (!coilColumn)
+            return Drop{&msg::PasteCoilsOnlyInColumn10, {}};
+        // Registration counts the coil: it must be a coil of the coil count table.
+        const int64_t index = static_cast<int64_t>(src.ref) - static_cast<int64_t>(ranges.discreteInputs);
+        if (index < 0 || index >= static_cast<int64_t>(kCoilCounters))
+            return Drop{&msg::PasteNoSuchCoil, {}};
         c.kind = src.kind;
         c.ref = src.ref;
-        return c;
-    case ElementKind::FunctionBlock:
-        if (coilColumn || !SoundFunctionBlock(src, ranges, c))
-            return std::nullopt;
-        return c;
-    default: return std::nullopt;
+        break;
     }
+    case ElementKind::FunctionBlock:
+        if (coilColumn)
+            return Drop{&msg::PasteOnlyCoilsInColumn10, {}};
+        if (auto d = SoundFunctionBlock(src, ranges, c))
+            return *d;
+        break;
+    default: return Drop{&msg::PasteUnknownElement, {}};
+    }
+    if (auto d = Translates(c, column, row))
+        return *d;
+    return c;
+}
+
+void ReportDrop(uint32_t network, int column, int row, const Drop& d)
+{
+    // The labels of a location text; a cell has no node, and a cell pushed
+    // off the grid has a column no location can hold.
+    auto number = [](long v) { return FromUtf8(std::to_string(v)); };
+    std::u16string line = Text(msg::PasteCellNotPasted) + Text(msg::LocationNetwork) + number(network) + u"  " +
+                          Text(msg::LocationX) + number(column) + u"  " + Text(msg::LocationY) + number(row);
+    line += u" - " + (d.reason ? Text(*d.reason) : d.text);
+    UiNotify(notify::OutputLine, line);
 }
 
 void PasteCells(ProjectData& p, const ClipboardData& data)
@@ -135,16 +181,41 @@ void PasteCells(ProjectData& p, const ClipboardData& data)
         Refuse();
     const size_t n = RequireCellMode(p);
     const int cx = p.selection.x, cy = p.selection.y;
+    // Every cell that is not pasted is reported, once the paste has been made.
+    struct Dropped {
+        int x, y;
+        Drop why;
+    };
+    std::vector<Dropped> dropped;
+    auto report = [&] {
+        for (const auto& d : dropped)
+            ReportDrop(static_cast<uint32_t>(n), d.x, d.y, d.why);
+    };
+    try {
     EditNetworkCopy(p, n, [&](Network& net, const Network&) {
+        dropped.clear();
         for (int sy = src.y1; sy < src.y2; ++sy)
             for (int sx = src.x1; sx < src.x2; ++sx) {
+                const Cell& from = data.grid[static_cast<size_t>(sy * kColumns + sx)];
                 const int tx = cx + sx - src.x1, ty = cy + sy - src.y1;
-                if (tx >= kColumns || ty >= kRows)
+                if (tx >= kColumns || ty >= kRows) {
+                    if (from.kind != ElementKind::Empty && from.kind != ElementKind::CoilWire &&
+                        from.kind != ElementKind::FunctionBody1 && from.kind != ElementKind::FunctionBody2)
+                        dropped.push_back({tx, ty, Drop{&msg::PasteOutsideNetwork, {}}});
                     continue;
-                if (auto c = PastedCell(data.grid[static_cast<size_t>(sy * kColumns + sx)], tx, p))
+                }
+                auto outcome = PastedCell(from, tx, ty, p);
+                if (auto* c = std::get_if<Cell>(&outcome))
                     net.cell(tx, ty) = std::move(*c);
+                else if (auto* d = std::get_if<Drop>(&outcome))
+                    dropped.push_back({tx, ty, std::move(*d)});
             }
     });
+    } catch (const ErrorText&) {
+        report();  // also when nothing was left to paste
+        throw;
+    }
+    report();
 }
 
 void PasteNetworks(ProjectData& p, const ClipboardData& data)

@@ -29,4 +29,19 @@ inline constexpr MessageText LocationX{{u"", u"X ", u"X "}};
 inline constexpr MessageText LocationY{{u"", u"Y ", u"Y "}};
 inline constexpr MessageText LocationNode{{u"", u"NODE ", u"节点 "}};
 
+// A cell of a paste that is not placed: where, then why.
+inline constexpr MessageText PasteCellNotPasted{{u"", u"Paste : Cell Not Pasted At ", u"粘贴 : 单元未粘贴于 "}};
+inline constexpr MessageText PasteOnlyCoilsInColumn10{
+    {u"", u"Only Coils Can Stand In Column 10.", u"第 10 列只能放置线圈。"}};
+inline constexpr MessageText PasteCoilsOnlyInColumn10{
+    {u"", u"A Coil Can Only Stand In Column 10.", u"线圈只能放置在第 10 列。"}};
+inline constexpr MessageText PasteNoSuchCoil{
+    {u"", u"The Coil Does Not Exist In This Configuration.", u"此配置中不存在该线圈。"}};
+inline constexpr MessageText PasteUnknownFunction{
+    {u"", u"The Function Block Is Not In The Catalogue.", u"功能块不在功能块目录中。"}};
+inline constexpr MessageText PasteBadParameters{
+    {u"", u"The Parameters Do Not Fit The Function Block.", u"参数与功能块不符。"}};
+inline constexpr MessageText PasteUnknownElement{{u"", u"Unknown Element.", u"未知元件。"}};
+inline constexpr MessageText PasteOutsideNetwork{{u"", u"Outside The Network.", u"超出网络范围。"}};
+
 }  // namespace korvex::msg

@@ -30,8 +30,12 @@ constexpr size_t kConfigBytes = 128;
 std::u16string SwitchFailure(const MessageText& which, bool openFailed)
 {
     std::u16string text = Text(which);
-    if (openFailed)
+    if (openFailed) {
         text += Text(msg::LineBreak) + Text(msg::Reason) + Text(msg::OpenCommPortFailed);
+        // Which device, and why: the written text alone leaves a user guessing.
+        if (!Port().OpenError().empty())
+            text += u" (" + FromUtf8(Port().OpenError()) + u")";
+    }
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
@@ -118,19 +119,30 @@ LinkPort::~LinkPort() { Close(); }
 bool LinkPort::Open(const PortParams& params)
 {
     // Refused before the system is asked anything.
-    if (params.device.empty() && (params.portNumber < 1 || params.portNumber > 1024))
+    openError_.clear();
+    if (params.device.empty() && (params.portNumber < 1 || params.portNumber > 1024)) {
+        openError_ = "COM" + std::to_string(params.portNumber) + ": no such port number";
         return false;
-    const speed_t speed = SpeedOf(params.baudRate);
-    if (speed == B0 || params.parity < 0 || params.parity > 4)
-        return false;
+    }
     device_ = params.device.empty() ? "/dev/ttyS" + std::to_string(params.portNumber - 1) : params.device;
+    const speed_t speed = SpeedOf(params.baudRate);
+    if (speed == B0 || params.parity < 0 || params.parity > 4) {
+        openError_ = device_ + ": unsupported line settings (" + std::to_string(params.baudRate) + " bit/s, parity " +
+                     std::to_string(params.parity) + ")";
+        return false;
+    }
     Close();
+    auto systemError = [&](int error) {
+        openError_ = device_ + ": " + std::strerror(error);
+        return false;
+    };
     int fd = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return systemError(errno);
     auto fail = [&] {
+        const int error = errno;
         ::close(fd);
-        return false;
+        return systemError(error);
     };
     // Nobody else may open the line while we hold it.
     if (::ioctl(fd, TIOCEXCL) != 0)

@@ -64,6 +64,9 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
     // The device path of the last open attempt.
     const std::string& DeviceName() const { return device_; }
+    // Why the last open failed, as "device: the system's reason"; empty
+    // after a successful open.
+    const std::string& OpenError() const { return openError_; }
 
     void ExchangeFrame(std::vector<uint8_t>& data, const AnswerShape& shape) override;
 
@@ -79,6 +82,7 @@ private:
 
     int fd_ = -1;
     std::string device_;
+    std::string openError_;
     PortParams params_;
     bool haveErrorCounts_ = false;
     LineErrors lastErrors_;

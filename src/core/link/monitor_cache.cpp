@@ -140,9 +140,13 @@ std::vector<uint16_t> RequestPageData(int page, int selectedPage)
 {
     if (!IsOnlineActive())
         return {kPageOffline};
+    // Called from the ladder view's paint, which must never wait: when another
+    // thread holds the project, the page counts as stale for this paint.
     size_t networks = 0;
     {
-        std::lock_guard lock(DataLock());
+        std::unique_lock lock(DataLock(), std::try_to_lock);
+        if (!lock.owns_lock())
+            return {kPageStale};
         networks = Project().networks.size();
     }
     if (page < 0 || static_cast<size_t>(page) >= networks || static_cast<size_t>(page) >= kMonitorPages)

@@ -75,7 +75,8 @@ inline uint16_t BitMask(uint32_t number) { return static_cast<uint16_t>(1u << ((
 // page's highlight words while they are fresh, {0xFFFE} when not online,
 // {0xFFFF} when stale or no such page. Marks the page wanted while
 // CollectingRequests is raised (only the selected page when
-// LINK_TIME_UPDATE_PAGE_ONLY_SELECT is set).
+// LINK_TIME_UPDATE_PAGE_ONLY_SELECT is set). Never waits for DataLock: while
+// another thread holds it the answer is {0xFFFF}.
 std::vector<uint16_t> RequestPageData(int page, int selectedPage);
 inline constexpr uint16_t kPageStale = 0xFFFF;
 inline constexpr uint16_t kPageOffline = 0xFFFE;

@@ -10,11 +10,13 @@
 #include "core/common/ui_notify.h"
 #include "core/common/view_options.h"
 #include "core/link/link_messages.h"
+#include "core/link/link_modes.h"
 #include "core/link/link_state.h"
 #include "core/link/monitor_cache.h"
 #include "core/link/monitor_messages.h"
 #include "core/link/package.h"
 #include "core/link/package_builders.h"
+#include "core/link/program_check.h"
 #include "core/plcconfig/config_table.h"
 #include "core/project/link_settings.h"
 
@@ -150,8 +152,11 @@ bool MonitorReferenceStep(size_t& position)
     return AnyRecordWanted(position);
 }
 
-void RunMonitoringLoop()
+void RunMonitoringLoop(bool checkProgram)
 {
+    ProgramCheck check;
+    if (checkProgram)
+        check.Start();
     for (;;) {
         ClearAllWanted();
         SleepMs(Settings().timeUpdateSleep);
@@ -161,6 +166,14 @@ void RunMonitoringLoop()
             Link().plcRunning = WordAt(table, cfg::RunState) != 0;
         if (YieldPort())
             return;
+        if (check.Active()) {
+            check.StepFor(std::chrono::milliseconds(kProgramCheckBudgetMs),
+                          [] { return Link().stopOnlineRequest.load(); });
+            if (check.Done() && !check.Matches())
+                ReportLine(msg::ProgramDiffers);
+            if (YieldPort())
+                return;
+        }
         size_t page = 0;
         while (MonitorPageStep(page))
             if (YieldPort())

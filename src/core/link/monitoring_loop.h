@@ -10,7 +10,14 @@ namespace korvex {
 
 // Runs until StopOnlineRequest is seen at a yield; throws ErrorText when the
 // PLC stops answering. Called with PortLock held; returns with it held.
-void RunMonitoringLoop();
+// With `checkProgram`, each cycle also reads the next blocks of the PLC's
+// program until it has been compared with the project's, and reports "the
+// program in the PLC differs from the project" when it is not the same.
+void RunMonitoringLoop(bool checkProgram = false);
+
+// How long one cycle reads program blocks for the check before it goes on
+// with the pages and references.
+inline constexpr int kProgramCheckBudgetMs = 500;
 
 // Gives the port away for a while: sleep LINK_TIME_UPDATE_SLEEP, release
 // PortLock, sleep 200 ms, take PortLock again. True when the online

@@ -12,7 +12,6 @@
 #include "core/link/monitoring_loop.h"
 #include "core/link/package.h"
 #include "core/link/package_builders.h"
-#include "core/link/program_check.h"
 #include "core/plcconfig/config_table.h"
 #include "core/project/link_settings.h"
 
@@ -39,7 +38,7 @@ void UiTicker()
 
 }  // namespace
 
-void RunOnlineConnection(bool logIn, const std::function<void()>& beforeLoop)
+void RunOnlineConnection(bool logIn, const std::function<void()>& beforeLoop, bool checkProgram)
 {
     try {
         EnterOnline();
@@ -57,9 +56,7 @@ void RunOnlineConnection(bool logIn, const std::function<void()>& beforeLoop)
         if (beforeLoop)
             beforeLoop();
         // After an upload or download the two programs were just made equal.
-        if (logIn)
-            CheckPlcProgram();
-        RunMonitoringLoop();
+        RunMonitoringLoop(logIn && checkProgram);
         pkg::LeavePlc(0);
         ReportLine(msg::LogOffPlcOk);
     } catch (const ErrorText& e) {

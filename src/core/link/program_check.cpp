@@ -1,10 +1,10 @@
 #include "core/link/program_check.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "core/common/project_data.h"
 #include "core/link/link_modes.h"
-#include "core/link/monitor_messages.h"
 #include "core/link/package.h"
 #include "core/link/package_builders.h"
 #include "core/plcconfig/config_table.h"
@@ -21,39 +21,69 @@ std::vector<uint16_t> PlcFormOf(std::vector<uint16_t> code)
     return code;
 }
 
-bool PlcProgramMatchesProject()
+void ProgramCheck::Start()
 {
-    std::vector<uint16_t> project;
     {
         std::lock_guard lock(DataLock());
-        project = PlcFormOf(Project().ladderCode);
+        project_ = PlcFormOf(Project().ladderCode);
     }
-    std::vector<uint8_t> table;
-    pkg::ReadConfigTable(table, 0);
-    if (table.size() < 2 * (cfg::UsedLadderMemory + 1))
-        return false;
-    const size_t length = WordAt(table, cfg::UsedLadderMemory);
-    if (length != project.size())
-        return false;
-    std::vector<uint16_t> plc;
-    for (uint16_t block = 1; plc.size() < length; ++block) {
-        std::vector<uint8_t> data;
-        pkg::ReadLadderCode(data, block, pkg::CommandDelay());
-        if (data.size() < 2)
-            return false;  // an empty answer while words remain: never read forever
-        for (size_t i = 0; i + 1 < data.size(); i += 2)
-            plc.push_back(WordAt(data, i / 2));
-        if (block == 0xFFFF)
-            return false;
-    }
-    plc.resize(length);
-    return plc == project;
+    plc_.clear();
+    haveLength_ = false;
+    length_ = 0;
+    block_ = 1;
+    matches_ = false;
+    state_ = State::Reading;
 }
 
-void CheckPlcProgram()
+void ProgramCheck::Finish(bool matches)
 {
-    if (!PlcProgramMatchesProject())
-        ReportLine(msg::ProgramDiffers);
+    matches_ = matches;
+    state_ = State::Done;
+    plc_.clear();
+    plc_.shrink_to_fit();
+}
+
+void ProgramCheck::Step()
+{
+    if (!Active())
+        return;
+    if (!haveLength_) {
+        std::vector<uint8_t> table;
+        pkg::ReadConfigTable(table, 0);
+        if (table.size() < 2 * (cfg::UsedLadderMemory + 1))
+            return Finish(false);
+        length_ = WordAt(table, cfg::UsedLadderMemory);
+        haveLength_ = true;
+        if (length_ != project_.size())
+            return Finish(false);
+        if (length_ == 0)
+            return Finish(true);
+        return;
+    }
+    std::vector<uint8_t> data;
+    pkg::ReadLadderCode(data, block_, pkg::CommandDelay());
+    if (data.size() < 2)
+        return Finish(false);  // an empty answer while words remain: never read forever
+    for (size_t i = 0; i + 1 < data.size(); i += 2)
+        plc_.push_back(WordAt(data, i / 2));
+    // Compare as the words come, so a difference ends the check early.
+    const size_t upto = std::min(plc_.size(), length_);
+    if (!std::equal(plc_.begin(), plc_.begin() + static_cast<std::ptrdiff_t>(upto), project_.begin()))
+        return Finish(false);
+    if (plc_.size() >= length_)
+        return Finish(true);
+    if (block_ == 0xFFFF)
+        return Finish(false);
+    ++block_;
+}
+
+bool PlcProgramMatchesProject()
+{
+    ProgramCheck check;
+    check.Start();
+    while (check.Active())
+        check.Step();
+    return check.Matches();
 }
 
 }  // namespace korvex

@@ -61,6 +61,15 @@ std::u16string Decimal(long long v)
     return std::u16string(s.begin(), s.end());
 }
 
+// A password key of the settings file; the built-in value when the file
+// lacks it or holds it empty, so a new project never gets an all-zero
+// password and the factory password keeps matching.
+std::string PasswordSetting(const IniFile* ini, std::u16string_view key, const char* builtIn)
+{
+    std::string value = ini ? ToUtf8(ini->Get(kPasswordSection, key).value_or(u"")) : std::string();
+    return value.empty() ? std::string(builtIn) : value;
+}
+
 void Report(const MessageText& message, int index)
 {
     Services().MessageBox(Text(message) + Text(msg::LineBreak) + Text(msg::Position) + LinkSettingPosition(index),
@@ -91,8 +100,7 @@ void LoadLinkSettings()
     auto file = IniFile::Load(path);
     IniFile ini = file ? std::move(*file) : IniFile::Parse(u"");
     // The passwords have a section of their own and load whatever happens to the link keys.
-    SetPlcPasswords(ToUtf8(ini.Get(kPasswordSection, u"DEFAULT").value_or(u"")),
-                    ToUtf8(ini.Get(kPasswordSection, u"FACTORY").value_or(u"")));
+    LoadPlcPasswords(&ini);
     LinkSettings& s = Settings();
     for (int i = 0; i < kLinkSettingKeys; ++i) {
         const KeyInfo& k = kKeys[i];
@@ -156,6 +164,12 @@ std::string FactoryPlcPassword()
 {
     std::lock_guard lock(g_passwordMutex);
     return g_factoryPassword;
+}
+
+void LoadPlcPasswords(const IniFile* ini)
+{
+    SetPlcPasswords(PasswordSetting(ini, u"DEFAULT", kBuiltInDefaultPassword),
+                    PasswordSetting(ini, u"FACTORY", kBuiltInFactoryPassword));
 }
 
 void SetPlcPasswords(std::string defaultPassword, std::string factoryPassword)

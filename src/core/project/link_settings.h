@@ -59,9 +59,15 @@ std::string LinkDevicePath(const LinkSettings& settings);
 // ([PLC_PASSWORD], keys DEFAULT and FACTORY). The default password (four
 // upper-case letters) is the password of a new project and the one "Use
 // Default" writes; the factory password (eight lower-case letters) is always
-// accepted at log in. Empty when the settings file does not hold them.
+// accepted at log in. A settings file without them gives the built-in
+// values, and the next save writes them back.
+inline constexpr const char* kBuiltInDefaultPassword = "KVEX";
+inline constexpr const char* kBuiltInFactoryPassword = "korvexpl";
 std::string DefaultPlcPassword();
 std::string FactoryPlcPassword();
 void SetPlcPasswords(std::string defaultPassword, std::string factoryPassword);
+// Takes both from a settings file (nullptr: none), with the built-in fallback.
+class IniFile;
+void LoadPlcPasswords(const IniFile* ini);
 
 }  // namespace korvex

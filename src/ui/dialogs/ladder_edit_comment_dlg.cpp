@@ -38,6 +38,7 @@ CLadderCodeEditCommentDlg::CLadderCodeEditCommentDlg(const std::u16string& text,
     layout->addWidget(edit_);
     layout->addWidget(buttons);
     resize(420, 220);
+    edit_->moveCursor(QTextCursor::End);
     edit_->setFocus();
 }
 

@@ -66,7 +66,8 @@ CLadderCodeEditElementDlg::CLadderCodeEditElementDlg(int kind, const std::u16str
     kind_->setIconSize(QSize(16, 16));
     // The toolbar's element buttons come in the same order as the list.
     for (size_t i = 0; i < kNames.size(); ++i)
-        kind_->addItem(CommandIcon(cmd::ToolFirst + 1 + static_cast<int>(i)), Lang(kNames[i].english, kNames[i].chinese));
+        kind_->addItem(CommandIcon(cmd::ToolFirst + 1 + static_cast<int>(i)),
+                       Lang(kNames[i].english, kNames[i].chinese));
     kind_->setCurrentIndex(std::max(PositionOfKind(kind), 0));
 
     reference_ = new CSpecialEdit(this);

@@ -138,7 +138,7 @@ CLadderEditFunctionDlg::CLadderEditFunctionDlg(int code, bool pulse, const std::
         dlg::StyleCommentField(comment);
         // Rows keep their place when hidden, so the dialog does not jump
         // between functions of different sizes.
-        for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(param), static_cast<QWidget*>(comment)}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{label, param, comment}) {
             QSizePolicy sp = w->sizePolicy();
             sp.setRetainSizeWhenHidden(true);
             w->setSizePolicy(sp);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -622,6 +623,7 @@ private slots:
             Ok(dlg)->click();
             QTest::qWait(20);
             closedEarly = !dlg->isVisible();
+            QCOMPARE(QApplication::focusWidget(), Child<QWidget>(dlg, 11049));  // the row's comment is next
             // Move to CTU, which has two nodes, then fix the preset.
             auto* functions = Child<QComboBox>(dlg, 11044);
             functions->lineEdit()->selectAll();
@@ -745,6 +747,10 @@ private slots:
             };
             CLadderCodeEditElementDlg element(2, u"00017", nullptr);
             save(&element, "element");
+            auto* list = Child<QComboBox>(&element, 11040);
+            list->showPopup();
+            QVERIFY(list->view()->window()->grab().save(folder + "/element_list_" + suffix + ".png"));
+            list->hidePopup();
             CLadderCodeEditElementDlg invalid(7, u"10001", nullptr);
             save(&invalid, "element_invalid");
             CLadderEditFunctionDlg function(1, true, {u"40001", u"40002", u"#9"}, nullptr);

@@ -160,6 +160,14 @@ CLadderEditFunctionDlg::CLadderEditFunctionDlg(int code, bool pulse, const std::
     connect(buttons, &QDialogButtonBox::accepted, this, &CLadderEditFunctionDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    // Tab walks the choice of function first, then the rows: parameter, comment.
+    QWidget* previous = group_;
+    for (QWidget* w : std::initializer_list<QWidget*>{function_, pulse_, params_[0], comments_[0], params_[1],
+                                                      comments_[1], params_[2], comments_[2]}) {
+        setTabOrder(previous, w);
+        previous = w;
+    }
+
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(grid);
     outer->addWidget(buttons);

@@ -359,8 +359,10 @@ TEST_F(Registration, RebuildFailuresLeaveTheProjectAsItWas)
         {"words before the first mark", {0xA000, 0xF000, 0xA000}, {}, DecodeErrorText(u"_1")},
         {"undecodable network", {0xF000, 0xA000, 0xF000, 0xA003, 0x0000}, {}, DecodeErrorText(u"_3")},
         {"block not in the catalogue", {0xF000, 0xA001, 0xE0FE}, {}, DecodeErrorText(u"_6")},
-        {"comment of a missing network", {0xF000, 0xA000}, {{1, u"x"}}, u""},
-        {"oversized page and a comment of a missing network", NetworkOfSize(129).code, {{1, u"x"}}, u""},
+        {"comment of a missing network", {0xF000, 0xA000}, {{1, u"x"}},
+         u"Network Comment Names A Network That Does Not Exist : NETWORK 1"},
+        {"oversized page and a comment of a missing network", NetworkOfSize(129).code, {{1, u"x"}},
+         u"Network Comment Names A Network That Does Not Exist : NETWORK 1"},
         {"network over one page", NetworkOfSize(129).code, {}, u"Regist Config Table Error (Lack Space Of Page Memory)."},
         {"coil beyond the count table", {0xF000, 0xA001, 0xD81F, 0x9FFF}, {}, u"Regist Coil Count Table Error."},
     };

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "core/common/crc16.h"
 #include "core/common/error_text.h"
@@ -100,6 +101,7 @@ protected:
     void TearDown() override
     {
         SetWriteFaultForTesting(std::nullopt);
+        SetTemporaryRefusedForTesting(false);
         SetLanguage(LanguageEnglish);
         ResetToNewProject();
     }
@@ -463,6 +465,43 @@ TEST_F(ProjectFileTest, InterruptedSaveLeavesTheOldFileWhole)
     struct stat st {};
     ASSERT_EQ(stat((dir.str() + "/p.fpp").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// A folder that takes no new file (a shared folder where only the project
+// file is ours): the save writes the file where it stands, whole and flushed,
+// instead of failing; a file that does not exist yet still cannot be made.
+TEST_F(ProjectFileTest, SaveIntoAFolderWithoutRoomForANewFileWritesInPlace)
+{
+    Project().referenceComments[u"00001"] = {u"a much longer comment than the next one", u""};
+    WriteProjectFile(PathOf("p.fpp"));
+    const size_t oldSize = ReadBytes("p.fpp").size();
+
+    // root ignores folder permissions, so the refusal is also simulated.
+    const bool asRoot = geteuid() == 0;
+    SetTemporaryRefusedForTesting(asRoot);
+    chmod(dir.str().c_str(), 0555);
+    Project().referenceComments[u"00001"] = {u"short", u""};
+    Project().modified = true;
+    EXPECT_NO_THROW(WriteProjectFile(PathOf("p.fpp")));
+    try {
+        WriteProjectFile(PathOf("new.fpp"));
+        ADD_FAILURE() << "a new file was made in a folder without room";
+    } catch (const ErrorText& e) {
+        EXPECT_EQ(e.text(), u"Parse File Failed. - File Can Not Be Created.");
+    }
+    chmod(dir.str().c_str(), 0755);
+    SetTemporaryRefusedForTesting(false);
+
+    const Bytes now = ReadBytes("p.fpp");
+    EXPECT_LT(now.size(), oldSize);  // cut to the new length, no stale tail
+    EXPECT_EQ(now, SerialiseProject(Project()));
+    ProjectTables t;
+    ReadProjectPath(dir.str() + "/p.fpp", t);
+    EXPECT_EQ(t.referenceComments.at(u"00001").comment, u"short");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"p.fpp"});
 }
 
 TEST_F(ProjectFileTest, SaveIntoAMissingFolderCannotCreateTheFile)

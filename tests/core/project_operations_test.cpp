@@ -159,13 +159,14 @@ TEST_F(ProjectOperationsTest, FailedOpenLeavesThePreviousProjectExactly)
 
     struct Case {
         const char* name;
-        std::u16string report;  // empty: a silent failure
+        std::u16string report;
         bool reportIsPrefix;    // the translator appends its own error code
     };
     const Case cases[] = {
         {"crc.fpp", u"Open File Failed.\r\n Reason : Parse File Failed. - CRC Check Error.", false},
         {"missing.fpp", u"Open File Failed.\r\n Reason : Parse File Failed. - File Can Not Be Opened.", false},
-        {"orphan-comment.fpp", u"", false},
+        {"orphan-comment.fpp",
+         u"Open File Failed.\r\n Reason : Network Comment Names A Network That Does Not Exist : NETWORK 5", false},
         {"bad-code.fpp", u"Open File Failed.\r\n Reason : Translate Error (Code To Edit).", true},
     };
     for (const auto& c : cases) {
@@ -175,11 +176,6 @@ TEST_F(ProjectOperationsTest, FailedOpenLeavesThePreviousProjectExactly)
         test::NotifyRecorder seen;
         EXPECT_FALSE(OpenProject(PathOf(c.name)));
         before.ExpectSame(Project());
-        if (c.report.empty()) {
-            EXPECT_TRUE(seen.OutputLines().empty());
-            EXPECT_TRUE(ui->boxes.empty());
-            continue;
-        }
         ASSERT_EQ(seen.OutputLines().size(), 1u);
         ASSERT_EQ(ui->boxes.size(), 1u);
         const std::u16string& shown = ui->boxes[0].text;

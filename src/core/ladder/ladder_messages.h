@@ -43,5 +43,9 @@ inline constexpr MessageText RegistCoilCount{
     {u"", u"Regist Coil Count Table Error.", u"注册线圈计数表错误。"}};
 inline constexpr MessageText UnregistCoilCount{
     {u"", u"Unregist Coil Count Table Error.", u"注销线圈计数表错误。"}};
+// A stored network comment whose network number is beyond the program; the
+// number follows.
+inline constexpr MessageText CommentOfMissingNetwork{
+    {u"", u"Network Comment Names A Network That Does Not Exist : NETWORK ", u"网络注释所指的网络不存在 : 网络 "}};
 
 }  // namespace korvex::msg

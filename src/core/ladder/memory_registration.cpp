@@ -394,8 +394,10 @@ void RebuildProgram(ProjectData& p)
 
         // 2. The comments, each of which must belong to a network.
         for (const auto& [key, text] : oldComments) {
-            if (key >= networks.size())
-                throw ErrorText();
+            if (key >= networks.size()) {
+                const std::string number = std::to_string(key);
+                throw ErrorText(Text(msg::CommentOfMissingNetwork) + std::u16string(number.begin(), number.end()));
+            }
             networks[key]->comment = SplitComment(text);
         }
         if (registrationFailure)

@@ -17,6 +17,7 @@ namespace {
 
 std::mutex g_faultMutex;
 std::optional<size_t> g_faultAfter;
+bool g_refuseTemporary = false;
 
 std::optional<size_t> FaultAfter()
 {
@@ -49,6 +50,13 @@ std::string FolderOf(const std::string& path)
 // Creates a new file beside the target with a name nobody else uses.
 int CreateTemporary(const std::string& target, std::string& name)
 {
+    {
+        std::lock_guard lock(g_faultMutex);
+        if (g_refuseTemporary) {
+            errno = EACCES;
+            return -1;
+        }
+    }
     std::random_device rd;
     const std::string folder = FolderOf(target);
     const std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
@@ -95,6 +103,31 @@ void SetWriteFaultForTesting(std::optional<size_t> failAfterBytes)
     g_faultAfter = failAfterBytes;
 }
 
+void SetTemporaryRefusedForTesting(bool refused)
+{
+    std::lock_guard lock(g_faultMutex);
+    g_refuseTemporary = refused;
+}
+
+namespace {
+
+// The folder takes no new file, but the file itself may be writable (a
+// shared folder where only the project is ours): overwrite it where it
+// stands, cut it to the new length and flush it to the disk.
+void WriteInPlace(const std::string& target, std::span<const uint8_t> bytes)
+{
+    int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        Fail(msg::FileCanNotBeCreated);
+    bool ok = WriteAll(fd, bytes) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
+    if (close(fd) != 0)
+        ok = false;
+    if (!ok)
+        Fail(msg::FileCanNotBeWritten);
+}
+
+}  // namespace
+
 void WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes)
 {
     const std::string target = ResolveTarget(path);
@@ -105,8 +138,11 @@ void WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes)
 
     std::string temporary;
     int fd = CreateTemporary(target, temporary);
-    if (fd < 0)
+    if (fd < 0) {
+        if (existed && S_ISREG(old.st_mode))
+            return WriteInPlace(target, bytes);
         Fail(msg::FileCanNotBeCreated);
+    }
 
     // The new file keeps the permissions of the one it replaces.
     bool ok = (!existed || fchmod(fd, old.st_mode & 07777) == 0) && WriteAll(fd, bytes) && fsync(fd) == 0;

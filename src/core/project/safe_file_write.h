@@ -15,11 +15,16 @@ namespace korvex {
 // Not Be Created." when the new file cannot be made, "File Can Not Be
 // Written." when writing, flushing or renaming fails; the old file is then
 // untouched and no temporary file is left behind. A symbolic link is
-// followed: the file it names is replaced, the link stays.
+// followed: the file it names is replaced, the link stays. When the folder
+// takes no new file but the file exists and is writable, the file is
+// overwritten in place and flushed instead.
 void WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes);
 
 // Tests only: after this many bytes every further write fails as a full disk
 // would (nullopt: no fault).
 void SetWriteFaultForTesting(std::optional<size_t> failAfterBytes);
+// Tests only: no new file can be made beside the target, as in a folder
+// without write permission (which does not stop root).
+void SetTemporaryRefusedForTesting(bool refused);
 
 }  // namespace korvex

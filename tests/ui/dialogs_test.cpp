@@ -9,6 +9,9 @@
 
 #include "support/test_support.h"
 #include "ui/dialogs/advanced_config_dlg.h"
+#include <QLabel>
+#include <QScrollArea>
+
 #include "ui/dialogs/message_box_dlg.h"
 #include "ui/dialogs/password_dlg.h"
 #include "ui/dialogs/port_config_dlg.h"
@@ -70,6 +73,56 @@ private slots:
         QCOMPARE(CMessageBoxDlg::LayoutOf(48 | mb::YesNo), 1);
         QCOMPARE(CMessageBoxDlg::LayoutOf(mb::YesNoCancel | 32), 2);
         QCOMPARE(CMessageBoxDlg::LayoutOf(48), 0);
+    }
+
+    // The box takes the size of its text: a short report gets a compact box,
+    // a long line wraps at the maximum width, a long list scrolls; the box
+    // offers no minimise, maximise or size grip.
+    void messageBoxSizesToItsText()
+    {
+        const QString longLine = QStringLiteral("Download Failed.\r\n Reason : ") +
+                                 QStringLiteral("Exch Data - Time Out Waiting Comm Port. ").repeated(6);
+        QString manyLines;
+        for (int i = 0; i < 80; ++i)
+            manyLines += QStringLiteral("Paste : Cell Not Pasted At NETWORK %1  X 10  Y 0\r\n").arg(i);
+        struct Case {
+            const char* name;
+            QString text;
+            bool wraps;
+            bool scrolls;
+        };
+        const Case cases[] = {
+            {"short", QStringLiteral("Save File OK."), false, false},
+            {"two lines", QStringLiteral("Open File Failed.\r\n Reason : CRC Check Error."), false, false},
+            {"long line", longLine, true, false},
+            {"many lines", manyLines, false, true},
+        };
+        int shortWidth = 0;
+        for (const Case& c : cases) {
+            CMessageBoxDlg box(c.text, mb::Ok | mb::IconInformation, QString(), nullptr);
+            box.show();
+            QApplication::processEvents();
+            auto* label = box.findChild<QLabel*>(QStringLiteral("message"));
+            QVERIFY2(label, c.name);
+            QCOMPARE(label->wordWrap(), c.wraps);
+            QVERIFY2(label->width() >= CMessageBoxDlg::kMinTextWidth, c.name);
+            QVERIFY2(label->width() <= CMessageBoxDlg::kMaxTextWidth, c.name);
+            QCOMPARE(box.findChild<QScrollArea*>(QStringLiteral("messageScroll")) != nullptr, c.scrolls);
+            QCOMPARE(box.Message(), c.text);
+            QVERIFY2(!(box.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)), c.name);
+            QVERIFY2(!box.isSizeGripEnabled(), c.name);
+            // Fixed to its contents: nothing left over below the buttons.
+            QCOMPARE(box.size(), box.sizeHint());
+            QVERIFY2(box.height() < 700, c.name);
+            if (const QString dir = qEnvironmentVariable("KORVEX_SCREENSHOT_DIR"); !dir.isEmpty())
+                box.grab().save(dir + QStringLiteral("/messagebox-%1.png").arg(QString::fromLatin1(c.name).replace(' ', '-')));
+            if (std::string(c.name) == "short")
+                shortWidth = box.width();
+            else if (c.wraps)
+                QVERIFY(box.width() > shortWidth);
+        }
+        // A short report is not stretched: its box stays narrow.
+        QVERIFY(shortWidth < CMessageBoxDlg::kMaxTextWidth);
     }
 
     void messageBoxFromAWorkerReturnsThePressedButton()
@@ -136,6 +189,14 @@ private slots:
         auto* port = dlg.findChild<QComboBox*>(QStringLiteral("port"));
         QCOMPARE(port->count(), 16);
         QCOMPARE(port->currentIndex(), 15);
+        // Every choice names the device it opens.
+        QCOMPARE(port->currentText(), QStringLiteral("COM16   /dev/ttyS15"));
+        auto* devices = dlg.findChild<QComboBox*>(QStringLiteral("device"));
+        QCOMPARE(devices->itemText(0), QStringLiteral("/dev/ttyS15   (the device of COM16)"));
+        port->setCurrentIndex(0);
+        QCOMPARE(devices->itemText(0), QStringLiteral("/dev/ttyS0   (the device of COM1)"));
+        QVERIFY(devices->findText(QStringLiteral("/tmp/not-a-found-device")) >= 0);
+        port->setCurrentIndex(15);
         QCOMPARE(dlg.findChild<QComboBox*>(QStringLiteral("station"))->count(), 256);
         QCOMPARE(dlg.findChild<QComboBox*>(QStringLiteral("baudRate"))->currentText(), QStringLiteral("19200 bps"));
         auto* parity = dlg.findChild<QComboBox*>(QStringLiteral("parity"));

@@ -4,10 +4,12 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 #include "core/common/language.h"
@@ -58,11 +60,13 @@ QMessageBox::Icon CMessageBoxDlg::IconOf(int style)
 }
 
 CMessageBoxDlg::CMessageBoxDlg(const QString& text, int style, const QString& caption, QWidget* owner)
-    : QDialog(owner), icon_(IconOf(style))
+    : QDialog(owner), icon_(IconOf(style)), message_(text)
 {
     setObjectName(QStringLiteral("MessageBoxDlg"));
     setWindowTitle(caption.isEmpty() ? QStringLiteral("Korvex") : caption);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A title and a close box only: no minimise, maximise or size grip.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(false);
 
     auto* iconLabel = new QLabel(this);
     iconLabel->setObjectName(QStringLiteral("icon"));
@@ -70,20 +74,42 @@ CMessageBoxDlg::CMessageBoxDlg(const QString& text, int style, const QString& ca
     iconLabel->setPixmap(this->style()->standardIcon(PixmapOf(icon_), nullptr, this).pixmap(size, size));
     iconLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
-    text_ = new QPlainTextEdit(this);
+    // The core's texts break lines with CR LF.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text_ = new QLabel(shown, this);
     text_->setObjectName(QStringLiteral("message"));
-    text_->setReadOnly(true);
-    text_->setPlainText(text);
-    text_->setFrameShape(QFrame::NoFrame);
-    text_->setFocusPolicy(Qt::NoFocus);
-    QPalette pal = text_->palette();
-    pal.setColor(QPalette::Base, palette().color(QPalette::Window));
-    text_->setPalette(pal);
-    text_->setMinimumSize(320, 72);
+    text_->setTextFormat(Qt::PlainText);
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Width: the longest line up to the maximum, wrapping beyond it.
+    const QFontMetrics fm(text_->font());
+    int widest = 0;
+    for (const QString& line : shown.split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    const int width = std::clamp(widest + 8, kMinTextWidth, kMaxTextWidth);
+    text_->setWordWrap(widest + 8 > kMaxTextWidth);
+    text_->setFixedWidth(width);
+    text_->setMinimumHeight(std::max(size, fm.height()));
+
+    QWidget* body = text_;
+    // A very long text (a list of failures) scrolls instead of leaving the screen.
+    const int maxHeight = fm.lineSpacing() * 24;
+    if (text_->heightForWidth(width) > maxHeight) {
+        auto* scroll = new QScrollArea(this);
+        scroll->setObjectName(QStringLiteral("messageScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(text_);
+        scroll->setWidgetResizable(false);
+        text_->setFixedHeight(text_->heightForWidth(width));
+        scroll->setFixedSize(width + scroll->verticalScrollBar()->sizeHint().width() + 2, maxHeight);
+        body = scroll;
+    }
 
     auto* top = new QHBoxLayout;
     top->addWidget(iconLabel);
-    top->addWidget(text_, 1);
+    top->setSpacing(16);
+    top->addWidget(body, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -108,10 +134,13 @@ CMessageBoxDlg::CMessageBoxDlg(const QString& text, int style, const QString& ca
     buttons->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, 18, 18, 12);
+    layout->setSpacing(14);
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QString CMessageBoxDlg::Message() const { return text_->toPlainText(); }
+QString CMessageBoxDlg::Message() const { return message_; }
 
 void CMessageBoxDlg::reject() { done(escapeResult_); }

@@ -1,12 +1,13 @@
 #pragma once
-// The program's own message box: OK, Yes/No or Yes/No/Cancel, the message in
-// a read-only text box beside a standard icon. exec() returns the id of the
+// The program's own message box: OK, Yes/No or Yes/No/Cancel, the message
+// beside a standard icon. The box takes the size of its text: at least a
+// sensible width, wrapping at a maximum one, scrolling only a very long text. exec() returns the id of the
 // pressed button: 1 OK, 6 Yes, 7 No, 2 Cancel.
 
 #include <QDialog>
 #include <QMessageBox>
 
-class QPlainTextEdit;
+class QLabel;
 
 class CMessageBoxDlg : public QDialog {
     Q_OBJECT
@@ -20,6 +21,9 @@ public:
     static QMessageBox::Icon IconOf(int style);
 
     QMessageBox::Icon Icon() const { return icon_; }
+    // The text's width limits, in pixels.
+    static constexpr int kMinTextWidth = 260;
+    static constexpr int kMaxTextWidth = 520;
     QString Message() const;
 
 protected:
@@ -27,6 +31,7 @@ protected:
 
 private:
     QMessageBox::Icon icon_;
+    QString message_;
     int escapeResult_;
-    QPlainTextEdit* text_;
+    QLabel* text_;
 };

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <algorithm>
 
@@ -38,6 +39,10 @@ QStringList CMainPortConfigDlg::FoundSerialDevices()
     for (const QString& name :
          dev.entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")}, QDir::System, QDir::Name))
         found << dev.filePath(name);
+    // Built-in ports beyond the sixteen port numbers are reachable only by path.
+    for (int i = 16; i < 32; ++i)
+        if (const QString path = QStringLiteral("/dev/ttyS%1").arg(i); QFileInfo::exists(path))
+            found << path;
     const QDir byId(QStringLiteral("/dev/serial/by-id"));
     for (const QString& name : byId.entryList(QDir::System | QDir::Files, QDir::Name))
         found << byId.filePath(name);
@@ -59,8 +64,9 @@ CMainPortConfigDlg::CMainPortConfigDlg(const korvex::LinkSettings& settings, con
 
     port_ = new QComboBox(this);
     port_->setObjectName(QStringLiteral("port"));
+    // Each port number with the device it opens on this system.
     for (int i = 1; i <= 16; ++i)
-        port_->addItem(QStringLiteral("COM%1").arg(i));
+        port_->addItem(QStringLiteral("COM%1   /dev/ttyS%2").arg(i).arg(i - 1));
     port_->setCurrentIndex(std::clamp(static_cast<int>(settings.port) - 1, 0, 15));
 
     baud_ = new QComboBox(this);
@@ -82,11 +88,20 @@ CMainPortConfigDlg::CMainPortConfigDlg(const korvex::LinkSettings& settings, con
     // The device actually opened: by default the serial device of the port number.
     device_ = new QComboBox(this);
     device_->setObjectName(QStringLiteral("device"));
-    device_->addItem(Lang(u"Serial device of the port", u"端口对应的串口设备"), QString());
+    device_->addItem(QString(), QString());  // the port's own device, named below
     for (const QString& path : FoundSerialDevices())
         device_->addItem(path, path);
-    if (!simulatorLink_.isEmpty())
+    if (!simulatorLink_.isEmpty()) {
         device_->addItem(Lang(u"Simulator", u"模拟器"), QString::fromLatin1(kSimulatorItem));
+        device_->setItemData(device_->count() - 1, simulatorLink_, Qt::ToolTipRole);
+    }
+    auto namePortDevice = [this] {
+        const int n = port_->currentIndex() + 1;
+        device_->setItemText(0, QStringLiteral("/dev/ttyS%1   ").arg(n - 1) +
+                                    Lang(u"(the device of COM%1)", u"(COM%1 对应的设备)").arg(n));
+    };
+    namePortDevice();
+    connect(port_, &QComboBox::currentIndexChanged, this, namePortDevice);
     const QString current = QString::fromStdString(settings.device);
     if (!current.isEmpty()) {
         int at = current == simulatorLink_ && !simulatorLink_.isEmpty()

@@ -130,6 +130,53 @@ TEST(LinkPort, LineSettings)
     EXPECT_FALSE(port.Open(Fast("/nonexistent/tty")));
 }
 
+// A pseudo-terminal drops the parity bit, so the flags each parity setting
+// asks of a real line are checked on the attributes themselves.
+TEST(LinkPort, ParityAndSpeedFlagsOfEachSetting)
+{
+    struct Case {
+        int parity;
+        tcflag_t set;    // must be on
+        tcflag_t clear;  // must be off
+    };
+    const Case cases[] = {
+        {0, 0, PARENB | PARODD | CMSPAR},
+        {1, PARENB | PARODD, CMSPAR},
+        {2, PARENB, PARODD | CMSPAR},
+        {3, PARENB | CMSPAR | PARODD, 0},  // mark: the parity bit always 1
+        {4, PARENB | CMSPAR, PARODD},      // space: always 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parity);
+        termios t{};
+        // Start from a terminal set up the opposite way, so nothing passes by chance.
+        t.c_cflag = PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | CS7;
+        t.c_iflag = IXON | IXOFF | INPCK | PARMRK;
+        t.c_lflag = ICANON | ECHO;
+        ASSERT_TRUE(ConfigureLine(t, 19200, c.parity));
+        EXPECT_EQ(t.c_cflag & c.set, c.set);
+        EXPECT_EQ(t.c_cflag & c.clear, 0u);
+        EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+        EXPECT_EQ(t.c_cflag & (CSTOPB | CRTSCTS), 0u);  // one stop bit, no hardware flow control
+        EXPECT_EQ(t.c_cflag & (CLOCAL | CREAD), static_cast<tcflag_t>(CLOCAL | CREAD));
+        EXPECT_EQ(t.c_iflag & (IXON | IXOFF | IXANY | INPCK | PARMRK), 0u);
+        EXPECT_EQ(t.c_lflag & (ICANON | ECHO), 0u);
+        EXPECT_EQ(cfgetispeed(&t), static_cast<speed_t>(B19200));
+        EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B19200));
+        EXPECT_EQ(t.c_cc[VMIN], 0);
+        EXPECT_EQ(t.c_cc[VTIME], 0);
+    }
+    const std::pair<int, speed_t> speeds[] = {{1200, B1200}, {9600, B9600}, {38400, B38400}, {115200, B115200}};
+    for (auto [baud, speed] : speeds) {
+        termios t{};
+        ASSERT_TRUE(ConfigureLine(t, baud, 2));
+        EXPECT_EQ(cfgetospeed(&t), speed) << baud;
+    }
+    termios t{};
+    EXPECT_FALSE(ConfigureLine(t, 12345, 2));
+    EXPECT_FALSE(ConfigureLine(t, 19200, 5));
+}
+
 TEST(LinkPort, ExchangeFailures)
 {
     LinkPort port;

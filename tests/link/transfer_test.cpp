@@ -487,3 +487,29 @@ TEST_F(TransferTest, UploadOfAnEmptyProgramMayAddANetwork)
     const auto codes = Codes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), notify::FrameCommand), 1);
 }
+
+// The configuration table says how long the program is; an answer that
+// carries words beyond that length (a PLC whose memory holds old code after
+// the program) must not make them part of the upload.
+TEST_F(TransferTest, UploadStopsAtTheProgramLengthWhateverTheAnswersCarry)
+{
+    const std::vector<uint16_t> program = test::ProgramCode(test::MixedNetworks());
+    auto upload = [&](const std::vector<uint16_t>& after) {
+        Plc([&](sim::PlcState& s) {
+            s.program = CodeForPlc(program);
+            s.UpdateProgramCounters();
+            s.program.insert(s.program.end(), after.begin(), after.end());
+            return 0;
+        });
+        Answer({kNo});
+        EXPECT_TRUE(UploadWorker());
+        std::lock_guard lock(DataLock());
+        return Project().ladderCode;
+    };
+    const std::vector<uint16_t> clean = upload({});
+    ASSERT_EQ(clean.size(), program.size());
+    // Old code after the program, inside the same answer block.
+    EXPECT_EQ(upload({0xF000, 0xA001, 0x0000, 0x1234, 0xF000, 0xA000}), clean);
+    std::lock_guard lock(DataLock());
+    EXPECT_EQ(Project().networks.size(), test::MixedNetworks().size() + 1);
+}

@@ -98,6 +98,27 @@ bool IsCompleteAnswer(const uint8_t* bytes, size_t size, const AnswerShape& shap
     return bytes[size - 2] == (crc & 0xFF) && bytes[size - 1] == (crc >> 8);
 }
 
+bool ConfigureLine(termios& t, int baudRate, int parity)
+{
+    const speed_t speed = SpeedOf(baudRate);
+    if (speed == B0 || parity < 0 || parity > 4)
+        return false;
+    ::cfmakeraw(&t);
+    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR | CRTSCTS);
+    t.c_cflag |= CS8 | CLOCAL | CREAD;
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | INPCK | PARMRK);
+    switch (parity) {
+    case 1: t.c_cflag |= PARENB | PARODD; break;
+    case 2: t.c_cflag |= PARENB; break;
+    case 3: t.c_cflag |= PARENB | CMSPAR | PARODD; break;  // mark: the parity bit always 1
+    case 4: t.c_cflag |= PARENB | CMSPAR; break;           // space: always 0
+    default: break;
+    }
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    return ::cfsetispeed(&t, speed) == 0 && ::cfsetospeed(&t, speed) == 0;
+}
+
 PortParams PortParamsFrom(const LinkSettings& s)
 {
     PortParams p;
@@ -150,20 +171,7 @@ bool LinkPort::Open(const PortParams& params)
     termios t{};
     if (::tcgetattr(fd, &t) != 0)
         return fail();
-    ::cfmakeraw(&t);
-    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR | CRTSCTS);
-    t.c_cflag |= CS8 | CLOCAL | CREAD;
-    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | INPCK | PARMRK);
-    switch (params.parity) {
-    case 1: t.c_cflag |= PARENB | PARODD; break;
-    case 2: t.c_cflag |= PARENB; break;
-    case 3: t.c_cflag |= PARENB | CMSPAR | PARODD; break;  // mark: the parity bit always 1
-    case 4: t.c_cflag |= PARENB | CMSPAR; break;           // space: always 0
-    default: break;
-    }
-    t.c_cc[VMIN] = 0;
-    t.c_cc[VTIME] = 0;
-    if (::cfsetispeed(&t, speed) != 0 || ::cfsetospeed(&t, speed) != 0)
+    if (!ConfigureLine(t, params.baudRate, params.parity))
         return fail();
     if (::tcsetattr(fd, TCSANOW, &t) != 0 && !OnlyParityRefusedByPty(fd, t))
         return fail();

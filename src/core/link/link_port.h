@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <termios.h>
 #include <vector>
 
 #include "core/project/link_settings.h"
@@ -23,6 +24,11 @@ struct AnswerShape {
 // True when `bytes` is exactly one CRC-valid frame from `shape.station` with
 // function code 13 whose payload has the length its marker gives.
 bool IsCompleteAnswer(const uint8_t* bytes, size_t size, const AnswerShape& shape);
+
+// The line settings on a terminal's attributes: raw 8-bit characters, no flow
+// control, the speed and the parity (0 none, 1 odd, 2 even, 3 mark, 4 space;
+// mark and space through CMSPAR). False for a speed or parity we do not know.
+bool ConfigureLine(termios& t, int baudRate, int parity);
 
 // Opening parameters: the device and line settings plus the waits, in ms.
 struct PortParams {

@@ -1,5 +1,7 @@
 #include "ui/shell/ladder_app.h"
 
+#include "ui/render/ladder_palette.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -85,6 +87,8 @@ bool CLadderApp::InitInstance(const Options& options)
 
     korvex::SetServices(std::make_shared<QtUiServices>());
     korvex::InitialiseCore();
+    // The ladder's colour sets and fonts, made once before any window draws.
+    render::CreateLadderResources();
     // Update I/O Map replaces the maps on its worker: the map editor then
     // reloads its working copy from them.
     korvex::SetMapUpdateHooks({[] { korvex::ReloadMapEditor(); }});

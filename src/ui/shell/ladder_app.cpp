@@ -1,7 +1,5 @@
 #include "ui/shell/ladder_app.h"
 
-#include "ui/render/ladder_palette.h"
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -20,6 +18,7 @@
 #include "core/project/link_settings.h"
 #include "core/project/startup.h"
 #include "ui/dialogs/about_dlg.h"
+#include "ui/render/ladder_palette.h"
 #include "ui/shell/command_ids.h"
 #include "ui/shell/main_frame.h"
 #include "ui/shell/notify_router.h"

@@ -98,6 +98,12 @@ QPoint CFormLadderCodeCtrl::LadderPoint(QPoint client) const
 
 bool CFormLadderCodeCtrl::Blocked() const { return korvex::IsCommandActive() || !isVisible(); }
 
+bool CFormLadderCodeCtrl::ProjectBusy() const
+{
+    // A dialog is not worth opening while a worker holds the tables: the edit would be refused.
+    return !TryData().owns_lock();
+}
+
 // --- painting ---------------------------------------------------------------
 
 void CFormLadderCodeCtrl::paintEvent(QPaintEvent*)
@@ -332,7 +338,7 @@ void CFormLadderCodeCtrl::Edited()
 
 void CFormLadderCodeCtrl::PlaceElementByDialog(int kind)
 {
-    if (Blocked())
+    if (Blocked() || ProjectBusy())
         return;
     std::u16string reference;
     if (!dialogs.element || !dialogs.element(this, kind, reference))
@@ -343,7 +349,7 @@ void CFormLadderCodeCtrl::PlaceElementByDialog(int kind)
 
 void CFormLadderCodeCtrl::PlaceFunctionByDialog(int code)
 {
-    if (Blocked())
+    if (Blocked() || ProjectBusy())
         return;
     bool pulse = false;
     std::vector<std::u16string> params;

@@ -62,6 +62,7 @@ private:
 
     QPoint LadderPoint(QPoint client) const;
     bool Blocked() const;  // a worker runs or the view is hidden
+    bool ProjectBusy() const;  // another thread holds the project's tables
     void Key(int key, Qt::KeyboardModifiers modifiers);
     // Runs an editing step; reports a non-empty refusal. True when it succeeded.
     bool Run(const std::function<void()>& step);

@@ -53,8 +53,9 @@ bool CSimulatorProcess::Start(QString* error)
     // The simulated PLC keeps its flash between runs, as a real one would.
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(data);
-    process_->setArguments({QStringLiteral("--link"), LinkPath(), QStringLiteral("--state"),
-                            data + QStringLiteral("/plcsim.state")});
+    process_->setArguments(QStringList{QStringLiteral("--link"), LinkPath(), QStringLiteral("--state"),
+                                       data + QStringLiteral("/plcsim.state")} +
+                           extra_);
     process_->setProcessChannelMode(QProcess::ForwardedOutputChannel);
     // The child ends with us, even when we end without cleaning up.
     process_->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });

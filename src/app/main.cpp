@@ -2,16 +2,53 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QPixmap>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 
 #include "core/common/language.h"
+#include "core/common/project_data.h"
 #include "core/common/ui_notify.h"
+#include "core/common/view_options.h"
+#include "core/link/link_state.h"
 #include "core/project/link_settings.h"
 #include "ui/shell/core_operations.h"
 #include "ui/shell/ladder_app.h"
 #include "ui/shell/main_frame.h"
+#include "ui/shell/qt_ui_services.h"
+#include "ui/shell/simulator_process.h"
+
+namespace {
+
+// A picture taken online logs in without a prompt: the simulator keeps the
+// default password, which an empty answer selects.
+class ScreenshotServices : public QtUiServices {
+public:
+    std::optional<std::u16string> AskPassword() override { return std::u16string(); }
+};
+
+// The project's code words in the form the simulator's --program reads.
+bool WriteProgram(QTemporaryFile& file)
+{
+    if (!file.open())
+        return false;
+    QByteArray text;
+    {
+        std::lock_guard lock(korvex::DataLock());
+        for (uint16_t w : korvex::Project().ladderCode)
+            text += QByteArray::number(w, 16).rightJustified(4, '0').toUpper() + ' ';
+    }
+    file.write(text + '\n');
+    file.flush();
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -36,7 +73,16 @@ int main(int argc, char* argv[])
     QCommandLineOption language(QStringLiteral("language"),
                                 QStringLiteral("Interface language for this run only: en or zh."),
                                 QStringLiteral("LANG"));
-    parser.addOptions({screenshot, simulator, language});
+    QCommandLineOption scale(QStringLiteral("scale"),
+                             QStringLiteral("Ladder scale for this run: 0 (Smallest) to 4 (Largest)."),
+                             QStringLiteral("N"));
+    QCommandLineOption online(QStringLiteral("online"),
+                              QStringLiteral("With --simulator: run the project's program in the simulated PLC and "
+                                             "go online (watching every network) before the picture."));
+    QCommandLineOption inputs(QStringLiteral("inputs"),
+                              QStringLiteral("With --simulator: the simulated PLC's field inputs file (10001=1)."),
+                              QStringLiteral("FILE"));
+    parser.addOptions({screenshot, simulator, language, scale, online, inputs});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A project file (*.fpp) to open."),
                                  QStringLiteral("[FILE]"));
     if (!parser.parse(arguments)) {
@@ -73,6 +119,17 @@ int main(int argc, char* argv[])
             return 2;
         }
     }
+    int scaleIndex = -1;
+    if (parser.isSet(scale)) {
+        bool ok = false;
+        scaleIndex = parser.value(scale).toInt(&ok);
+        if (!ok || scaleIndex < 0 || scaleIndex > 4) {
+            std::fprintf(stderr, "korvex: --scale takes 0 to 4\n");
+            return 2;
+        }
+    }
+    const bool useSimulator = parser.isSet(simulator);
+    const bool goOnline = useSimulator && parser.isSet(online);
     const bool shot = parser.isSet(screenshot);
     options.show = !shot;
 
@@ -80,15 +137,33 @@ int main(int argc, char* argv[])
     if (!ladderApp.InitInstance(options))
         return 1;
     CMainFrame* frame = ladderApp.MainFrame();
+    if (scaleIndex >= 0)
+        korvex::View().scaleIndex = scaleIndex;
 
-    // The device saved before --simulator, put back at the end so the option
-    // does not change the user's settings file.
-    std::string savedDevice = korvex::Settings().device;
-    QTimer::singleShot(0, frame, [frame, project, useSimulator = parser.isSet(simulator)] {
-        if (useSimulator)
-            frame->UseSimulator();
+    // Settings changed for this run only, put back at the end so the options
+    // do not change the user's settings file.
+    const std::string savedDevice = korvex::Settings().device;
+    const bool savedPageOnlySelect = korvex::Settings().updatePageOnlySelect;
+    std::shared_ptr<korvex::UiServices> previousServices;
+    if (goOnline) {
+        previousServices = korvex::SetServices(std::make_shared<ScreenshotServices>());
+        korvex::Settings().updatePageOnlySelect = false;
+    }
+    QTemporaryFile programFile;
+    const QString inputsFile = parser.value(inputs);
+    QTimer::singleShot(0, frame, [&] {
         if (!project.isEmpty() && coreops::OpenProject(project.toStdU16String()))
             korvex::UiNotify(korvex::notify::ProjectReplaced);
+        if (!useSimulator)
+            return;
+        QStringList extra;
+        if (goOnline && WriteProgram(programFile))
+            extra << QStringLiteral("--program") << programFile.fileName() << QStringLiteral("--run");
+        if (!inputsFile.isEmpty())
+            extra << QStringLiteral("--inputs") << inputsFile;
+        frame->Simulator()->SetExtraArguments(extra);
+        if (frame->UseSimulator() && goOnline)
+            coreops::StartOnline();
     });
 
     if (shot) {
@@ -96,7 +171,19 @@ int main(int argc, char* argv[])
         frame->resize(1280, 800);
         frame->show();
         const QString file = parser.value(screenshot);
-        QTimer::singleShot(500, frame, [frame, file] {
+        auto* poll = new QTimer(frame);
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        // Offline half a second; online until a few refreshes after the log-in (20 s at most).
+        auto onlineSince = std::make_shared<qint64>(-1);
+        QObject::connect(poll, &QTimer::timeout, frame, [=] {
+            const qint64 now = clock->elapsed();
+            if (goOnline && *onlineSince < 0 && korvex::IsOnlineActive())
+                *onlineSince = now;
+            const bool ready = goOnline ? (*onlineSince >= 0 && now - *onlineSince > 2000) || now > 20000 : now > 500;
+            if (!ready)
+                return;
+            poll->stop();
             QPixmap picture = frame->grab();
             if (!picture.save(file, "PNG")) {
                 std::fprintf(stderr, "korvex: cannot write %s\n", qPrintable(file));
@@ -105,9 +192,20 @@ int main(int argc, char* argv[])
                 QApplication::exit(0);
             }
         });
+        poll->start(100);
     }
-    const int rc = QApplication::exec();
-    if (parser.isSet(simulator))
+    int rc = QApplication::exec();
+    if (goOnline) {
+        // Log off before the end, as closing the window would.
+        coreops::GoOffline();
+        QElapsedTimer wait;
+        wait.start();
+        while (!korvex::IsLinkIdle() && wait.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        korvex::Settings().updatePageOnlySelect = savedPageOnlySelect;
+        korvex::SetServices(previousServices);
+    }
+    if (useSimulator)
         korvex::Settings().device = savedDevice;
     ladderApp.ExitInstance();
     return rc;

@@ -151,6 +151,9 @@ private slots:
     {
         Frame f;
         f->show();
+        // The default layout shows the ladder: hide it first.
+        QVERIFY(f->Form(4)->isVisible());
+        f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 3));
         korvex::test::NotifyRecorder recorder;
         QVERIFY(!f->Form(4)->isVisible());
         f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 3));  // Ladder Code

@@ -195,14 +195,20 @@ private slots:
         {
             Frame f;
             f->show();
-            QVERIFY(f->Dock(1)->isVisible() && f->Dock(7)->isVisible() && !f->Dock(10)->isVisible());
-            f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 9));  // show Output Message
+            // The default: the ladder in the centre, the tree left, status and output below.
+            QVERIFY(f->Dock(1)->isVisible() && f->Dock(4)->isVisible() && f->Dock(7)->isVisible() &&
+                    f->Dock(10)->isVisible() && !f->Dock(5)->isVisible());
+            QCOMPARE(f->dockWidgetArea(f->Dock(1)), Qt::LeftDockWidgetArea);
+            QCOMPARE(f->dockWidgetArea(f->Dock(7)), Qt::BottomDockWidgetArea);
+            QCOMPARE(f->dockWidgetArea(f->Dock(10)), Qt::BottomDockWidgetArea);
+            f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 9));  // hide Output Message
             f->OnCommand(cmd::Id(cmd::ToolbarFirst + 1));   // hide the Edit toolbar
             QVERIFY(f->close());
         }
         Frame f;
         f->show();
-        QVERIFY(f->Dock(10)->isVisible());
+        QVERIFY(!f->Dock(10)->isVisible());
+        QVERIFY(f->Dock(4)->isVisible());
         QVERIFY(!f->ToolBar(1)->isVisible());
         // Every dock and bar has a stable name, so the state names them all.
         for (int p = 1; p <= 10; ++p)
@@ -213,7 +219,8 @@ private slots:
         QVERIFY(!QSettings().contains(QStringLiteral("DockLayout")));
         Frame g;
         g->show();
-        QVERIFY(!g->Dock(10)->isVisible() && g->ToolBar(1)->isVisible() && g->Dock(1)->isVisible());
+        QVERIFY(g->Dock(10)->isVisible() && g->ToolBar(1)->isVisible() && g->Dock(1)->isVisible() &&
+                g->Dock(4)->isVisible());
     }
 
     void languageSwitch()

@@ -1,5 +1,6 @@
 #include "core/ladder/model.h"
 
+#include <atomic>
 #include <stdexcept>
 
 namespace korvex {
@@ -211,11 +212,36 @@ std::u16string BitAddressText(BitAddress bit, uint32_t discreteInputs)
     return ReferenceText(r.kind, r.number);
 }
 
+uint64_t NetworkList::NextGeneration()
+{
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
+
+NetworkList::NetworkList(NetworkList&& other) noexcept
+    : items_(std::move(other.items_)), generation_(other.generation_)
+{
+    other.items_.clear();
+    other.generation_ = NextGeneration();
+}
+
+NetworkList& NetworkList::operator=(NetworkList&& other) noexcept
+{
+    if (this != &other) {
+        items_ = std::move(other.items_);
+        generation_ = other.generation_;
+        other.items_.clear();
+        other.generation_ = NextGeneration();
+    }
+    return *this;
+}
+
 void NetworkList::insert(size_t n, NetworkPtr network)
 {
     if (n > items_.size())
         throw std::out_of_range("NetworkList::insert");
     items_.insert(items_.begin() + static_cast<long>(n), std::move(network));
+    generation_ = NextGeneration();
 }
 
 void NetworkList::remove(size_t n)
@@ -223,8 +249,25 @@ void NetworkList::remove(size_t n)
     if (n >= items_.size())
         throw std::out_of_range("NetworkList::remove");
     items_.erase(items_.begin() + static_cast<long>(n));
+    generation_ = NextGeneration();
 }
 
-void NetworkList::replace(size_t n, NetworkPtr network) { items_.at(n) = std::move(network); }
+void NetworkList::replace(size_t n, NetworkPtr network)
+{
+    items_.at(n) = std::move(network);
+    generation_ = NextGeneration();
+}
+
+void NetworkList::push_back(NetworkPtr network)
+{
+    items_.push_back(std::move(network));
+    generation_ = NextGeneration();
+}
+
+void NetworkList::clear()
+{
+    items_.clear();
+    generation_ = NextGeneration();
+}
 
 }  // namespace korvex

@@ -153,6 +153,18 @@ using NetworkPtr = std::shared_ptr<const Network>;
 
 class NetworkList {
 public:
+    NetworkList() = default;
+    NetworkList(const NetworkList&) = default;
+    NetworkList& operator=(const NetworkList&) = default;
+    // A moved-from list is empty and so gets a generation of its own.
+    NetworkList(NetworkList&& other) noexcept;
+    NetworkList& operator=(NetworkList&& other) noexcept;
+
+    // A number that changes with every change of the list. Networks never
+    // change in place, so two lists of one generation hold the same program:
+    // views key what they derive from the whole list (network tops) on it.
+    uint64_t generation() const { return generation_; }
+
     size_t size() const { return items_.size(); }
     bool empty() const { return items_.empty(); }
     const Network& at(size_t n) const { return *items_.at(n); }
@@ -160,13 +172,16 @@ public:
     void insert(size_t n, NetworkPtr network);
     void remove(size_t n);
     void replace(size_t n, NetworkPtr network);
-    void push_back(NetworkPtr network) { items_.push_back(std::move(network)); }
-    void clear() { items_.clear(); }
+    void push_back(NetworkPtr network);
+    void clear();
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 
 private:
     std::vector<NetworkPtr> items_;
+    uint64_t generation_ = NextGeneration();
+
+    static uint64_t NextGeneration();
 };
 
 }  // namespace korvex

@@ -18,6 +18,7 @@
 #include "core/project/link_settings.h"
 #include "core/project/startup.h"
 #include "ui/dialogs/about_dlg.h"
+#include "ui/render/ladder_palette.h"
 #include "ui/shell/command_ids.h"
 #include "ui/shell/main_frame.h"
 #include "ui/shell/notify_router.h"
@@ -85,6 +86,8 @@ bool CLadderApp::InitInstance(const Options& options)
 
     korvex::SetServices(std::make_shared<QtUiServices>());
     korvex::InitialiseCore();
+    // The ladder's colour sets and fonts, made once before any window draws.
+    render::CreateLadderResources();
     // Update I/O Map replaces the maps on its worker: the map editor then
     // reloads its working copy from them.
     korvex::SetMapUpdateHooks({[] { korvex::ReloadMapEditor(); }});

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <QToolBar>
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -32,7 +33,8 @@
 namespace {
 
 constexpr const char* kLayoutKey = "DockLayout";
-constexpr int kLayoutVersion = 1;
+// 2: the ladder pane takes the centre of the window.
+constexpr int kLayoutVersion = 2;
 
 // Toolbar contents; 0 is a separator.
 const int kFileBar[] = {cmd::New, cmd::Open, cmd::Save};
@@ -112,6 +114,8 @@ bool CMainFrame::Create()
     auto* mdi = new QMdiArea(this);
     mdi->setObjectName(QStringLiteral("MdiArea"));
     setCentralWidget(mdi);
+    // Kept empty and hidden, so that the panes (the ladder first) share the whole window.
+    mdi->hide();
 
     CreatePanes();
     if (!RestoreLayout())
@@ -281,12 +285,37 @@ void CMainFrame::DefaultLayout()
         dock->setFloating(false);
         dock->hide();
     }
+    // The ladder in the centre, the project tree on its left, the status
+    // information and output below.
     addDockWidget(Qt::LeftDockWidgetArea, Dock(1));
+    addDockWidget(Qt::RightDockWidgetArea, Dock(4));
     addDockWidget(Qt::BottomDockWidgetArea, Dock(7));
-    Dock(1)->show();
-    Dock(7)->show();
-    resizeDocks({Dock(1)}, {200}, Qt::Horizontal);
-    resizeDocks({Dock(7)}, {200}, Qt::Vertical);
+    addDockWidget(Qt::BottomDockWidgetArea, Dock(10));
+    splitDockWidget(Dock(7), Dock(10), Qt::Horizontal);
+    for (int id : {1, 4, 7, 10})
+        Dock(id)->show();
+    ApplyDefaultSizes();
+    // The window gets its final size later: share it out again when it shows.
+    defaultSizesPending_ = true;
+}
+
+void CMainFrame::ApplyDefaultSizes()
+{
+    const int width = std::max(this->width(), 800);
+    const int height = std::max(this->height(), 600);
+    const int tree = std::clamp(width / 6, 160, 240);
+    resizeDocks({Dock(1), Dock(4)}, {tree, width - tree}, Qt::Horizontal);
+    resizeDocks({Dock(4), Dock(7)}, {height - height / 4, height / 4}, Qt::Vertical);
+    resizeDocks({Dock(7), Dock(10)}, {width / 2, width / 2}, Qt::Horizontal);
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (defaultSizesPending_) {
+        defaultSizesPending_ = false;
+        QTimer::singleShot(0, this, [this] { ApplyDefaultSizes(); });
+    }
 }
 
 void CMainFrame::SaveLayout()

@@ -80,6 +80,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     std::array<CPaneForm*, 10> forms_{};
@@ -94,12 +95,15 @@ private:
     bool closeApproved_ = false;
     bool dropLayoutOnClose_ = false;
     bool captionStale_ = false;
+    bool defaultSizesPending_ = false;
     QString lastFolder_;
 
     bool CreateActions();
     void CreateMenus();
     bool CreateToolBars();
     void CreatePanes();
+    // Shares the window out among the panes of the default layout.
+    void ApplyDefaultSizes();
     QMenu* AddMenu(const QString& title, std::initializer_list<int> offsets);
 
     // Close sequence.

@@ -1,6 +1,7 @@
 #include "ui/shell/pane_factory.h"
 
 #include "core/common/language.h"
+#include "ui/panes/ladder/ladder_code_frm.h"
 #include "ui/panes/output/output_message_frm.h"
 #include "ui/shell/pane_form.h"
 
@@ -39,6 +40,7 @@ CPaneForm* CreatePaneForm(int paneId, QWidget* parent)
 {
     CPaneForm* form = nullptr;
     switch (paneId) {
+    case pane::LadderCode: form = new CFormLadderCodeFrm(parent); break;
     case pane::OutputMessage: form = new CFormOutputMessageFrm(parent); break;
     default: form = new CPaneForm(paneId, parent); break;
     }

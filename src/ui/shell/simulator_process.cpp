@@ -54,8 +54,9 @@ bool CSimulatorProcess::Start(QString* error)
     // The simulated PLC keeps its flash between runs, as a real one would.
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(data);
-    process_->setArguments({QStringLiteral("--link"), LinkPath(), QStringLiteral("--state"),
-                            data + QStringLiteral("/plcsim.state")});
+    process_->setArguments(QStringList{QStringLiteral("--link"), LinkPath(), QStringLiteral("--state"),
+                                       data + QStringLiteral("/plcsim.state")} +
+                           extra_);
     // Its stdout only announces the device path, which is ours to know:
     // the desktop program's stdout stays clean. Its stderr is collected
     // while it starts (for the failure text) and passed on after that.

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QProcess;
 
@@ -24,7 +25,10 @@ public:
     bool Start(QString* error);
     void Stop();
     bool Running() const;
+    // Further options for the next start (a program to run, an inputs file).
+    void SetExtraArguments(const QStringList& arguments) { extra_ = arguments; }
 
 private:
     QProcess* process_ = nullptr;
+    QStringList extra_;
 };

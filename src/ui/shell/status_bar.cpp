@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "core/common/project_data.h"
+#include "core/ladder/cell_edit.h"
 #include "core/link/link_state.h"
 #include "ui/shell/command_table.h"
 
@@ -52,8 +53,9 @@ void CMainStatusBar::Refresh()
     const korvex::ConfigTable& table = korvex::Project().configTable;
     panes_[4]->setText(
         MemoryText(table[korvex::cfg::UsedLadderMemory], table[korvex::cfg::TotalLadderMemory]));
-    // The ladder cursor comes from the editing model; without one every value is -1.
-    panes_[5]->setText(CursorText(Cursor{}));
+    // The ladder cursor from the editing model; without one every value is -1.
+    panes_[5]->setText(CursorText(Cursor{korvex::CursorNetwork(), korvex::CursorCodeLength(), korvex::CursorX(),
+                                         korvex::CursorY()}));
 }
 
 QString CMainStatusBar::PaneText(int pane) const { return panes_.at(static_cast<size_t>(pane - 2))->text(); }

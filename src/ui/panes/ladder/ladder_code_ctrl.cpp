@@ -1,0 +1,538 @@
+#include "ui/panes/ladder/ladder_code_ctrl.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <mutex>
+
+#include "core/common/error_text.h"
+#include "core/common/project_data.h"
+#include "core/common/ui_services.h"
+#include "core/common/view_options.h"
+#include "core/ladder/cell_edit.h"
+#include "core/ladder/edit_clipboard.h"
+#include "core/link/link_state.h"
+#include "core/link/monitor_cache.h"
+#include "ui/panes/ladder/ladder_cursors.h"
+#include "ui/render/ladder_draw.h"
+#include "ui/render/ladder_layout.h"
+#include "ui/shell/command_ids.h"
+#include "ui/shell/command_table.h"
+
+namespace {
+
+using korvex::ElementKind;
+using ladderview::Move;
+
+const QString kClipboardMime = QStringLiteral("application/x-korvex-ladder");
+
+const render::ScaleGeometry& Geometry() { return render::ScaleOf(korvex::View().scaleIndex); }
+
+// The key of tools 1..10.
+constexpr int kToolKeys[11] = {0, Qt::Key_A, Qt::Key_B, Qt::Key_O, Qt::Key_S, Qt::Key_R,
+                               Qt::Key_U, Qt::Key_D, Qt::Key_F, Qt::Key_H, Qt::Key_V};
+
+std::optional<ElementKind> ElementOfKey(int key)
+{
+    switch (key) {
+    case Qt::Key_A: return ElementKind::OpenContact;
+    case Qt::Key_B: return ElementKind::CloseContact;
+    case Qt::Key_O: return ElementKind::Coil;
+    case Qt::Key_S: return ElementKind::SetCoil;
+    case Qt::Key_R: return ElementKind::ResetCoil;
+    case Qt::Key_U: return ElementKind::UpPulseCoil;
+    case Qt::Key_D: return ElementKind::DownPulseCoil;
+    default: return std::nullopt;
+    }
+}
+
+bool IsEditCommand(int n) { return n >= cmd::Undo && n <= cmd::InsertNetwork; }
+
+// The project's tables for a quick look or change on the UI thread; never
+// waits for a worker that holds them.
+using DataTry = std::unique_lock<std::recursive_mutex>;
+DataTry TryData() { return DataTry(korvex::DataLock(), std::try_to_lock); }
+
+}  // namespace
+
+CFormLadderCodeCtrl::CFormLadderCodeCtrl(QWidget* parent) : CScrollWnd(parent), dialogs(DefaultLadderDialogs())
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameShape(QFrame::NoFrame);
+    // Painting covers every pixel: no background erase.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAutoFillBackground(false);
+    Relayout();
+}
+
+QRect CFormLadderCodeCtrl::ContentExtent() const
+{
+    if (DataTry lock = TryData(); lock.owns_lock()) {
+        const QSize size = render::LadderExtent(korvex::Project().networks, Geometry());
+        extent_ = QRect(QPoint(0, 0), size);
+    }
+    return extent_;
+}
+
+int CFormLadderCodeCtrl::LineStepUp() const { return Geometry().u; }
+int CFormLadderCodeCtrl::LineStepDown() const { return Geometry().u; }
+int CFormLadderCodeCtrl::LineStepLeft() const { return Geometry().u; }
+int CFormLadderCodeCtrl::LineStepRight() const { return Geometry().u; }
+
+void CFormLadderCodeCtrl::Relayout()
+{
+    UpdateScrollBars();
+    verticalScrollBar()->setSingleStep(Geometry().u);
+    horizontalScrollBar()->setSingleStep(Geometry().u);
+}
+
+QPoint CFormLadderCodeCtrl::LadderPoint(QPoint client) const
+{
+    return client + QPoint(HorizontalPosition(), VerticalPosition());
+}
+
+bool CFormLadderCodeCtrl::Blocked() const { return korvex::IsCommandActive() || !isVisible(); }
+
+bool CFormLadderCodeCtrl::ProjectBusy() const
+{
+    // A dialog is not worth opening while a worker holds the tables: the edit would be refused.
+    return !TryData().owns_lock();
+}
+
+// --- painting ---------------------------------------------------------------
+
+void CFormLadderCodeCtrl::paintEvent(QPaintEvent*)
+{
+    const QSize size = viewport()->size();
+    if (size.isEmpty())
+        return;
+    if (buffer_.size() != size)
+        buffer_ = QImage(size, QImage::Format_RGB32);
+    {
+        QPainter painter(&buffer_);
+        render::DrawLadder(painter, QRect(LadderPoint(QPoint(0, 0)), size));
+    }
+    QPainter(viewport()).drawImage(0, 0, buffer_);
+}
+
+void CFormLadderCodeCtrl::UpdateCursorShape() { viewport()->setCursor(LadderToolCursor(tool_)); }
+
+// --- mouse ------------------------------------------------------------------
+
+void CFormLadderCodeCtrl::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    setFocus(Qt::MouseFocusReason);
+    if (korvex::IsCommandActive())
+        return;
+    const QPoint point = LadderPoint(event->position().toPoint());
+    {
+        DataTry lock = TryData();
+        if (!lock.owns_lock())
+            return;
+        korvex::ProjectData& p = korvex::Project();
+        if (tool_ == 0 && event->modifiers().testFlag(Qt::ShiftModifier)) {
+            ladderview::ExtendTo(p, Geometry(), drag_, point);
+        } else {
+            ladderview::SelectAt(p, Geometry(), drag_, point);
+            if (tool_ != 0)
+                drag_.dragging = false;
+        }
+    }
+    viewport()->update();
+    if (tool_ != 0)
+        Key(kToolKeys[tool_], Qt::NoModifier);
+}
+
+void CFormLadderCodeCtrl::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!hasFocus() || !drag_.dragging || !(event->buttons() & Qt::LeftButton) || korvex::IsCommandActive())
+        return;
+    DataTry lock = TryData();
+    if (!lock.owns_lock())
+        return;
+    korvex::ProjectData& p = korvex::Project();
+    const korvex::CellSelection before = p.selection;
+    ladderview::ExtendTo(p, Geometry(), drag_, LadderPoint(event->position().toPoint()));
+    if (!(p.selection == before))
+        viewport()->update();
+}
+
+void CFormLadderCodeCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        QMenu menu(this);
+        for (int n : {cmd::Undo, cmd::Redo, 0, cmd::Cut, cmd::Copy, cmd::Paste, 0, cmd::Delete, 0, cmd::DeleteRow,
+                      cmd::InsertRow, cmd::DeleteColumn, cmd::InsertColumn, 0, cmd::DeleteNetwork,
+                      cmd::InsertNetwork}) {
+            if (n == 0) {
+                menu.addSeparator();
+                continue;
+            }
+            const int id = cmd::Id(n);
+            const shell::CommandInfo* info = shell::FindCommand(id);
+            if (!info)
+                continue;
+            QAction* a = menu.addAction(shell::CommandText(*info));
+            const std::optional<CommandState> state = CommandUpdate(id);
+            a->setEnabled(state && state->enabled);
+            connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
+        }
+        menu.exec(event->globalPosition().toPoint());
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    setFocus(Qt::MouseFocusReason);
+    korvex::UiNotify(korvex::notify::LadderCommandFocus, 1);
+    drag_.dragging = false;
+    viewport()->update();
+}
+
+void CFormLadderCodeCtrl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    setFocus(Qt::MouseFocusReason);
+    ladderview::DoubleClick what = ladderview::DoubleClick::None;
+    {
+        DataTry lock = TryData();
+        if (lock.owns_lock())
+            what = ladderview::ClassifyDoubleClick(korvex::Project(), Geometry(), LadderPoint(event->position().toPoint()));
+    }
+    if (what == ladderview::DoubleClick::EditElement)
+        Key(Qt::Key_Space, Qt::NoModifier);
+    else if (what == ladderview::DoubleClick::EditComment)
+        Key(Qt::Key_C, Qt::NoModifier);
+    viewport()->update();
+}
+
+void CFormLadderCodeCtrl::wheelEvent(QWheelEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    CScrollWnd::wheelEvent(event);
+}
+
+// --- keys -------------------------------------------------------------------
+
+void CFormLadderCodeCtrl::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (mods.testFlag(Qt::ControlModifier)) {
+        switch (event->key()) {
+        case Qt::Key_Z: RunCommand(cmd::Id(cmd::Undo)); break;
+        case Qt::Key_Y: RunCommand(cmd::Id(cmd::Redo)); break;
+        case Qt::Key_X: RunCommand(cmd::Id(cmd::Cut)); break;
+        case Qt::Key_C: RunCommand(cmd::Id(cmd::Copy)); break;
+        case Qt::Key_V: RunCommand(cmd::Id(cmd::Paste)); break;
+        case Qt::Key_F: korvex::UiFrameCommand(cmd::Id(cmd::ShowPaneFirst + 8)); break;
+        default: Key(event->key(), mods); break;
+        }
+        event->accept();
+        return;
+    }
+    Key(event->key(), mods);
+    event->accept();
+}
+
+void CFormLadderCodeCtrl::Key(int key, Qt::KeyboardModifiers mods)
+{
+    const bool ctrl = mods.testFlag(Qt::ControlModifier);
+    if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+        verticalScrollBar()->triggerAction(key == Qt::Key_PageUp ? QAbstractSlider::SliderPageStepSub
+                                                                 : QAbstractSlider::SliderPageStepAdd);
+        return;
+    }
+    if (Blocked())
+        return;
+    switch (key) {
+    case Qt::Key_Left: Move(Move::Left); return;
+    case Qt::Key_Right: Move(Move::Right); return;
+    case Qt::Key_Up: Move(Move::Up); return;
+    case Qt::Key_Down: Move(Move::Down); return;
+    case Qt::Key_Home: Move(ctrl ? Move::First : Move::Home); return;
+    case Qt::Key_End: Move(ctrl ? Move::Last : Move::End); return;
+    case Qt::Key_Delete: RunCommand(cmd::Id(cmd::Delete)); return;
+    case Qt::Key_Backspace:
+        RunCommand(cmd::Id(cmd::Delete));
+        Move(Move::Left);
+        return;
+    case Qt::Key_Escape:
+        tool_ = 0;
+        UpdateCursorShape();
+        return;
+    case Qt::Key_Space: EditWithDialog(key); return;
+    case Qt::Key_F: PlaceFunctionByDialog(1); return;
+    case Qt::Key_H:
+        if (Run([] { korvex::ToggleHorizontalLine(); }))
+            Edited();
+        return;
+    case Qt::Key_V:
+        if (Run([] { korvex::ToggleVerticalLine(); }))
+            Edited();
+        return;
+    case Qt::Key_C: EditComment(); return;
+    default: break;
+    }
+    if (auto kind = ElementOfKey(key))
+        PlaceElementByDialog(static_cast<int>(*kind));
+}
+
+void CFormLadderCodeCtrl::Move(ladderview::Move move)
+{
+    {
+        DataTry lock = TryData();
+        if (!lock.owns_lock() || !ladderview::MoveCursor(korvex::Project(), move))
+            return;
+    }
+    ScrollIntoSight();
+    viewport()->update();
+}
+
+void CFormLadderCodeCtrl::ScrollIntoSight()
+{
+    QRect box;
+    {
+        DataTry lock = TryData();
+        if (!lock.owns_lock())
+            return;
+        box = ladderview::CursorBox(korvex::Project(), Geometry());
+    }
+    if (box.isEmpty())
+        return;
+    const render::ScaleGeometry& g = Geometry();
+    const int top = VerticalPosition(), height = viewport()->height();
+    if (box.top() <= top || box.top() + box.height() >= top + height)
+        verticalScrollBar()->setValue(box.top() - (height - g.H) / 2);
+    const int left = HorizontalPosition(), width = viewport()->width();
+    if (box.left() <= left || box.left() + box.width() >= left + width)
+        horizontalScrollBar()->setValue(box.left() - (width - g.W) / 2);
+}
+
+// --- editing ------------------------------------------------------------------
+
+bool CFormLadderCodeCtrl::Run(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const korvex::ErrorText& e) {
+        if (!e.silent())
+            korvex::Services().MessageBox(e.text(), korvex::mb::Ok | korvex::mb::IconInformation);
+        return false;
+    }
+}
+
+void CFormLadderCodeCtrl::Edited()
+{
+    Relayout();
+    viewport()->update();
+    korvex::UiNotify(korvex::notify::LadderEdited);
+}
+
+void CFormLadderCodeCtrl::PlaceElementByDialog(int kind)
+{
+    if (Blocked() || ProjectBusy())
+        return;
+    std::u16string reference;
+    if (!dialogs.element || !dialogs.element(this, kind, reference))
+        return;
+    if (Run([&] { korvex::PlaceElement(static_cast<ElementKind>(kind), reference); }))
+        Edited();
+}
+
+void CFormLadderCodeCtrl::PlaceFunctionByDialog(int code)
+{
+    if (Blocked() || ProjectBusy())
+        return;
+    bool pulse = false;
+    std::vector<std::u16string> params;
+    if (!dialogs.function || !dialogs.function(this, code, pulse, params))
+        return;
+    if (Run([&] { korvex::PlaceFunctionBlock(static_cast<uint32_t>(code), pulse, params); }))
+        Edited();
+}
+
+void CFormLadderCodeCtrl::EditWithDialog(int)
+{
+    if (Blocked())
+        return;
+    std::optional<korvex::ElementQuery> element;
+    std::optional<korvex::FunctionQuery> function;
+    {
+        DataTry lock = TryData();
+        if (!lock.owns_lock())
+            return;
+        const std::optional<korvex::LadderLocation> at = korvex::CursorLocation();
+        if (!at)
+            return;
+        element = korvex::QueryElement(*at);
+        if (!element)
+            function = korvex::QueryFunction(*at);
+    }
+    if (element) {
+        int kind = static_cast<int>(element->kind);
+        std::u16string reference = element->referenceText;
+        if (!dialogs.element || !dialogs.element(this, kind, reference))
+            return;
+        if (Run([&] { korvex::PlaceElement(static_cast<ElementKind>(kind), reference); }))
+            Edited();
+    } else if (function) {
+        int code = static_cast<int>(function->code);
+        bool pulse = function->pulse;
+        std::vector<std::u16string> params = function->parameterTexts;
+        if (!dialogs.function || !dialogs.function(this, code, pulse, params))
+            return;
+        if (Run([&] { korvex::PlaceFunctionBlock(static_cast<uint32_t>(code), pulse, params); }))
+            Edited();
+    }
+}
+
+void CFormLadderCodeCtrl::EditComment()
+{
+    if (Blocked())
+        return;
+    std::vector<std::u16string> lines;
+    {
+        DataTry lock = TryData();
+        if (!lock.owns_lock())
+            return;
+        const korvex::ProjectData& p = korvex::Project();
+        const korvex::CellSelection& s = p.selection;
+        if (!s.NetworkMode() || s.end != s.first + 1 || static_cast<size_t>(s.first) >= p.networks.size())
+            return;
+        lines = p.networks.at(static_cast<size_t>(s.first)).comment;
+    }
+    if (!dialogs.comment || !dialogs.comment(this, lines))
+        return;
+    if (Run([&] { korvex::EditNetworkComment(korvex::JoinComment(lines)); }))
+        Edited();
+}
+
+// --- commands -----------------------------------------------------------------
+
+bool CFormLadderCodeCtrl::OnCommand(int id)
+{
+    if (!IsEditCommand(cmd::Offset(id)) || commandFocus_ != 1)
+        return false;
+    return RunCommand(id);
+}
+
+bool CFormLadderCodeCtrl::RunCommand(int id)
+{
+    const int n = cmd::Offset(id);
+    if (!IsEditCommand(n))
+        return false;
+    if (Blocked())
+        return true;
+    if (n >= cmd::ToolFirst && n <= cmd::ToolLast) {
+        tool_ = n - cmd::ToolFirst;
+        UpdateCursorShape();
+        return true;
+    }
+    bool changed = false;
+    std::vector<uint8_t> block;
+    switch (n) {
+    case cmd::Undo: changed = Run([&] { changed = korvex::Undo(); }) && changed; break;
+    case cmd::Redo: changed = Run([&] { changed = korvex::Redo(); }) && changed; break;
+    case cmd::Cut: changed = Run([&] { korvex::CutSelection(block); }); break;
+    case cmd::Copy: changed = Run([&] { block = korvex::CopySelection(); }); break;
+    case cmd::Paste: {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        const QByteArray bytes = data ? data->data(kClipboardMime) : QByteArray();
+        changed = Run([&] {
+            if (bytes.isEmpty())
+                throw korvex::ErrorText();
+            korvex::Paste(std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())));
+        });
+        break;
+    }
+    case cmd::Delete: changed = Run([] { korvex::DeleteCells(); }); break;
+    case cmd::DeleteRow: changed = Run([] { korvex::DeleteRow(); }); break;
+    case cmd::InsertRow: changed = Run([] { korvex::InsertRow(); }); break;
+    case cmd::DeleteColumn: changed = Run([] { korvex::DeleteColumn(); }); break;
+    case cmd::InsertColumn: changed = Run([] { korvex::InsertColumn(); }); break;
+    case cmd::DeleteNetwork: changed = Run([] { korvex::DeleteNetwork(); }); break;
+    case cmd::InsertNetwork: changed = Run([] { korvex::InsertNetwork(); }); break;
+    default: break;
+    }
+    if (!block.empty() && (n == cmd::Cut || n == cmd::Copy)) {
+        auto* mime = new QMimeData;
+        mime->setData(kClipboardMime, QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size())));
+        QApplication::clipboard()->setMimeData(mime);
+    }
+    if (changed)
+        Edited();
+    return true;
+}
+
+std::optional<CommandState> CFormLadderCodeCtrl::CommandUpdate(int id) const
+{
+    const int n = cmd::Offset(id);
+    if (!IsEditCommand(n) || commandFocus_ != 1)
+        return std::nullopt;
+    CommandState s;
+    s.enabled = !korvex::IsCommandActive() && isVisible();
+    if (n >= cmd::ToolFirst && n <= cmd::ToolLast)
+        s.checked = tool_ == n - cmd::ToolFirst;
+    if (s.enabled && (n == cmd::Undo || n == cmd::Redo)) {
+        DataTry lock = TryData();
+        s.enabled = lock.owns_lock() && (n == cmd::Undo ? korvex::CanUndo() : korvex::CanRedo());
+    }
+    return s;
+}
+
+// --- ladder actions -------------------------------------------------------------
+
+void CFormLadderCodeCtrl::OnLadderAction(int action, const korvex::NotifyArg& arg)
+{
+    switch (action) {
+    case 0:
+        Relayout();
+        viewport()->update();
+        break;
+    case 1:
+        // Live values: the paint marks the pages and references it shows.
+        if (isVisible()) {
+            korvex::CollectingRequests() = true;
+            viewport()->repaint();
+            korvex::CollectingRequests() = false;
+        }
+        break;
+    case 2: {
+        const auto location = static_cast<korvex::LadderLocation>(arg.number);
+        {
+            DataTry lock = TryData();
+            if (!lock.owns_lock())
+                return;
+            korvex::ProjectData& p = korvex::Project();
+            const auto n = static_cast<int>(korvex::LocationNetwork(location));
+            if (n < 0 || static_cast<size_t>(n) >= p.networks.size())
+                return;
+            const int x = static_cast<int>(korvex::LocationX(location));
+            const int y = static_cast<int>(korvex::LocationY(location) + korvex::LocationNode(location));
+            p.selection = korvex::CellSelection{n, n, x, y, x, y, x + 1, y + 1};
+            try {
+                korvex::WidenSelection(p);
+            } catch (const korvex::ErrorText&) {
+            }
+        }
+        ScrollIntoSight();
+        viewport()->update();
+        break;
+    }
+    case 3: PlaceElementByDialog(static_cast<int>(arg.number)); break;
+    case 4: PlaceFunctionByDialog(static_cast<int>(arg.number)); break;
+    case 7:
+        if (!Blocked())
+            commandFocus_ = static_cast<int>(arg.number);
+        break;
+    default: break;
+    }
+}

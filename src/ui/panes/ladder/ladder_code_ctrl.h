@@ -1,0 +1,78 @@
+#pragma once
+// The ladder editor view: paints the program through the ladder drawing,
+// turns clicks, drags and keys into the editor's selection, runs the tools,
+// keys and Edit commands through the editing operations, opens the edit
+// dialogs and answers the ladder actions of the main window.
+
+#include <QImage>
+#include <functional>
+#include <optional>
+
+#include "core/common/ui_notify.h"
+#include "ui/panes/ladder/ladder_dialogs.h"
+#include "ui/panes/ladder/ladder_selection.h"
+#include "ui/shell/pane_form.h"
+#include "ui/widgets/scroll_wnd.h"
+
+class CFormLadderCodeCtrl : public CScrollWnd {
+    Q_OBJECT
+public:
+    explicit CFormLadderCodeCtrl(QWidget* parent = nullptr);
+
+    // 0 Select, 1..10 Open Contact .. Vertical Line.
+    int LadderTool() const { return tool_; }
+    int CommandFocus() const { return commandFocus_; }
+
+    // Ladder actions 0-7 of the main window.
+    void OnLadderAction(int action, const korvex::NotifyArg& arg);
+    // The Edit commands (and Print Ladder); true when the id is one of them.
+    bool OnCommand(int id);
+    // The same without the command-focus test, as the view's own keys run them.
+    bool RunCommand(int id);
+    std::optional<CommandState> CommandUpdate(int id) const;
+
+    // Relayout: the scroll range from the ladder's extent.
+    void Relayout();
+
+    // How the edit dialogs are asked; tests script the answers through it.
+    CLadderDialogs dialogs;
+
+    // Scroll sizes and steps.
+    QRect ContentExtent() const override;
+    int LineStepUp() const override;
+    int LineStepDown() const override;
+    int LineStepLeft() const override;
+    int LineStepRight() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    int tool_ = 0;
+    int commandFocus_ = 1;
+    ladderview::DragAnchor drag_;
+    QImage buffer_;
+    mutable QRect extent_{0, 0, 1, 1};
+
+    QPoint LadderPoint(QPoint client) const;
+    bool Blocked() const;  // a worker runs or the view is hidden
+    bool ProjectBusy() const;  // another thread holds the project's tables
+    void Key(int key, Qt::KeyboardModifiers modifiers);
+    // Runs an editing step; reports a non-empty refusal. True when it succeeded.
+    bool Run(const std::function<void()>& step);
+    // After a successful edit: relayout, repaint, notification 5120.
+    void Edited();
+    void Move(ladderview::Move move);
+    void ScrollIntoSight();
+    void EditWithDialog(int key);
+    void PlaceElementByDialog(int kind);
+    void PlaceFunctionByDialog(int code);
+    void EditComment();
+    void UpdateCursorShape();
+};

@@ -1,0 +1,40 @@
+#pragma once
+// How the ladder view turns points and cursor keys into the editor's
+// selection: select at a point, extend to a point (Shift+click, drag), the
+// cursor moves, and the cell box used to scroll the cursor into sight.
+// Points are in ladder coordinates. The caller holds DataLock.
+
+#include <QPoint>
+#include <QRect>
+
+#include "core/common/project_data.h"
+#include "ui/render/ladder_palette.h"
+
+namespace ladderview {
+
+// Where the last selection gesture started and where it is now.
+struct DragAnchor {
+    QPoint anchor{-1, -1};
+    QPoint end{-1, -1};
+    bool dragging = false;
+};
+
+// A left click with the Select tool (or any tool): a new gesture at p.
+void SelectAt(korvex::ProjectData& p, const render::ScaleGeometry& g, DragAnchor& drag, QPoint point);
+// Shift+click and drag: the selection between the anchor and p.
+void ExtendTo(korvex::ProjectData& p, const render::ScaleGeometry& g, DragAnchor& drag, QPoint point);
+
+// What a double-click at p asks for: the element's edit (Space), the
+// network comment (C), or nothing.
+enum class DoubleClick { None, EditElement, EditComment };
+DoubleClick ClassifyDoubleClick(const korvex::ProjectData& p, const render::ScaleGeometry& g, QPoint point);
+
+enum class Move { Up, Down, Left, Right, Home, End, First, Last };
+// Moves the cursor; the area becomes the cursor cell, widened over blocks.
+// False (nothing changed) unless one network is selected with valid cells.
+bool MoveCursor(korvex::ProjectData& p, Move move);
+
+// The cursor cell's box in ladder coordinates; empty without a cursor.
+QRect CursorBox(const korvex::ProjectData& p, const render::ScaleGeometry& g);
+
+}  // namespace ladderview

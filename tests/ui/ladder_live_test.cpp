@@ -1,0 +1,125 @@
+// The ladder view online against the simulated PLC running the shipped
+// conveyor example: the view repaints on the online refresh and its paint
+// marks the pages it needs; pressing the start button powers the seal-in
+// rung, which holds when the button is released.
+
+#include <QtTest>
+
+#include "core/common/paths.h"
+#include "core/common/text_conv.h"
+#include "core/link/link_modes.h"
+#include "core/link/online_connection.h"
+#include "core/project/link_settings.h"
+#include "core/project/project_operations.h"
+#include "ladder_fixture.h"
+#include "plcsim/plc_simulator.h"
+#include "plcsim/sim_inputs.h"
+#include "support/test_support.h"
+#include "ui/panes/ladder/ladder_code_frm.h"
+#include "ui_fixture.h"
+
+using namespace uitest;
+using namespace laddertest;
+namespace colour = render::colour;
+
+namespace {
+
+QImage Picture(CFormLadderCodeCtrl* view)
+{
+    return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+class LadderLiveTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir runtime_;
+
+private slots:
+    void initTestCase()
+    {
+        IsolateSettings();
+        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+        korvex::SetLanguage(korvex::LanguageEnglish);
+        korvex::InitialiseCore();
+    }
+
+    void startButtonPowersTheSealInRung()
+    {
+        const std::string example = korvex::ExecutableDir() + "/examples/conveyor.fpp";
+        if (!QFile::exists(QString::fromStdString(example)))
+            QSKIP("the example project is not built");
+        Frame f;
+        f->resize(1280, 800);
+        f->show();
+        korvex::test::ServicesScope services;
+        services->passwords = {u"", u"", u""};  // the PLC keeps its default password
+        QVERIFY(korvex::OpenProject(korvex::FromUtf8(example)));
+        korvex::UiNotify(korvex::notify::ProjectReplaced);
+        CFormLadderCodeCtrl* view = static_cast<CFormLadderCodeFrm*>(f->Form(4))->View();
+        QVERIFY(view->isVisible());
+
+        korvex::sim::SimOptions options;
+        options.program = korvex::Project().ladderCode;
+        options.run = true;
+        korvex::sim::PlcSimulator plc(options);
+        korvex::LinkSettings& s = korvex::Settings();
+        s.device = plc.Start();
+        s.timeUpdateUi = 50;
+        s.timeUpdateSleep = 5;
+        s.timeUpdatePageSleep = 2;
+        auto press = [&](bool on) {
+            plc.WithState([&](korvex::sim::PlcState& state) {
+                korvex::sim::ApplyInputSettings(state, {{false, 0, static_cast<uint16_t>(on)}});  // 10001
+                return 0;
+            });
+        };
+
+        // Network 0: Start 10001 at (0, 0), the seal-in contact 00001 at (0, 1) below it.
+        const QPoint start = CellAt(0, 0, 0) + QPoint(0, 27);
+        const QPoint sealIn = CellAt(0, 0, 1) + QPoint(0, 27);
+        const QRgb red = PaletteRgb(colour::LiveOn), grey = PaletteRgb(colour::LiveOff);
+        const QRgb onMark = PaletteRgb(colour::OnMark), black = PaletteRgb(colour::Line);
+
+        QCOMPARE(At(Picture(view), sealIn + QPoint(-1, 0)), black);  // offline
+        // The shipped settings watch the selected network only: click into network 0.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, CellAt(0, 6, 2) + QPoint(30, 20));
+        QCOMPARE(korvex::Project().selection.first, 0);
+        QVERIFY(korvex::GoOnline());
+        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineActive(), 15000);
+        // Running, button up: the rail is powered, the seal-in contact is open.
+        QTRY_VERIFY_WITH_TIMEOUT(At(Picture(view), sealIn + QPoint(-1, 0)) == red, 15000);
+        QImage picture = Picture(view);
+        QCOMPARE(At(picture, sealIn + QPoint(2, 0)), red);    // its left side
+        QCOMPARE(At(picture, sealIn + QPoint(70, 0)), grey);  // its right side
+        QCOMPARE(At(picture, start + QPoint(70, 0)), grey);
+
+        press(true);
+        QTRY_VERIFY_WITH_TIMEOUT(At(Picture(view), sealIn + QPoint(36, 0)) == onMark, 15000);
+        picture = Picture(view);
+        QCOMPARE(At(picture, sealIn + QPoint(70, 0)), red);
+        QCOMPARE(At(picture, start + QPoint(70, 0)), red);
+        QCOMPARE(At(picture, start + QPoint(36, 0)), onMark);
+
+        // Released: the start contact opens, the seal-in holds the motor.
+        press(false);
+        QTRY_VERIFY_WITH_TIMEOUT(At(Picture(view), start + QPoint(36, 0)) == PaletteRgb(colour::CellFill), 15000);
+        picture = Picture(view);
+        // Its right side still carries the seal-in's power through the vertical link.
+        QCOMPARE(At(picture, start + QPoint(70, 0)), red);
+        QCOMPARE(At(picture, sealIn + QPoint(36, 0)), onMark);
+        QCOMPARE(At(picture, sealIn + QPoint(70, 0)), red);
+        QCOMPARE(At(picture, sealIn + QPoint(-1, 0)), red);
+
+        QVERIFY(korvex::GoOffline());
+        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
+        korvex::JoinLinkThreads();
+        plc.Stop();
+        // Offline again: black lines.
+        QTRY_VERIFY_WITH_TIMEOUT(At(Picture(view), sealIn + QPoint(2, 0)) == black, 5000);
+    }
+};
+
+QTEST_MAIN(LadderLiveTest)
+#include "ladder_live_test.moc"

@@ -103,6 +103,36 @@ std::vector<uint16_t> ProgramOf(int words)
     return code;
 }
 
+// One download and upload of a `words` program through a fresh paced
+// simulator; the failure shown, or empty.
+std::string TransferOnce(int words)
+{
+    SetLanguage(LanguageEnglish);
+    BuildOperationNameTable();
+    SetPlcPasswords("KVEX", "korvexpl");
+    sim::SimOptions o;
+    o.baud = kBaud;
+    sim::PlcSimulator plc(o);
+    ResetLinkSettings();
+    LinkSettings& s = Settings();
+    s.device = plc.Start();
+    s.baudRate = kBaud;
+    s.downloadMap = true;
+    auto services = std::make_shared<NoServices>();
+    auto previous = SetServices(services);
+    {
+        std::lock_guard lock(DataLock());
+        SetNewState(Project(), false);
+        Project().ladderCode = ProgramOf(words);
+        RebuildDerivedData();
+    }
+    const bool ok = DownloadWorker() && UploadWorker();
+    SetServices(previous);
+    plc.Stop();
+    ResetLinkSettings();
+    return ok ? std::string() : "the transfer failed: " + services->lastReport;
+}
+
 void DownloadAndUpload(benchmark::State& state)
 {
     const int words = static_cast<int>(state.range(0));
@@ -158,6 +188,33 @@ void DownloadAndUpload(benchmark::State& state)
     ResetLinkSettings();
 }
 BENCHMARK(DownloadAndUpload)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The same download and upload with each way of ending a read, side by side
+// in one run: ours ends a read as soon as the answer is a whole frame; the
+// other waits for the line to be quiet for the interval time-out (50 ms as
+// shipped) after every answer. "frame_s" and "interval_s" are the seconds of
+// each, "ratio" interval over frame.
+void ReadRules(benchmark::State& state)
+{
+    double frame = 0, interval = 0;
+    for (auto _ : state) {
+        for (ReadRule rule : {ReadRule::FrameComplete, ReadRule::IntervalOnly}) {
+            SetReadRule(rule);
+            const auto start = std::chrono::steady_clock::now();
+            const std::string failure = TransferOnce(static_cast<int>(state.range(0)));
+            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (!failure.empty())
+                state.SkipWithError(failure.c_str());
+            (rule == ReadRule::FrameComplete ? frame : interval) += took;
+        }
+        SetReadRule(ReadRule::FrameComplete);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["frame_s"] = frame / runs;
+    state.counters["interval_s"] = interval / runs;
+    state.counters["ratio"] = frame > 0 ? interval / frame : 0;
+}
+BENCHMARK(ReadRules)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The full ladder memory, only when asked for.
 [[maybe_unused]] const bool kFullRegistered = [] {

@@ -1,5 +1,6 @@
 #include "core/link/link_port.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -97,6 +98,13 @@ bool IsCompleteAnswer(const uint8_t* bytes, size_t size, const AnswerShape& shap
     const uint16_t crc = Crc16(bytes, size - 2);
     return bytes[size - 2] == (crc & 0xFF) && bytes[size - 1] == (crc >> 8);
 }
+
+namespace {
+std::atomic<ReadRule> g_readRule{ReadRule::FrameComplete};
+}  // namespace
+
+void SetReadRule(ReadRule rule) { g_readRule = rule; }
+ReadRule CurrentReadRule() { return g_readRule; }
 
 bool ConfigureLine(termios& t, int baudRate, int parity)
 {
@@ -279,12 +287,13 @@ void LinkPort::ExchangeFrame(std::vector<uint8_t>& data, const AnswerShape& shap
     // Without an interval and a total time-out the answer would never end;
     // the first-byte wait then stands in for the interval.
     const int interval = params_.readInterval > 0 ? params_.readInterval : (haveTotal ? -1 : params_.timeWait);
+    const bool endOnFrame = CurrentReadRule() == ReadRule::FrameComplete;
     size_t n = 0;
     for (;;) {
         ssize_t k = ::read(fd_, buffer_.data() + n, kBufferSize - n);
         if (k > 0) {
             n += static_cast<size_t>(k);
-            if (n == kBufferSize || IsCompleteAnswer(buffer_.data(), n, shape))
+            if (n == kBufferSize || (endOnFrame && IsCompleteAnswer(buffer_.data(), n, shape)))
                 break;
         } else if (k == 0) {
             break;  // end of file: nothing more will come

@@ -30,6 +30,14 @@ bool IsCompleteAnswer(const uint8_t* bytes, size_t size, const AnswerShape& shap
 // mark and space through CMSPAR). False for a speed or parity we do not know.
 bool ConfigureLine(termios& t, int baudRate, int parity);
 
+// How a read of an answer ends. FrameComplete (ours, the default) ends as
+// soon as the bytes form the whole expected answer; IntervalOnly waits for
+// the line to fall quiet for the interval time-out after every answer, as a
+// read driven only by the port's time-outs does. Kept for comparison.
+enum class ReadRule { FrameComplete, IntervalOnly };
+void SetReadRule(ReadRule rule);
+ReadRule CurrentReadRule();
+
 // Opening parameters: the device and line settings plus the waits, in ms.
 struct PortParams {
     int portNumber = 1;    // 1..1024; names /dev/ttyS(n-1) when `device` is empty

@@ -1,7 +1,10 @@
 #include "ui/shell/pane_factory.h"
 
 #include "core/common/language.h"
+#include "ui/panes/iomap/user_map_frm.h"
+#include "ui/panes/latch/latch_coil_frm.h"
 #include "ui/panes/output/output_message_frm.h"
+#include "ui/panes/status/status_info_frm.h"
 #include "ui/shell/pane_form.h"
 
 namespace {
@@ -39,6 +42,9 @@ CPaneForm* CreatePaneForm(int paneId, QWidget* parent)
 {
     CPaneForm* form = nullptr;
     switch (paneId) {
+    case pane::LatchCoil: form = new CFormLatchCoilFrm(parent); break;
+    case pane::UserMap: form = new CFormUserMapFrm(parent); break;
+    case pane::StatusInformation: form = new CFormStatusInfoFrm(parent); break;
     case pane::OutputMessage: form = new CFormOutputMessageFrm(parent); break;
     default: form = new CPaneForm(paneId, parent); break;
     }

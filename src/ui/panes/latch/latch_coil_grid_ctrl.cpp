@@ -35,7 +35,8 @@ void CLatchCoilGridCtrl::PaintCell(QPainter& p, const QRect& cell, int row, int 
         // The selected bit's own coil, on its row's button.
         if (row == SelectedRow() && !text.firstCoil.empty()) {
             if (const auto bit = korvex::GridBitOf({row, SelectedColumn()}))
-                CellText(p, cell, QStringLiteral("0%1").arg(*bit + 1, 4, 10, QLatin1Char('0')),
+                // Two pixels in rather than four: the wide fallback font needs them in 40 pixels.
+                CellText(p, cell.adjusted(-2, 0, 2, 0), QStringLiteral("0%1").arg(*bit + 1, 4, 10, QLatin1Char('0')),
                          Colour(Set::A, ReferenceText));
         }
         return;

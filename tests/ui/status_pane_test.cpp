@@ -361,12 +361,17 @@ private slots:
             form->OnPaneNotification(0, {});
             form->ShowTrend(true);
             SetLink(false, true);
-            const uint32_t start = korvex::TickCount() - 60000;
-            for (uint32_t k = 0; k <= 60; ++k) {
-                Answer(1, {static_cast<uint16_t>(k % 31), 0x1234, 0x4148, 0}, start + k * 1000);
-                korvex::MonitorRecord(korvex::monitor::DiscreteInputs).value = (k / 10) % 2 ? 0x5 : 0x2;
-                korvex::MonitorRecord(korvex::monitor::DiscreteInputs).second = 0xFFFE;
-                korvex::MonitorRecord(korvex::monitor::DiscreteInputs).stamp = start + k * 1000;
+            // Answers every 100 ms for four seconds (all of them still fresh).
+            form->ToggleTrendRow(0, 1);
+            form->ToggleTrendRow(2, 1);
+            const uint32_t start = korvex::TickCount() - 4000;
+            for (uint32_t k = 0; k <= 40; ++k) {
+                Answer(1, {static_cast<uint16_t>(k % 31), 0x1234, 0x4148, 0}, start + k * 100);
+                for (size_t b = 0; b < 4; ++b) {
+                    korvex::MonitorRecord(korvex::monitor::DiscreteInputs + b).value = (k / 10) % 2 ? 0x5 : 0x2;
+                    korvex::MonitorRecord(korvex::monitor::DiscreteInputs + b).second = 0xFFFE;
+                    korvex::MonitorRecord(korvex::monitor::DiscreteInputs + b).stamp = start + k * 100;
+                }
                 form->RefreshLive();
             }
             form->Ctrl()->SelectCell(1, 6);

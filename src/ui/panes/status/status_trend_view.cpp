@@ -36,8 +36,9 @@ CStatusTrendView::CStatusTrendView(QWidget* parent) : QWidget(parent)
     chart_->setAnimationOptions(QChart::NoAnimation);
     xAxis_ = new QValueAxis;
     xAxis_->setTitleText(Lang(u"Seconds", u"秒"));
-    xAxis_->setLabelFormat(QStringLiteral("%d"));
+    xAxis_->setLabelFormat(QStringLiteral("%.0f"));
     yAxis_ = new QValueAxis;
+    yAxis_->setLabelFormat(QStringLiteral("%g"));
     chart_->addAxis(xAxis_, Qt::AlignBottom);
     chart_->addAxis(yAxis_, Qt::AlignLeft);
     view_ = new QChartView(chart_, this);
@@ -142,7 +143,12 @@ void CStatusTrendView::Sample(uint32_t now, int64_t wallMs)
 
 void CStatusTrendView::Redraw()
 {
-    const double span = WindowMinutes() * 60.0;
+    // The chosen span, or less while the samples cover less: a new trend fills the chart.
+    double oldest = 0;
+    for (const auto& [key, s] : recorder_.series())
+        if (!s.samples.empty())
+            oldest = std::max(oldest, static_cast<double>(lastNow_ - s.samples.front().stamp) / 1000.0);
+    const double span = std::min(WindowMinutes() * 60.0, std::max(10.0, std::ceil(oldest)));
     const auto lines = chart_->series();
     double low = 0;
     double high = 0;

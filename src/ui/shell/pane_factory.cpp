@@ -2,7 +2,10 @@
 
 #include "core/common/language.h"
 #include "ui/panes/ladder/ladder_code_frm.h"
+#include "ui/panes/iomap/user_map_frm.h"
+#include "ui/panes/latch/latch_coil_frm.h"
 #include "ui/panes/output/output_message_frm.h"
+#include "ui/panes/status/status_info_frm.h"
 #include "ui/shell/pane_form.h"
 
 namespace {
@@ -41,6 +44,9 @@ CPaneForm* CreatePaneForm(int paneId, QWidget* parent)
     CPaneForm* form = nullptr;
     switch (paneId) {
     case pane::LadderCode: form = new CFormLadderCodeFrm(parent); break;
+    case pane::LatchCoil: form = new CFormLatchCoilFrm(parent); break;
+    case pane::UserMap: form = new CFormUserMapFrm(parent); break;
+    case pane::StatusInformation: form = new CFormStatusInfoFrm(parent); break;
     case pane::OutputMessage: form = new CFormOutputMessageFrm(parent); break;
     default: form = new CPaneForm(paneId, parent); break;
     }

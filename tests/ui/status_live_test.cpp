@@ -1,0 +1,167 @@
+// The Status Information pane against the simulated PLC running the
+// conveyor example: a force and a written value seen in the following
+// monitor cycles, the horn timer counting on the page and its ramp in the
+// trend.
+
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QtTest>
+
+#include "core/common/paths.h"
+#include "core/common/project_data.h"
+#include "core/common/text_conv.h"
+#include "core/link/link_modes.h"
+#include "core/link/link_state.h"
+#include "core/link/status_pages.h"
+#include "core/project/project_operations.h"
+#include "ui/dialogs/message_box_dlg.h"
+#include "ui/dialogs/password_dlg.h"
+#include "ui/panes/status/status_info_ctrl.h"
+#include "ui/panes/status/status_info_frm.h"
+#include "ui/panes/status/status_trend_view.h"
+#include "ui/shell/command_ids.h"
+#include "ui/shell/qt_ui_services.h"
+#include "ui/shell/simulator_process.h"
+#include "ui_fixture.h"
+
+using namespace uitest;
+
+namespace {
+
+// Answers the download's questions: no flash write, run the PLC, stay on line.
+class DownloadAnswers {
+public:
+    DownloadAnswers()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* d = qobject_cast<CMainPasswordDlg*>(w); d && d->isVisible()) {
+                    d->findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("kvex"));
+                    d->accept();
+                    return;
+                }
+                auto* box = qobject_cast<CMessageBoxDlg*>(w);
+                if (!box || !box->isVisible())
+                    continue;
+                shown << box->Message();
+                const int id = box->Message().contains(QStringLiteral("Flash")) ? korvex::mb::IdNo : korvex::mb::IdYes;
+                if (auto* b = box->findChild<QPushButton*>(QStringLiteral("button%1").arg(id)))
+                    b->click();
+                return;
+            }
+        });
+        timer_.start(10);
+    }
+    QStringList shown;
+
+private:
+    QTimer timer_;
+};
+
+QString Value(CStatusInfoCtrl* c, int row, int group) { return c->CellText(row, group * 4 + 2); }
+QString Status(CStatusInfoCtrl* c, int row, int group) { return c->CellText(row, group * 4 + 1); }
+
+}  // namespace
+
+class StatusLiveTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir runtime_;
+
+private slots:
+    void initTestCase()
+    {
+        IsolateSettings();
+        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", runtime_.path().toLocal8Bit());
+        if (!CSimulatorProcess::Available())
+            QSKIP("korvex-plcsim is not built");
+        korvex::InitialiseCore();
+    }
+
+    void hornTimerCountsOnThePageAndInTheTrend()
+    {
+        const std::string example = korvex::ExecutableDir() + "/examples/conveyor.fpp";
+        if (!QFile::exists(QString::fromStdString(example)))
+            QSKIP("the example project is not built");
+        Frame f;
+        f->show();
+        auto previous = korvex::SetServices(std::make_shared<QtUiServices>());
+        QVERIFY(f->UseSimulator());
+        QVERIFY(korvex::OpenProject(korvex::FromUtf8(example)));
+        auto* form = static_cast<CFormStatusInfoFrm*>(f->Form(7));
+        f->Dock(7)->setFloating(true);
+        f->Dock(7)->show();
+        f->Dock(7)->resize(1100, 560);
+        CStatusInfoCtrl* ctrl = form->Ctrl();
+        // The example's page: 10001-10003 and 00001-00003 in group 0, 40001 and 40002 in group 1.
+        QCOMPARE(ctrl->CellText(0, 0), QStringLiteral("10001"));
+        QCOMPARE(ctrl->CellText(0, 4), QStringLiteral("40001"));
+        QVERIFY(ctrl->ApplyReference(5, 1, QStringLiteral("40010")));
+        form->ShowTrend(true);
+
+        {
+            DownloadAnswers answers;
+            f->Action(cmd::Id(cmd::SaveToPlc))->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineOnly() && korvex::Link().plcRunning.load(), 30000);
+        }
+        // Live values arrive with the next cycles; the motor is off, the timer at 0.
+        QTRY_COMPARE_WITH_TIMEOUT(Value(ctrl, 3, 0), QStringLiteral("OFF"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(Value(ctrl, 0, 1), QStringLiteral("0"), 10000);
+        QCOMPARE(Status(ctrl, 0, 0), QStringLiteral("Disable Force"));
+
+        // Force the start button, then write it on: the motor seals in.
+        QVERIFY(ctrl->ApplyStatusChoice(0, 0, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(Status(ctrl, 0, 0), QStringLiteral("Enable Force"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineOnly(), 10000);
+        QVERIFY(ctrl->ApplyValue(0, 0, QStringLiteral("ON")));
+        QTRY_COMPARE_WITH_TIMEOUT(Value(ctrl, 0, 0), QStringLiteral("ON"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(Value(ctrl, 3, 0), QStringLiteral("ON"), 10000);
+
+        // The horn timer counts up to its preset of 30 (0.1 s steps).
+        QList<int> seen;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                bool ok = false;
+                const int v = Value(ctrl, 0, 1).toInt(&ok);
+                if (ok && (seen.isEmpty() || seen.last() != v))
+                    seen << v;
+                return ok && v >= 30;
+            }(),
+            15000);
+        QVERIFY2(seen.size() >= 3, qPrintable(QStringLiteral("values seen: %1").arg(seen.size())));
+        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+        QTRY_COMPARE_WITH_TIMEOUT(Value(ctrl, 4, 0), QStringLiteral("ON"), 10000);  // belt released
+
+        // The trend holds the ramp: rising samples, each from its own cycle.
+        const auto& samples = form->Trend()->Recorder().series().at(trend::SeriesKey{0, 1}).samples;
+        QVERIFY(samples.size() >= 3);
+        for (size_t k = 1; k < samples.size(); ++k) {
+            QVERIFY(samples[k].stamp != samples[k - 1].stamp);
+            QVERIFY(samples[k].value >= samples[k - 1].value);
+        }
+        QVERIFY(samples.back().value - samples.front().value >= 20);
+
+        // A written register shows in the next cycles.
+        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineOnly(), 10000);
+        QVERIFY(ctrl->ApplyValue(5, 1, QStringLiteral("1234")));
+        QTRY_COMPARE_WITH_TIMEOUT(Value(ctrl, 5, 1), QStringLiteral("1234"), 10000);
+
+        if (const QString dir = qEnvironmentVariable("KORVEX_SCREENSHOT_DIR"); !dir.isEmpty())
+            QVERIFY(form->grab().save(dir + QStringLiteral("/status_live_en.png")));
+
+        // Release the force and go off line.
+        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineOnly(), 10000);
+        QVERIFY(ctrl->ApplyStatusChoice(0, 0, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(Status(ctrl, 0, 0), QStringLiteral("Disable Force"), 10000);
+        f->Action(cmd::Id(cmd::DisconnectPlc))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
+        korvex::JoinLinkThreads();
+        QCOMPARE(Value(ctrl, 0, 1), QString());  // off line: no values
+        f->Simulator()->Stop();
+        korvex::SetServices(previous);
+    }
+};
+
+QTEST_MAIN(StatusLiveTest)
+#include "status_live_test.moc"

@@ -2,24 +2,23 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QPixmap>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <cstdio>
+#include <QElapsedTimer>
+#include <QTemporaryFile>
 #include <memory>
 #include <mutex>
 
 #include "core/common/language.h"
-#include "core/common/project_data.h"
 #include "core/common/ui_notify.h"
-#include "core/common/view_options.h"
-#include "core/link/link_state.h"
 #include "core/project/link_settings.h"
 #include "ui/shell/core_operations.h"
 #include "ui/shell/ladder_app.h"
 #include "ui/shell/main_frame.h"
+#include "core/common/project_data.h"
+#include "core/common/view_options.h"
+#include "core/link/link_state.h"
 #include "ui/shell/qt_ui_services.h"
 #include "ui/shell/simulator_process.h"
 
@@ -64,6 +63,7 @@ int main(int argc, char* argv[])
     QCommandLineOption language(QStringLiteral("language"),
                                 QStringLiteral("Interface language for this run only: en or zh."),
                                 QStringLiteral("LANG"));
+    // Options for pictures of the ladder.
     QCommandLineOption scale(QStringLiteral("scale"),
                              QStringLiteral("Ladder scale for this run: 0 (Smallest) to 4 (Largest)."),
                              QStringLiteral("N"));
@@ -73,7 +73,8 @@ int main(int argc, char* argv[])
     QCommandLineOption inputs(QStringLiteral("inputs"),
                               QStringLiteral("With --simulator: the simulated PLC's field inputs file (10001=1)."),
                               QStringLiteral("FILE"));
-    parser.addOptions({screenshot, simulator, language, scale, online, inputs});
+    parser.addOptions({scale, online, inputs});
+    parser.addOptions({screenshot, simulator, language});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A project file (*.fpp) to open."),
                                  QStringLiteral("[FILE]"));
     parser.process(app);

@@ -53,12 +53,14 @@ bool CSimulatorProcess::Start(QString* error)
     // The simulated PLC keeps its flash between runs, as a real one would.
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(data);
-    process_->setArguments(QStringList{QStringLiteral("--link"), LinkPath(), QStringLiteral("--state"),
-                                       data + QStringLiteral("/plcsim.state")} +
-                           extra_);
+    process_->setArguments({QStringLiteral("--link"), LinkPath(), QStringLiteral("--state"),
+                            data + QStringLiteral("/plcsim.state")});
     process_->setProcessChannelMode(QProcess::ForwardedOutputChannel);
     // The child ends with us, even when we end without cleaning up.
     process_->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    // Options of this start (a program to run, an inputs file).
+    if (!extra_.isEmpty())
+        process_->setArguments(process_->arguments() + extra_);
     process_->start();
     if (!process_->waitForStarted(3000)) {
         *error = process_->errorString();

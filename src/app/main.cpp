@@ -2,23 +2,24 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QPixmap>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <cstdio>
-#include <QElapsedTimer>
-#include <QTemporaryFile>
 #include <memory>
 #include <mutex>
 
 #include "core/common/language.h"
+#include "core/common/project_data.h"
 #include "core/common/ui_notify.h"
+#include "core/common/view_options.h"
+#include "core/link/link_state.h"
 #include "core/project/link_settings.h"
 #include "ui/shell/core_operations.h"
 #include "ui/shell/ladder_app.h"
 #include "ui/shell/main_frame.h"
-#include "core/common/project_data.h"
-#include "core/common/view_options.h"
-#include "core/link/link_state.h"
 #include "ui/shell/qt_ui_services.h"
 #include "ui/shell/simulator_process.h"
 
@@ -51,10 +52,19 @@ bool WriteProgram(QTemporaryFile& file)
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    // The options are read before the application object exists, so that
+    // --help and --version answer without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Korvex ladder programming and commissioning tool"));
-    parser.addHelpOption();
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the program version and exit."));
+    parser.addOption(help);
+    parser.addOption(version);
     QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                   QStringLiteral("Render the main window to a PNG file and exit."),
                                   QStringLiteral("FILE"));
@@ -63,7 +73,6 @@ int main(int argc, char* argv[])
     QCommandLineOption language(QStringLiteral("language"),
                                 QStringLiteral("Interface language for this run only: en or zh."),
                                 QStringLiteral("LANG"));
-    // Options for pictures of the ladder.
     QCommandLineOption scale(QStringLiteral("scale"),
                              QStringLiteral("Ladder scale for this run: 0 (Smallest) to 4 (Largest)."),
                              QStringLiteral("N"));
@@ -73,11 +82,29 @@ int main(int argc, char* argv[])
     QCommandLineOption inputs(QStringLiteral("inputs"),
                               QStringLiteral("With --simulator: the simulated PLC's field inputs file (10001=1)."),
                               QStringLiteral("FILE"));
-    parser.addOptions({scale, online, inputs});
-    parser.addOptions({screenshot, simulator, language});
+    parser.addOptions({screenshot, simulator, language, scale, online, inputs});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A project file (*.fpp) to open."),
                                  QStringLiteral("[FILE]"));
-    parser.process(app);
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "korvex: %s\n", qPrintable(parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        // Without an application object the parser cannot know our name.
+        QString text = parser.helpText();
+        text.replace(QStringLiteral("<executable_name>"), QStringLiteral("korvex"));
+        std::fputs(qPrintable(text), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("korvex %s\n", KORVEX_VERSION);
+        return 0;
+    }
+    if (parser.positionalArguments().size() > 1) {
+        std::fprintf(stderr, "korvex: one project file at most\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
     const QString project = parser.positionalArguments().value(0);
 
     CLadderApp::Options options;

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <csignal>
+#include <cstdio>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -53,14 +54,15 @@ bool CSimulatorProcess::Start(QString* error)
     // The simulated PLC keeps its flash between runs, as a real one would.
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(data);
-    process_->setArguments({QStringLiteral("--link"), LinkPath(), QStringLiteral("--state"),
-                            data + QStringLiteral("/plcsim.state")});
-    process_->setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    process_->setArguments(QStringList{QStringLiteral("--link"), LinkPath(), QStringLiteral("--state"),
+                                       data + QStringLiteral("/plcsim.state")} +
+                           extra_);
+    // Its stdout only announces the device path, which is ours to know:
+    // the desktop program's stdout stays clean. Its stderr is collected
+    // while it starts (for the failure text) and passed on after that.
+    process_->setStandardOutputFile(QProcess::nullDevice());
     // The child ends with us, even when we end without cleaning up.
     process_->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    // Options of this start (a program to run, an inputs file).
-    if (!extra_.isEmpty())
-        process_->setArguments(process_->arguments() + extra_);
     process_->start();
     if (!process_->waitForStarted(3000)) {
         *error = process_->errorString();
@@ -77,6 +79,11 @@ bool CSimulatorProcess::Start(QString* error)
             return false;
         }
     }
+    QProcess* p = process_;
+    connect(p, &QProcess::readyReadStandardError, this, [p] {
+        const QByteArray text = p->readAllStandardError();
+        std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
+    });
     return true;
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "core/common/project_data.h"
 #include "core/ladder/model.h"
 #include "core/plcconfig/config_table.h"
@@ -93,6 +96,49 @@ TEST(Network, EqualityComparesCommentAndCodeOnly)
     EXPECT_EQ(JoinComment({u"a", u"b"}), u"a\r\nb");
     EXPECT_EQ(SplitComment(u"a\r\nb"), (std::vector<std::u16string>{u"a", u"b"}));
     EXPECT_TRUE(SplitComment(u"").empty());
+}
+
+TEST(NetworkList, GenerationChangesWithEveryChangeAndNamesTheContent)
+{
+    NetworkList list;
+    std::vector<uint64_t> seen{list.generation()};
+    auto changed = [&] {
+        const uint64_t g = list.generation();
+        const bool fresh = std::find(seen.begin(), seen.end(), g) == seen.end();
+        seen.push_back(g);
+        return fresh;
+    };
+    const NetworkPtr a = std::make_shared<const Network>();
+    const NetworkPtr b = std::make_shared<const Network>();
+    list.push_back(a);
+    EXPECT_TRUE(changed());
+    list.insert(0, b);
+    EXPECT_TRUE(changed());
+    list.replace(1, b);
+    EXPECT_TRUE(changed());
+    list.remove(0);
+    EXPECT_TRUE(changed());
+
+    // A copy holds the same networks and so keeps the generation; changing
+    // either gives it a new one, and putting the copy back restores it.
+    const NetworkList copy = list;
+    EXPECT_EQ(copy.generation(), list.generation());
+    list.clear();
+    EXPECT_TRUE(changed());
+    list = copy;
+    EXPECT_EQ(list.generation(), copy.generation());
+    EXPECT_EQ(list.size(), 1u);
+
+    // Moving leaves an empty list behind, which must not pass for the moved one.
+    NetworkList moved = std::move(list);
+    EXPECT_EQ(moved.generation(), copy.generation());
+    EXPECT_TRUE(list.empty());
+    EXPECT_NE(list.generation(), moved.generation());
+    NetworkList target;
+    target = std::move(moved);
+    EXPECT_EQ(target.generation(), copy.generation());
+    EXPECT_TRUE(moved.empty());
+    EXPECT_NE(moved.generation(), target.generation());
 }
 
 TEST(Location, PacksNetworkColumnRowNode)

@@ -253,6 +253,33 @@ private slots:
         QVERIFY(services->boxes.empty());
     }
 
+    void cursorIsScrolledIntoSight()
+    {
+        LadderWindow w;
+        for (int n = 2; n < 14; ++n)
+            Element(n, 0, 1, ElementKind::OpenContact, u"10005");
+        korvex::UiNotify(korvex::notify::LadderReplaced);
+        w.Put({0, 0, 0});
+        const int viewHeight = w.view->viewport()->height();
+        QVERIFY(NetworkTop(14) > 2 * viewHeight);  // the program is longer than the view
+        auto cursorShown = [&] {
+            const QRect box(CellAt(static_cast<size_t>(Selection().first), Selection().x, Selection().y), QSize(72, 54));
+            const QRect shown(QPoint(w.view->HorizontalPosition(), w.view->VerticalPosition()), w.view->viewport()->size());
+            return shown.contains(box);
+        };
+        QTest::keyClick(w.view, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(Selection().first, 14);
+        QVERIFY(w.view->VerticalPosition() > 0);
+        QVERIFY(cursorShown());
+        // Show location (from the usage and find panes): network 7, column 4, row 1.
+        korvex::UiNotify(korvex::notify::ShowLocation, korvex::MakeLocation(7, 4, 1));
+        QCOMPARE(Selection(), (korvex::CellSelection{7, 7, 4, 1, 4, 1, 5, 2}));
+        QVERIFY(cursorShown());
+        // The cell ends up centred.
+        const int top = CellAt(7, 4, 1).y();
+        QCOMPARE(w.view->VerticalPosition(), top - (viewHeight - 54) / 2);
+    }
+
     void nothingChangesWhileAWorkerHoldsTheProject()
     {
         LadderWindow w;

@@ -40,8 +40,13 @@ struct Fonts {
 QFont MakeFont(QFont::Weight weight)
 {
     const QString tahoma = QStringLiteral("Tahoma");
-    QFont font = QFontDatabase::families().contains(tahoma) ? QFont(tahoma) : QFont(QStringLiteral("Sans Serif"));
+    const bool haveTahoma = QFontDatabase::families().contains(tahoma);
+    QFont font = haveTahoma ? QFont(tahoma) : QFont(QStringLiteral("Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
+    // The common sans-serifs run wider than Tahoma; a condensed cut keeps
+    // values such as "=OFF" inside their boxes at the smallest scale.
+    if (!haveTahoma)
+        font.setStretch(QFont::SemiCondensed);
     font.setPixelSize(11);
     font.setWeight(weight);
     return font;

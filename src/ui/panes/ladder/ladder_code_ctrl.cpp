@@ -60,7 +60,7 @@ DataTry TryData() { return DataTry(korvex::DataLock(), std::try_to_lock); }
 
 }  // namespace
 
-CFormLadderCodeCtrl::CFormLadderCodeCtrl(QWidget* parent) : CScrollWnd(parent), dialogs(DefaultLadderDialogs())
+CFormLadderCodeCtrl::CFormLadderCodeCtrl(QWidget* parent) : CScrollWnd(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
@@ -336,12 +336,30 @@ void CFormLadderCodeCtrl::Edited()
     korvex::UiNotify(korvex::notify::LadderEdited);
 }
 
+bool CFormLadderCodeCtrl::AskElement(int& kind, std::u16string& reference)
+{
+    const auto& ask = dialogs.element ? dialogs.element : DefaultLadderDialogs().element;
+    return ask && ask(this, kind, reference);
+}
+
+bool CFormLadderCodeCtrl::AskFunction(int& code, bool& pulse, std::vector<std::u16string>& params)
+{
+    const auto& ask = dialogs.function ? dialogs.function : DefaultLadderDialogs().function;
+    return ask && ask(this, code, pulse, params);
+}
+
+bool CFormLadderCodeCtrl::AskComment(std::vector<std::u16string>& lines)
+{
+    const auto& ask = dialogs.comment ? dialogs.comment : DefaultLadderDialogs().comment;
+    return ask && ask(this, lines);
+}
+
 void CFormLadderCodeCtrl::PlaceElementByDialog(int kind)
 {
     if (Blocked() || ProjectBusy())
         return;
     std::u16string reference;
-    if (!dialogs.element || !dialogs.element(this, kind, reference))
+    if (!AskElement(kind, reference))
         return;
     if (Run([&] { korvex::PlaceElement(static_cast<ElementKind>(kind), reference); }))
         Edited();
@@ -353,7 +371,7 @@ void CFormLadderCodeCtrl::PlaceFunctionByDialog(int code)
         return;
     bool pulse = false;
     std::vector<std::u16string> params;
-    if (!dialogs.function || !dialogs.function(this, code, pulse, params))
+    if (!AskFunction(code, pulse, params))
         return;
     if (Run([&] { korvex::PlaceFunctionBlock(static_cast<uint32_t>(code), pulse, params); }))
         Edited();
@@ -379,7 +397,7 @@ void CFormLadderCodeCtrl::EditWithDialog(int)
     if (element) {
         int kind = static_cast<int>(element->kind);
         std::u16string reference = element->referenceText;
-        if (!dialogs.element || !dialogs.element(this, kind, reference))
+        if (!AskElement(kind, reference))
             return;
         if (Run([&] { korvex::PlaceElement(static_cast<ElementKind>(kind), reference); }))
             Edited();
@@ -387,7 +405,7 @@ void CFormLadderCodeCtrl::EditWithDialog(int)
         int code = static_cast<int>(function->code);
         bool pulse = function->pulse;
         std::vector<std::u16string> params = function->parameterTexts;
-        if (!dialogs.function || !dialogs.function(this, code, pulse, params))
+        if (!AskFunction(code, pulse, params))
             return;
         if (Run([&] { korvex::PlaceFunctionBlock(static_cast<uint32_t>(code), pulse, params); }))
             Edited();
@@ -409,7 +427,7 @@ void CFormLadderCodeCtrl::EditComment()
             return;
         lines = p.networks.at(static_cast<size_t>(s.first)).comment;
     }
-    if (!dialogs.comment || !dialogs.comment(this, lines))
+    if (!AskComment(lines))
         return;
     if (Run([&] { korvex::EditNetworkComment(korvex::JoinComment(lines)); }))
         Edited();

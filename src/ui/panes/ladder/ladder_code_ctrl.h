@@ -34,7 +34,8 @@ public:
     // Relayout: the scroll range from the ladder's extent.
     void Relayout();
 
-    // How the edit dialogs are asked; tests script the answers through it.
+    // How this view asks the edit dialogs; a function left empty uses the
+    // program's (DefaultLadderDialogs). Tests script the answers here.
     CLadderDialogs dialogs;
 
     // Scroll sizes and steps.
@@ -74,5 +75,8 @@ private:
     void PlaceElementByDialog(int kind);
     void PlaceFunctionByDialog(int code);
     void EditComment();
+    bool AskElement(int& kind, std::u16string& reference);
+    bool AskFunction(int& code, bool& pulse, std::vector<std::u16string>& params);
+    bool AskComment(std::vector<std::u16string>& lines);
     void UpdateCursorShape();
 };

@@ -1,9 +1,9 @@
 #pragma once
 // The edit dialogs as the ladder view calls them: element, function block,
 // network comment. Each returns true when the user confirmed, with the
-// answers in its arguments. The program installs the real dialogs at
-// start-up; until then (and in tests that script the answers) these
-// functions stand in for them.
+// answers in its arguments. The program sets the real dialogs into
+// DefaultLadderDialogs() at start-up (views look them up when they ask);
+// tests script answers on a view's own set.
 
 #include <QWidget>
 #include <functional>
@@ -16,5 +16,5 @@ struct CLadderDialogs {
     std::function<bool(QWidget* parent, std::vector<std::u16string>& lines)> comment;
 };
 
-// The dialogs new views start with: "not confirmed" until they are set.
+// The program's dialogs: "not confirmed" until they are set.
 CLadderDialogs& DefaultLadderDialogs();

@@ -1,5 +1,10 @@
 #include "ui/shell/ladder_app.h"
 
+#include "ui/dialogs/ladder_edit_comment_dlg.h"
+#include "ui/dialogs/ladder_edit_element_dlg.h"
+#include "ui/dialogs/ladder_edit_function_dlg.h"
+#include "ui/panes/ladder/ladder_dialogs.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -18,6 +23,10 @@
 #include "core/project/link_settings.h"
 #include "core/project/startup.h"
 #include "ui/dialogs/about_dlg.h"
+#include "ui/dialogs/ladder_edit_comment_dlg.h"
+#include "ui/dialogs/ladder_edit_element_dlg.h"
+#include "ui/dialogs/ladder_edit_function_dlg.h"
+#include "ui/panes/ladder/ladder_dialogs.h"
 #include "ui/render/ladder_palette.h"
 #include "ui/shell/command_ids.h"
 #include "ui/shell/main_frame.h"
@@ -91,6 +100,9 @@ bool CLadderApp::InitInstance(const Options& options)
     // Update I/O Map replaces the maps on its worker: the map editor then
     // reloads its working copy from them.
     korvex::SetMapUpdateHooks({[] { korvex::ReloadMapEditor(); }});
+
+    // The ladder view asks the element, function and comment dialogs through this set.
+    DefaultLadderDialogs() = {EditElementDialog, EditFunctionDialog, EditCommentDialog};
 
     frame_ = std::make_unique<CMainFrame>();
     frame_->appCommand = [frame = frame_.get()](int id) { return OnAppCommand(*frame, id); };

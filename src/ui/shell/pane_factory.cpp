@@ -1,7 +1,9 @@
 #include "ui/shell/pane_factory.h"
 
 #include "core/common/language.h"
+#include "ui/panes/config/config_table_frm.h"
 #include "ui/panes/output/output_message_frm.h"
+#include "ui/panes/project_tree/project_manager_frm.h"
 #include "ui/shell/pane_form.h"
 
 namespace {
@@ -39,6 +41,8 @@ CPaneForm* CreatePaneForm(int paneId, QWidget* parent)
 {
     CPaneForm* form = nullptr;
     switch (paneId) {
+    case pane::ProjectManager: form = new CFormProjectManagerFrm(parent); break;
+    case pane::PlcConfiguration: form = new CFormConfigTableFrm(parent); break;
     case pane::OutputMessage: form = new CFormOutputMessageFrm(parent); break;
     default: form = new CPaneForm(paneId, parent); break;
     }

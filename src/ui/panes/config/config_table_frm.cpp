@@ -10,6 +10,7 @@
 #include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
 #include "core/link/link_modes.h"
+#include "core/link/link_state.h"
 #include "core/link/maintenance.h"
 #include "core/project/link_settings.h"
 #include "ui/panes/config/config_advanced_page.h"

@@ -1,6 +1,7 @@
 #include "ui/panes/project_tree/project_manager_ctrl.h"
 
 #include <QHeaderView>
+#include <algorithm>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>

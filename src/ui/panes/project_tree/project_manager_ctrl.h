@@ -6,6 +6,7 @@
 // enables; a double click opens a pane or dialog, edits a drop or rack, or
 // asks the ladder pane to place an element or function block.
 
+#include <QColor>
 #include <QTreeWidget>
 #include <array>
 #include <functional>

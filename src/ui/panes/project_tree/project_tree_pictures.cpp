@@ -63,14 +63,14 @@ void Gear(QPainter& p, QPointF c, qreal outer, const QColor& fill)
 }
 
 // A rack base seen from the front: one bar per slot.
-void RackBase(QPainter& p, int slots)
+void RackBase(QPainter& p, int slotCount)
 {
     p.setPen(Pen(kInk));
     p.setBrush(kBase);
     p.drawRect(QRectF(0.5, 3.5, 15, 9));
-    const qreal width = 14.0 / (slots + 1);
+    const qreal width = 14.0 / (slotCount + 1);
     p.fillRect(QRectF(1.5, 4.5, width, 7.5), kBlue);  // the CPU
-    for (int s = 0; s < slots; ++s)
+    for (int s = 0; s < slotCount; ++s)
         p.fillRect(QRectF(1.5 + (s + 1) * width + 0.5, 5.5, width - 1, 6), kGreen);
 }
 

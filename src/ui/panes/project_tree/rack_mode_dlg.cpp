@@ -9,13 +9,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/shell/ui_text.h"
 
 namespace {
 
 struct Mode {
-    int slots;
+    int slotCount;
     const char16_t* english;
     const char16_t* chinese;
     const char16_t* englishDescription;
@@ -49,11 +50,11 @@ CUserMapSelectDropRackDlg::CUserMapSelectDropRackDlg(const QVector<int>& drops, 
     group_ = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         buttons_[i] = new QRadioButton(Lang(kModes[i].english, kModes[i].chinese), modeBox);
-        buttons_[i]->setObjectName(QStringLiteral("rack%1").arg(kModes[i].slots));
+        buttons_[i]->setObjectName(QStringLiteral("rack%1").arg(kModes[i].slotCount));
         buttons_[i]->setEnabled(slotCountChoosable);
-        group_->addButton(buttons_[i], kModes[i].slots);
+        group_->addButton(buttons_[i], kModes[i].slotCount);
         descriptions_[i] = new QLabel(modeBox);
-        descriptions_[i]->setObjectName(QStringLiteral("description%1").arg(kModes[i].slots));
+        descriptions_[i]->setObjectName(QStringLiteral("description%1").arg(kModes[i].slotCount));
         descriptions_[i]->setWordWrap(true);
         grid->addWidget(buttons_[i], i, 0, Qt::AlignTop);
         grid->addWidget(descriptions_[i], i, 1);

@@ -478,12 +478,14 @@ private slots:
 
         auto connect = [&](const QString& password) {
             AnswerPassword(password);
+            f->UpdateCommandUi();
             f->Action(cmd::Id(cmd::ConnectPlc))->trigger();
             QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineActive() && !korvex::IsCommandActive() &&
                                          Output(*f.frame).join('\n').contains("Log In PLC OK."),
                                      15000);
         };
         auto disconnect = [&] {
+            f->UpdateCommandUi();
             f->Action(cmd::Id(cmd::DisconnectPlc))->trigger();
             QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle(), 15000);
             QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);

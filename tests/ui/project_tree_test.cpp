@@ -15,6 +15,7 @@
 #include "core/iomap/iomap_messages.h"
 #include "core/iomap/map_operations.h"
 #include "core/ladder/function_catalogue.h"
+#include "core/link/status_pages.h"
 #include "core/project/project_operations.h"
 #include "core/project/startup.h"
 #include "support/test_support.h"
@@ -657,6 +658,27 @@ private slots:
         QVERIFY(!f->Dock(2)->isVisible());
         DoubleClick(tree, QStringLiteral("PLC Configuration"));
         QVERIFY(f->Dock(2)->isVisible());
+    }
+
+    // The tree holds no status pages: a page inserted through the pages' model leaves it as it was.
+    void statusPageInsertLeavesTheTreeAlone()
+    {
+        Frame f;
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
+        BuildMap();
+        CFormProjectManagerCtrl* tree = Tree(*f.frame);
+        tree->RebuildMapBranch();
+        Click(tree, QStringLiteral("User I/O Map|Drop 3|Rack 2"));
+        const QStringList before = Lines(tree->topLevelItem(0));
+        SentRecorder recorder;
+        QVERIFY(korvex::InsertStatusPage(korvex::Project().statusPages, u"Commissioning").has_value());
+        korvex::UiNotify(korvex::notify::StatusPagesChanged);
+        QCOMPARE(Lines(tree->topLevelItem(0)), before);
+        QVERIFY(recorder.TreeCodes().empty());
+        QCOMPARE(tree->SelectedDrop(), 3);
+        QCOMPARE(tree->SelectedRack(), 2);
+        QCOMPARE(Enabled(*f.frame), QStringLiteral("000111"));
     }
 
     void paneActionsSetTheBackground()

@@ -520,6 +520,7 @@ private slots:
         answer = AnswerRackMode(&seen, [](CUserMapSelectDropRackDlg* d) {
             d->findChild<QComboBox*>(QStringLiteral("dropNumber"))->setCurrentText(QStringLiteral("5"));
             d->ChooseSlotCount(4);
+            SaveShot(d, QStringLiteral("rack_mode_en.png"));
         });
         Trigger(*f.frame, cmd::AddDrop);
         QVERIFY(seen.seen);

@@ -41,7 +41,10 @@ namespace cfg = korvex::cfg;
 
 namespace {
 
-CFormConfigTableFrm* Pane(CMainFrame& f) { return static_cast<CFormConfigTableFrm*>(f.Form(2)); }
+CFormConfigTableFrm* Pane(CMainFrame& f)
+{
+    return static_cast<CFormConfigTableFrm*>(f.Form(2));
+}
 
 template <typename T>
 T* Child(QWidget* page, const char* name)
@@ -52,16 +55,24 @@ T* Child(QWidget* page, const char* name)
     return w;
 }
 
-QComboBox* Combo(CFormConfigTableFrm* pane, const char* name) { return Child<QComboBox>(pane->PortPage(), name); }
-QLineEdit* Timing(CFormConfigTableFrm* pane, const char* name) { return Child<QLineEdit>(pane->AdvancedPage(), name); }
+QComboBox* Combo(CFormConfigTableFrm* pane, const char* name)
+{
+    return Child<QComboBox>(pane->PortPage(), name);
+}
+QLineEdit* Timing(CFormConfigTableFrm* pane, const char* name)
+{
+    return Child<QLineEdit>(pane->AdvancedPage(), name);
+}
 
-korvex::ConfigTable& Table() { return korvex::Project().configTable; }
+korvex::ConfigTable& Table()
+{
+    return korvex::Project().configTable;
+}
 
 QStringList Items(QComboBox* box)
 {
     QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
     return items;
 }
 
@@ -74,7 +85,10 @@ QStringList SystemRows(CFormConfigTableFrm* pane)
     return rows;
 }
 
-QStringList Output(CMainFrame& f) { return static_cast<CFormOutputMessageFrm*>(f.Form(10))->List()->Lines(); }
+QStringList Output(CMainFrame& f)
+{
+    return static_cast<CFormOutputMessageFrm*>(f.Form(10))->List()->Lines();
+}
 
 void SaveShot(QWidget* w, const QString& name)
 {
@@ -129,12 +143,12 @@ private slots:
         QTest::newRow("new project") << QList<int>{1, 0, 1, 0}
                                      << QStringList{"19200 bps", "EVEN", "Slave", "19200 bps", "EVEN", "Slave"}
                                      << QStringList{"0", "0", "0"};
-        QTest::newRow("odd, none, master") << QList<int>{0x2005, 0x0A01, 0x4000, 0x1E01}
-                                           << QStringList{"1200 bps", "ODD", "Slave", "38400 bps", "NONE", "Master"}
-                                           << QStringList{"30", "10", "0"};
-        QTest::newRow("parity 3 reads none") << QList<int>{0x6002, 0xFF00, 0x6003, 0xFF00}
-                                             << QStringList{"9600 bps", "NONE", "Slave", "4800 bps", "NONE", "Slave"}
-                                             << QStringList{"255", "255", "0"};
+        QTest::newRow("odd, none, master")
+            << QList<int>{0x2005, 0x0A01, 0x4000, 0x1E01}
+            << QStringList{"1200 bps", "ODD", "Slave", "38400 bps", "NONE", "Master"} << QStringList{"30", "10", "0"};
+        QTest::newRow("parity 3 reads none")
+            << QList<int>{0x6002, 0xFF00, 0x6003, 0xFF00}
+            << QStringList{"9600 bps", "NONE", "Slave", "4800 bps", "NONE", "Slave"} << QStringList{"255", "255", "0"};
     }
     void pagesLoadTheTable()
     {
@@ -143,8 +157,7 @@ private slots:
         QFETCH(QStringList, timing);
         Frame f;
         CFormConfigTableFrm* pane = Pane(*f.frame);
-        for (int i = 0; i < 4; ++i)
-            Table()[cfg::Port1Setting + i] = static_cast<uint16_t>(words[i]);
+        for (int i = 0; i < 4; ++i) Table()[cfg::Port1Setting + i] = static_cast<uint16_t>(words[i]);
         Timing(pane, "terminateTimeout")->setText(QStringLiteral("77"));
         f->RouteWord(0x0200, korvex::NotifyArg{});  // the pane's reload action
         const QStringList shown = {Combo(pane, "baudRate1")->currentText(), Combo(pane, "parity1")->currentText(),
@@ -173,8 +186,7 @@ private slots:
         const korvex::ConfigTable& t = Table();
         QVERIFY(t[cfg::UsedLadderMemory] > 0);
         QCOMPARE(SystemRows(pane),
-                 (QStringList{QStringLiteral("PLC Type="),
-                              QStringLiteral("Total Ladder Memory=49084"),
+                 (QStringList{QStringLiteral("PLC Type="), QStringLiteral("Total Ladder Memory=49084"),
                               QStringLiteral("Avail Ladder Memory=%1").arg(t[cfg::AvailableLadderMemory]),
                               QStringLiteral("Used Ladder Memory=%1").arg(t[cfg::UsedLadderMemory]),
                               QStringLiteral("Used Ladder Networks=%1").arg(t[cfg::NetworkCount]),
@@ -190,8 +202,7 @@ private slots:
         const int words[] = {cfg::TotalLadderMemory, cfg::AvailableLadderMemory, cfg::UsedLadderMemory,
                              cfg::NetworkCount,      cfg::DiscreteInputs,        cfg::DiscreteOutputs,
                              cfg::InternalCoils,     cfg::InputRegisters,        cfg::HoldingRegisters};
-        for (int i = 0; i < 9; ++i)
-            Table()[words[i]] = static_cast<uint16_t>(60000 + i);
+        for (int i = 0; i < 9; ++i) Table()[words[i]] = static_cast<uint16_t>(60000 + i);
         const std::string name32 = "KX-2000 CPU MODULE REV B 1234567";
         QCOMPARE(name32.size(), size_t(32));
         korvex::SetTypeName(Table(), name32);
@@ -216,16 +227,28 @@ private slots:
         QTest::addColumn<QString>("master2");
         QTest::addColumn<QString>("slaveResponse");
         QTest::addColumn<QString>("idle");
-        QTest::addColumn<int>("word26bit0");  // as the table held it before
+        QTest::addColumn<int>("word26bit0");       // as the table held it before
         QTest::addColumn<QList<int>>("expected");  // words 25..28
-        QTest::newRow("38400 on port 2") << "38400 bps" << "EVEN" << "Slave" << "0" << "0" << 0
-                                         << QList<int>{0x0001, 0x0000, 0x0000, 0x0000};
-        QTest::newRow("9600 none") << "9600 bps" << "NONE" << "Slave" << "0" << "0" << 0
-                                   << QList<int>{0x0001, 0x0000, 0x4002, 0x0000};
-        QTest::newRow("slave response 300") << "19200 bps" << "ODD" << "Master" << "300" << "12" << 0
-                                            << QList<int>{0x0001, 0x0C00, 0x2001, 0xFF01};
-        QTest::newRow("port 1 master flag kept") << "1200 bps" << "EVEN" << "Master" << "7" << "256" << 1
-                                                 << QList<int>{0x0001, 0xFF01, 0x0005, 0x0701};
+        QTest::newRow("38400 on port 2") << "38400 bps"
+                                         << "EVEN"
+                                         << "Slave"
+                                         << "0"
+                                         << "0" << 0 << QList<int>{0x0001, 0x0000, 0x0000, 0x0000};
+        QTest::newRow("9600 none") << "9600 bps"
+                                   << "NONE"
+                                   << "Slave"
+                                   << "0"
+                                   << "0" << 0 << QList<int>{0x0001, 0x0000, 0x4002, 0x0000};
+        QTest::newRow("slave response 300") << "19200 bps"
+                                            << "ODD"
+                                            << "Master"
+                                            << "300"
+                                            << "12" << 0 << QList<int>{0x0001, 0x0C00, 0x2001, 0xFF01};
+        QTest::newRow("port 1 master flag kept") << "1200 bps"
+                                                 << "EVEN"
+                                                 << "Master"
+                                                 << "7"
+                                                 << "256" << 1 << QList<int>{0x0001, 0xFF01, 0x0005, 0x0701};
     }
     void okWritesThePortPages()
     {
@@ -254,8 +277,7 @@ private slots:
 
         korvex::test::NotifyRecorder recorder;
         QTest::mouseClick(Child<QPushButton>(pane->AdvancedPage(), "ok"), Qt::LeftButton);
-        for (int i = 0; i < 4; ++i)
-            QCOMPARE(int(Table()[cfg::Port1Setting + i]), expected[i]);
+        for (int i = 0; i < 4; ++i) QCOMPARE(int(Table()[cfg::Port1Setting + i]), expected[i]);
         // Off line: the table and the modified mark, no worker.
         QVERIFY(Modified());
         QCOMPARE(recorder.seen.size(), size_t(1));
@@ -332,7 +354,8 @@ private slots:
         confirm->setText(QStringLiteral("secret"));
         pane->OnChangePassword();
         QCOMPARE(services->boxes.size(), size_t(1));
-        QCOMPARE(QString::fromStdU16String(services->boxes[0].text), QStringLiteral("New Password And Confirm Password Do Not Equal."));
+        QCOMPARE(QString::fromStdU16String(services->boxes[0].text),
+                 QStringLiteral("New Password And Confirm Password Do Not Equal."));
         QCOMPARE(services->boxes[0].style, korvex::mb::Ok | korvex::mb::IconError);
         QCOMPARE(korvex::RunningLinkThreads(), 0);
 
@@ -376,9 +399,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
         QVERIFY(pane->EnablingTimerActive());
         SetLink(command, online, running);
-        QWidget* port[] = {Combo(pane, "baudRate1"), Combo(pane, "parity2"), Combo(pane, "master2"),
-                           Child<QPushButton>(pane->PortPage(), "ok"), Child<QPushButton>(pane->PortPage(), "cancel"),
-                           Timing(pane, "terminateTimeout"), Child<QPushButton>(pane->AdvancedPage(), "ok")};
+        QWidget* port[] = {Combo(pane, "baudRate1"),
+                           Combo(pane, "parity2"),
+                           Combo(pane, "master2"),
+                           Child<QPushButton>(pane->PortPage(), "ok"),
+                           Child<QPushButton>(pane->PortPage(), "cancel"),
+                           Timing(pane, "terminateTimeout"),
+                           Child<QPushButton>(pane->AdvancedPage(), "ok")};
         QWidget* password[] = {Child<QCheckBox>(pane->PasswordPage(), "useDefault"),
                                Child<QLineEdit>(pane->PasswordPage(), "newPassword"),
                                Child<QLineEdit>(pane->PasswordPage(), "confirmPassword"),
@@ -386,10 +413,8 @@ private slots:
         // The 100 ms timer catches up with the link without any notification.
         QTRY_COMPARE_WITH_TIMEOUT(port[0]->isEnabled(), portPages, 1000);
         QTRY_COMPARE_WITH_TIMEOUT(password[0]->isEnabled(), passwordPage, 1000);
-        for (QWidget* w : port)
-            QCOMPARE(w->isEnabled(), portPages);
-        for (QWidget* w : password)
-            QCOMPARE(w->isEnabled(), passwordPage);
+        for (QWidget* w : port) QCOMPARE(w->isEnabled(), portPages);
+        for (QWidget* w : password) QCOMPARE(w->isEnabled(), passwordPage);
         QVERIFY(!Combo(pane, "master1")->isEnabled());
         QCOMPARE(Combo(pane, "master1")->currentText(), QStringLiteral("Slave"));
         f->Dock(2)->hide();
@@ -406,16 +431,25 @@ private slots:
                                  << QStringList{"Comm Port Config", "Comm Port Advanced Config", "Password",
                                                 "System Information"}
                                  << QStringList{"Comm Port 1 (Logic)", "Comm Port 2 (Logic)"}
-                                 << QStringList{"Baud Rate:", "Parity:", "Master/Slave:",
-                                                "Slave Response Time(10ms):", "Idle Time Before a Message(10ms):",
-                                                "Timeout Value To Terminate a Message(10ms):", "New Password:",
-                                                "Confirm Password:", "Use Default", "Change", "Item", "Value",
+                                 << QStringList{"Baud Rate:",
+                                                "Parity:",
+                                                "Master/Slave:",
+                                                "Slave Response Time(10ms):",
+                                                "Idle Time Before a Message(10ms):",
+                                                "Timeout Value To Terminate a Message(10ms):",
+                                                "New Password:",
+                                                "Confirm Password:",
+                                                "Use Default",
+                                                "Change",
+                                                "Item",
+                                                "Value",
                                                 "Avail Ladder Memory"};
         QTest::newRow("Chinese") << int(korvex::LanguageChinese)
                                  << QStringList{"通信端口设置", "通信端口高级设置", "密码", "系统信息"}
                                  << QStringList{"通信端口1 (逻辑)", "通信端口2 (逻辑)"}
-                                 << QStringList{"波特率:", "校验:", "主/从:", "从站响应时间(10ms):", "新密码:",
-                                                "确认密码:", "使用默认密码", "修改", "项目", "值"};
+                                 << QStringList{"波特率:", "校验:",     "主/从:",       "从站响应时间(10ms):",
+                                                "新密码:", "确认密码:", "使用默认密码", "修改",
+                                                "项目",    "值"};
     }
     void pagesInBothLanguages()
     {
@@ -432,24 +466,17 @@ private slots:
         f->Dock(2)->resize(460, 380);
         QVERIFY(QTest::qWaitForWindowExposed(f->Dock(2)));
         QStringList shownTabs;
-        for (int i = 0; i < pane->Tabs()->count(); ++i)
-            shownTabs << pane->Tabs()->tabText(i);
+        for (int i = 0; i < pane->Tabs()->count(); ++i) shownTabs << pane->Tabs()->tabText(i);
         QCOMPARE(shownTabs, tabs);
         QStringList texts;
-        for (QGroupBox* g : pane->findChildren<QGroupBox*>())
-            texts << g->title();
-        for (const QString& g : groups)
-            QVERIFY2(texts.contains(g), qPrintable(g));
-        for (QLabel* l : pane->findChildren<QLabel*>())
-            texts << l->text();
-        for (QAbstractButton* b : pane->findChildren<QAbstractButton*>())
-            texts << b->text();
+        for (QGroupBox* g : pane->findChildren<QGroupBox*>()) texts << g->title();
+        for (const QString& g : groups) QVERIFY2(texts.contains(g), qPrintable(g));
+        for (QLabel* l : pane->findChildren<QLabel*>()) texts << l->text();
+        for (QAbstractButton* b : pane->findChildren<QAbstractButton*>()) texts << b->text();
         QTreeWidget* list = pane->SystemPage()->List();
         texts << list->headerItem()->text(0) << list->headerItem()->text(1);
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            texts << list->topLevelItem(i)->text(0);
-        for (const QString& l : labels)
-            QVERIFY2(texts.contains(l), qPrintable(l));
+        for (int i = 0; i < list->topLevelItemCount(); ++i) texts << list->topLevelItem(i)->text(0);
+        for (const QString& l : labels) QVERIFY2(texts.contains(l), qPrintable(l));
 
         const QString suffix = language == korvex::LanguageEnglish ? QStringLiteral("_en") : QStringLiteral("_zh");
         const char* names[] = {"config_port", "config_advanced", "config_password", "config_system"};
@@ -549,7 +576,8 @@ private slots:
         const std::vector<uint16_t> standard = korvex::PasswordWords(korvex::DefaultPlcPassword());
         words = readConfig(QStringLiteral("wrong"));  // the default needs no typed match
         for (int i = 0; i < 4; ++i)
-            QVERIFY2(words.contains(QString::asprintf("%d: %u (0x%04X)", 9 + i, unsigned(standard[i]), unsigned(standard[i]))),
+            QVERIFY2(words.contains(
+                         QString::asprintf("%d: %u (0x%04X)", 9 + i, unsigned(standard[i]), unsigned(standard[i]))),
                      qPrintable(words.join('\n')));
         f->Simulator()->Stop();
         korvex::SetServices(previous);

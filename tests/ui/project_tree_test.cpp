@@ -85,8 +85,7 @@ struct RackModeAnswer {
             if (seen) {
                 seen->seen = true;
                 auto* combo = d->findChild<QComboBox*>(QStringLiteral("dropNumber"));
-                for (int i = 0; i < combo->count(); ++i)
-                    seen->drops << combo->itemText(i);
+                for (int i = 0; i < combo->count(); ++i) seen->drops << combo->itemText(i);
                 seen->slotCountShown = d->SlotCount();
                 seen->slotChoiceEnabled = d->findChild<QRadioButton*>(QStringLiteral("rack6"))->isEnabled();
             }
@@ -101,15 +100,17 @@ struct RackModeAnswer {
     return timer;
 }
 
-CFormProjectManagerCtrl* Tree(CMainFrame& f) { return static_cast<CFormProjectManagerFrm*>(f.Form(1))->Tree(); }
+CFormProjectManagerCtrl* Tree(CMainFrame& f)
+{
+    return static_cast<CFormProjectManagerFrm*>(f.Form(1))->Tree();
+}
 
 // The items under `item` in insertion order, one line each: indent, text, picture.
 void Walk(const QTreeWidgetItem* item, int depth, QStringList& out)
 {
     out << QString(depth * 2, QLatin1Char(' ')) + item->text(0) + QStringLiteral(" #") +
                QString::number(CFormProjectManagerCtrl::PictureOf(item));
-    for (int i = 0; i < item->childCount(); ++i)
-        Walk(item->child(i), depth + 1, out);
+    for (int i = 0; i < item->childCount(); ++i) Walk(item->child(i), depth + 1, out);
 }
 
 QStringList Lines(const QTreeWidgetItem* item)
@@ -124,11 +125,10 @@ QTreeWidgetItem* FindItem(CFormProjectManagerCtrl* tree, const QString& path)
     // "User I/O Map|Drop 3|Rack 2": texts from an item anywhere down to its children.
     const QStringList parts = path.split(QLatin1Char('|'));
     QList<QTreeWidgetItem*> level;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        level << tree->topLevelItem(i);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) level << tree->topLevelItem(i);
     QTreeWidgetItem* found = nullptr;
     std::function<QTreeWidgetItem*(QTreeWidgetItem*, const QString&)> search = [&](QTreeWidgetItem* at,
-                                                                                  const QString& text) {
+                                                                                   const QString& text) {
         if (at->text(0) == text)
             return at;
         for (int i = 0; i < at->childCount(); ++i)
@@ -151,8 +151,7 @@ QTreeWidgetItem* FindItem(CFormProjectManagerCtrl* tree, const QString& path)
 
 QPoint Centre(CFormProjectManagerCtrl* tree, QTreeWidgetItem* item)
 {
-    for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
-        up->setExpanded(true);
+    for (QTreeWidgetItem* up = item->parent(); up; up = up->parent()) up->setExpanded(true);
     tree->scrollToItem(item);
     QCoreApplication::processEvents();
     // On the text's start: a long item may reach beyond the pane's right edge.
@@ -188,8 +187,7 @@ QString Enabled(CMainFrame& f)
 {
     f.UpdateCommandUi();
     QString s;
-    for (int id : kMapCommands)
-        s += f.Action(id)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    for (int id : kMapCommands) s += f.Action(id)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
     return s;
 }
 
@@ -256,30 +254,18 @@ private slots:
                                                 "    Reference Useage #12",
                                                 "    Find And Replace #13",
                                                 "    Output Message #14"}
-                                 << QStringList{"Timers", "Counters", "Arithmetic", "Data Moves", "Comparisons",
-                                                "Bit And Word Logic", "Module Access"}
+                                 << QStringList{"Timers",      "Counters",           "Arithmetic",   "Data Moves",
+                                                "Comparisons", "Bit And Word Logic", "Module Access"}
                                  << QStringLiteral("TON \"On-delay timer\" ");
-        QTest::newRow("Chinese") << int(korvex::LanguageChinese) << QStringLiteral("conveyor_zh.fpp")
-                                 << QStringList{"项目 #0",
-                                                "  设置 #1",
-                                                "    PC串口设置 #2",
-                                                "    PC高级设置 #3",
-                                                "    PLC设置 #4",
-                                                "  梯形图程序 #5",
-                                                "  工具 #6",
-                                                "    用户I/O配置表 #7",
-                                                "      站 0 #30",
-                                                "        背板 0 #28",
-                                                "    状态信息 #8",
-                                                "    掉电保持线圈 #9",
-                                                "  辅助工具 #10",
-                                                "    变量注释 #11",
-                                                "    变量引用 #12",
-                                                "    查找替换 #13",
-                                                "    输出信息 #14"}
-                                 << QStringList{"定时器", "计数器", "算术运算", "数据传送", "比较", "位与字逻辑",
-                                                "模块访问"}
-                                 << QStringLiteral("TON \"通电延时定时器\" ");
+        QTest::newRow("Chinese")
+            << int(korvex::LanguageChinese) << QStringLiteral("conveyor_zh.fpp")
+            << QStringList{"项目 #0",         "  设置 #1",          "    PC串口设置 #2", "    PC高级设置 #3",
+                           "    PLC设置 #4",  "  梯形图程序 #5",    "  工具 #6",         "    用户I/O配置表 #7",
+                           "      站 0 #30",  "        背板 0 #28", "    状态信息 #8",   "    掉电保持线圈 #9",
+                           "  辅助工具 #10",  "    变量注释 #11",   "    变量引用 #12",  "    查找替换 #13",
+                           "    输出信息 #14"}
+            << QStringList{"定时器", "计数器", "算术运算", "数据传送", "比较", "位与字逻辑", "模块访问"}
+            << QStringLiteral("TON \"通电延时定时器\" ");
     }
     void itemsAfterOpeningTheExample()
     {
@@ -305,19 +291,19 @@ private slots:
         QCOMPARE(instruction->childCount(), 2);
         QStringList bitLogic = Lines(instruction->child(0));
         QCOMPARE(bitLogic.size(), 8);
-        QCOMPARE(bitLogic.first(), language == korvex::LanguageEnglish ? QStringLiteral("Bit Logic #16")
-                                                                       : QStringLiteral("位逻辑 #16"));
-        const QStringList elements = language == korvex::LanguageEnglish
-                                         ? QStringList{"Open Contact", "Close Contact", "Coil", "Set Coil",
-                                                       "Reset Coil", "Up Pulse Coil", "Down Pulse Coil"}
-                                         : QStringList{"常开节点", "常闭节点", "线圈", "置位线圈", "复位线圈",
-                                                       "正跳变线圈", "负跳变线圈"};
+        QCOMPARE(bitLogic.first(),
+                 language == korvex::LanguageEnglish ? QStringLiteral("Bit Logic #16") : QStringLiteral("位逻辑 #16"));
+        const QStringList elements =
+            language == korvex::LanguageEnglish
+                ? QStringList{"Open Contact", "Close Contact", "Coil",           "Set Coil",
+                              "Reset Coil",   "Up Pulse Coil", "Down Pulse Coil"}
+                : QStringList{"常开节点", "常闭节点", "线圈", "置位线圈", "复位线圈", "正跳变线圈", "负跳变线圈"};
         for (int i = 0; i < elements.size(); ++i)
             QCOMPARE(bitLogic[i + 1], QStringLiteral("  ") + elements[i] + QStringLiteral(" #%1").arg(17 + i));
 
         const QTreeWidgetItem* functionBox = instruction->child(1);
-        QCOMPARE(functionBox->text(0), language == korvex::LanguageEnglish ? QStringLiteral("Function Box")
-                                                                          : QStringLiteral("功能块"));
+        QCOMPARE(functionBox->text(0),
+                 language == korvex::LanguageEnglish ? QStringLiteral("Function Box") : QStringLiteral("功能块"));
         QCOMPARE(CFormProjectManagerCtrl::PictureOf(functionBox), 24);
         QStringList groupNames;
         int entries = 0;
@@ -348,8 +334,8 @@ private slots:
         f->resize(900, 700);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
-        SaveShot(f->Dock(1), language == korvex::LanguageEnglish ? QStringLiteral("tree_en.png")
-                                                                 : QStringLiteral("tree_zh.png"));
+        SaveShot(f->Dock(1),
+                 language == korvex::LanguageEnglish ? QStringLiteral("tree_en.png") : QStringLiteral("tree_zh.png"));
     }
 
     void clickSelectsDropOrRackForTheMapPane_data()
@@ -362,8 +348,8 @@ private slots:
         QTest::newRow("rack 2 of drop 3") << "User I/O Map|Drop 3|Rack 2" << int(MapSelection::Rack) << 3 << 2 << 23;
         QTest::newRow("drop 12") << "User I/O Map|Drop 12" << int(MapSelection::Drop) << 12 << 0 << 912;
         QTest::newRow("drop 0") << "User I/O Map|Drop 0" << int(MapSelection::Drop) << 0 << 0 << 90;
-        QTest::newRow("rack 0 of drop 12") << "User I/O Map|Drop 12|Rack 0" << int(MapSelection::Rack) << 12 << 0
-                                           << 912;
+        QTest::newRow("rack 0 of drop 12")
+            << "User I/O Map|Drop 12|Rack 0" << int(MapSelection::Rack) << 12 << 0 << 912;
     }
     void clickSelectsDropOrRackForTheMapPane()
     {
@@ -406,12 +392,18 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("enabled");  // Add Drop, Edit Drop, Delete Drop, Add Rack, Edit Rack, Delete Rack
-        QTest::newRow("map root") << "User I/O Map" << "100000";
-        QTest::newRow("drop 0") << "User I/O Map|Drop 0" << "100100";
-        QTest::newRow("drop 3") << "User I/O Map|Drop 3" << "111100";
-        QTest::newRow("rack 0") << "User I/O Map|Drop 3|Rack 0" << "000110";
-        QTest::newRow("rack 2") << "User I/O Map|Drop 3|Rack 2" << "000111";
-        QTest::newRow("ladder code") << "Ladder Code" << "000000";
+        QTest::newRow("map root") << "User I/O Map"
+                                  << "100000";
+        QTest::newRow("drop 0") << "User I/O Map|Drop 0"
+                                << "100100";
+        QTest::newRow("drop 3") << "User I/O Map|Drop 3"
+                                << "111100";
+        QTest::newRow("rack 0") << "User I/O Map|Drop 3|Rack 0"
+                                << "000110";
+        QTest::newRow("rack 2") << "User I/O Map|Drop 3|Rack 2"
+                                << "000111";
+        QTest::newRow("ladder code") << "Ladder Code"
+                                     << "000000";
     }
     void dropAndRackCommandsFollowTheSelection()
     {
@@ -456,10 +448,8 @@ private slots:
             ServicesScope quiet;
             QVERIFY(korvex::NewProject());
             QVERIFY(korvex::AddDrop(0, 0));
-            for (int d = 1; d < 16; ++d)
-                QVERIFY(korvex::AddDrop(d, 4));
-            for (int r = 1; r < 4; ++r)
-                QVERIFY(korvex::AddRack(5, 6));
+            for (int d = 1; d < 16; ++d) QVERIFY(korvex::AddDrop(d, 4));
+            for (int r = 1; r < 4; ++r) QVERIFY(korvex::AddRack(5, 6));
         }
         CFormProjectManagerCtrl* tree = Tree(*f.frame);
         tree->RebuildMapBranch();
@@ -528,8 +518,8 @@ private slots:
         QCOMPARE(seen.drops.size(), 15);
         QCOMPARE(seen.slotCountShown, 0);
         QVERIFY(seen.slotChoiceEnabled);
-        QCOMPARE(Lines(map), (QStringList{"User I/O Map #7", "  Drop 0 #30", "    Rack 0 #28", "  Drop 5 #30",
-                                          "    Rack 0 #27"}));
+        QCOMPARE(Lines(map),
+                 (QStringList{"User I/O Map #7", "  Drop 0 #30", "    Rack 0 #28", "  Drop 5 #30", "    Rack 0 #27"}));
         QCOMPARE(recorder.TreeCodes().back(), Sent(4355, 0));
         QCOMPARE(*(recorder.TreeCodes().end() - 2), Sent(4365, 95));
 
@@ -576,8 +566,8 @@ private slots:
         Trigger(*f.frame, cmd::EditDrop);
         QVERIFY(!seen.slotChoiceEnabled);
         QVERIFY(!seen.drops.contains(QStringLiteral("5")));  // more than one free number: not its own
-        QCOMPARE(Lines(map), (QStringList{"User I/O Map #7", "  Drop 0 #30", "    Rack 0 #28", "  Drop 7 #30",
-                                          "    Rack 0 #27"}));
+        QCOMPARE(Lines(map),
+                 (QStringList{"User I/O Map #7", "  Drop 0 #30", "    Rack 0 #28", "  Drop 7 #30", "    Rack 0 #27"}));
         Click(tree, QStringLiteral("User I/O Map|Drop 7"));
         Trigger(*f.frame, cmd::DeleteDrop);
         QCOMPARE(Lines(map), (QStringList{"User I/O Map #7", "  Drop 0 #30", "    Rack 0 #28"}));
@@ -647,8 +637,7 @@ private slots:
         DoubleClick(tree, QStringLiteral("User I/O Map|Drop 0"));
         QTest::qWait(50);
         QVERIFY(!seen.seen);
-        for (const Sent& s : recorder.TreeCodes())
-            QVERIFY(s == Sent(4365, 90) || s == Sent(4355, 0));
+        for (const Sent& s : recorder.TreeCodes()) QVERIFY(s == Sent(4365, 90) || s == Sent(4355, 0));
         // Rack 0 opens the rack-mode dialog of Edit Rack with its slot count.
         DoubleClick(tree, QStringLiteral("User I/O Map|Drop 0|Rack 0"));
         QTRY_VERIFY(seen.seen);
@@ -712,8 +701,7 @@ private slots:
             const QImage cell = strip.copy(i * 16, 0, 16, 16);
             int drawn = 0;
             for (int y = 0; y < 16; ++y)
-                for (int x = 0; x < 16; ++x)
-                    drawn += cell.pixelColor(x, y) != QColor(255, 0, 255);
+                for (int x = 0; x < 16; ++x) drawn += cell.pixelColor(x, y) != QColor(255, 0, 255);
             QVERIFY2(drawn > 20, qPrintable(QStringLiteral("picture %1 is nearly empty").arg(i)));
             const QByteArray bytes(reinterpret_cast<const char*>(cell.constBits()), cell.sizeInBytes());
             QVERIFY2(!seen.contains(bytes), qPrintable(QStringLiteral("picture %1 repeats another").arg(i)));

@@ -74,7 +74,10 @@ bool CConfigTablePortAdvancedConfigDlg::Read(ConfigPortValues& v, QLineEdit** ba
     return true;
 }
 
-void CConfigTablePortAdvancedConfigDlg::Reload() { Show(LoadConfigPortValues(korvex::Project().configTable)); }
+void CConfigTablePortAdvancedConfigDlg::Reload()
+{
+    Show(LoadConfigPortValues(korvex::Project().configTable));
+}
 
 void CConfigTablePortAdvancedConfigDlg::RefreshEnabling(const shell::LinkSnapshot& link)
 {

@@ -57,9 +57,18 @@ CConfigTablePasswordDlg::CConfigTablePasswordDlg(QWidget* parent) : CConfigTable
     connect(change_, &QPushButton::clicked, this, &CConfigTablePasswordDlg::changeClicked);
 }
 
-bool CConfigTablePasswordDlg::UseDefault() const { return useDefault_->isChecked(); }
-QString CConfigTablePasswordDlg::NewPassword() const { return newPassword_->text(); }
-QString CConfigTablePasswordDlg::ConfirmPassword() const { return confirmPassword_->text(); }
+bool CConfigTablePasswordDlg::UseDefault() const
+{
+    return useDefault_->isChecked();
+}
+QString CConfigTablePasswordDlg::NewPassword() const
+{
+    return newPassword_->text();
+}
+QString CConfigTablePasswordDlg::ConfirmPassword() const
+{
+    return confirmPassword_->text();
+}
 
 void CConfigTablePasswordDlg::ShowBoxes()
 {

@@ -98,7 +98,10 @@ void CConfigTablePortConfigDlg::Read(ConfigPortValues& v) const
     v.master2 = master2_->currentIndex();
 }
 
-void CConfigTablePortConfigDlg::Reload() { Show(LoadConfigPortValues(korvex::Project().configTable)); }
+void CConfigTablePortConfigDlg::Reload()
+{
+    Show(LoadConfigPortValues(korvex::Project().configTable));
+}
 
 void CConfigTablePortConfigDlg::RefreshEnabling(const shell::LinkSnapshot& link)
 {

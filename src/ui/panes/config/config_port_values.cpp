@@ -23,18 +23,18 @@ int ListIndexOfBaud(int baudCode, int baudOffset, int listSize)
 int ParityListIndex(int parityCode)
 {
     switch (parityCode) {
-    case 0: return 2;
-    case 1: return 1;
-    default: return 0;
+        case 0: return 2;
+        case 1: return 1;
+        default: return 0;
     }
 }
 
 int ParityCodeOfListIndex(int index)
 {
     switch (index) {
-    case 0: return 2;
-    case 1: return 1;
-    default: return 0;
+        case 0: return 2;
+        case 1: return 1;
+        default: return 0;
     }
 }
 
@@ -55,7 +55,10 @@ ConfigPortValues LoadConfigPortValues(const korvex::ConfigTable& table)
     return v;
 }
 
-uint8_t ClampTiming(int value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
+uint8_t ClampTiming(int value)
+{
+    return static_cast<uint8_t>(std::clamp(value, 0, 255));
+}
 
 void ApplyConfigPortValues(const ConfigPortValues& v, korvex::ConfigTable& table)
 {

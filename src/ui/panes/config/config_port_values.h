@@ -13,7 +13,7 @@ struct ConfigPortValues {
     int parity1 = -1;  // 0 "NONE", 1 "ODD", 2 "EVEN"
     int baud2 = -1;    // port 2 offers 38400 .. 1200: index = baud code
     int parity2 = -1;
-    int master2 = 1;   // 0 "Master", 1 "Slave"
+    int master2 = 1;  // 0 "Master", 1 "Slave"
     // The timing boxes in 10 ms, as typed (OK stores at most 255).
     int slaveResponseTime = 0;
     int idleTime = 0;

@@ -34,8 +34,7 @@ std::string PasswordBytes(const QString& typed)
     const std::u16string text = typed.toStdU16String();
     if (!korvex::TryToCp936(text, bytes)) {
         bytes.clear();
-        for (char16_t c : text)
-            bytes.push_back(static_cast<char>(c & 0xFF));
+        for (char16_t c : text) bytes.push_back(static_cast<char>(c & 0xFF));
     }
     return bytes;
 }
@@ -72,8 +71,7 @@ CFormConfigTableFrm::CFormConfigTableFrm(QWidget* parent) : CPaneForm(pane::PlcC
 
 void CFormConfigTableFrm::NotifyPages(int code)
 {
-    for (CConfigTablePage* page : pages_)
-        page->OnConfigNotification(code);
+    for (CConfigTablePage* page : pages_) page->OnConfigNotification(code);
 }
 
 void CFormConfigTableFrm::OnPaneNotification(int action, const korvex::NotifyArg&)
@@ -108,20 +106,22 @@ void CFormConfigTableFrm::OnOK()
         korvex::StartWriteConfigTable(ClampTiming(values.terminateTimeout));
 }
 
-void CFormConfigTableFrm::OnCancel() { NotifyPages(configcode::Reload); }
+void CFormConfigTableFrm::OnCancel()
+{
+    NotifyPages(configcode::Reload);
+}
 
 void CFormConfigTableFrm::OnChangePassword()
 {
     const bool useDefault = password_->UseDefault();
     if (!useDefault && password_->NewPassword() != password_->ConfirmPassword()) {
-        korvex::Services().MessageBox(Lang(u"New Password And Confirm Password Do Not Equal.",
-                                           u"新密码与确认密码不一致。")
-                                          .toStdU16String(),
-                                      korvex::mb::Ok | korvex::mb::IconError);
+        korvex::Services().MessageBox(
+            Lang(u"New Password And Confirm Password Do Not Equal.", u"新密码与确认密码不一致。").toStdU16String(),
+            korvex::mb::Ok | korvex::mb::IconError);
         return;
     }
-    const std::vector<uint16_t> words = korvex::PasswordWords(
-        useDefault ? korvex::DefaultPlcPassword() : PasswordBytes(password_->NewPassword()));
+    const std::vector<uint16_t> words =
+        korvex::PasswordWords(useDefault ? korvex::DefaultPlcPassword() : PasswordBytes(password_->NewPassword()));
     if (korvex::IsOnlineActive())
         korvex::StartWritePassword({}, words);
 }

@@ -26,6 +26,12 @@ protected:
 
 // The rule of the port pages, the timing boxes, OK and Cancel: everything
 // but a running PLC on line.
-inline bool PortControlsEnabled(const shell::LinkSnapshot& link) { return !(link.online && link.running); }
+inline bool PortControlsEnabled(const shell::LinkSnapshot& link)
+{
+    return !(link.online && link.running);
+}
 // The password controls: on line and the PLC stopped.
-inline bool PasswordControlsEnabled(const shell::LinkSnapshot& link) { return link.online && !link.running; }
+inline bool PasswordControlsEnabled(const shell::LinkSnapshot& link)
+{
+    return link.online && !link.running;
+}

@@ -1,10 +1,10 @@
 #include "ui/panes/project_tree/project_manager_ctrl.h"
 
 #include <QHeaderView>
-#include <algorithm>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "core/common/project_data.h"
 #include "core/iomap/map_editor.h"
@@ -66,10 +66,19 @@ constexpr int kFunctionBox = 24;
 
 const int kMapCommands[] = {cmd::AddDrop, cmd::EditDrop, cmd::DeleteDrop, cmd::AddRack, cmd::EditRack, cmd::DeleteRack};
 
-bool IsMapCommand(int id) { return std::find(std::begin(kMapCommands), std::end(kMapCommands), id) != std::end(kMapCommands); }
+bool IsMapCommand(int id)
+{
+    return std::find(std::begin(kMapCommands), std::end(kMapCommands), id) != std::end(kMapCommands);
+}
 
-QString DropWord() { return Lang(u"Drop ", u"站 "); }
-QString RackWord() { return Lang(u"Rack ", u"背板 "); }
+QString DropWord()
+{
+    return Lang(u"Drop ", u"站 ");
+}
+QString RackWord()
+{
+    return Lang(u"Rack ", u"背板 ");
+}
 
 // The I/O map as the project holds it; the working copy of the map editor
 // equals it after every operation.
@@ -121,8 +130,8 @@ CFormProjectManagerCtrl::CFormProjectManagerCtrl(QWidget* parent) : QTreeWidget(
     Build();
 }
 
-QTreeWidgetItem* CFormProjectManagerCtrl::AddItem(QTreeWidgetItem* parent, const QString& text, int picture,
-                                                  int kind, int value)
+QTreeWidgetItem* CFormProjectManagerCtrl::AddItem(QTreeWidgetItem* parent, const QString& text, int picture, int kind,
+                                                  int value)
 {
     auto* item = new QTreeWidgetItem({text});
     item->setIcon(0, QIcon(ProjectTreePicture(picture)));
@@ -160,8 +169,7 @@ void CFormProjectManagerCtrl::Build()
             AddItem(group, text, treepic::FunctionEntry, EntryKind, entry->code);
         }
     }
-    for (int i : kExpanded)
-        FixedItem(i)->setExpanded(true);
+    for (int i : kExpanded) FixedItem(i)->setExpanded(true);
     SetBackground(kBackgroundOffline);
     setUpdatesEnabled(true);
 }
@@ -176,13 +184,13 @@ void CFormProjectManagerCtrl::SetBackground(QRgb colour)
 void CFormProjectManagerCtrl::OnPaneAction(int action, const korvex::NotifyArg& arg)
 {
     switch (action) {
-    case 1:
-        SetBackground(kBackgroundReloaded);
-        RebuildMapBranch();
-        break;
-    case 2: SetBackground(kBackgroundOffline); break;
-    case 3: commandFocus_ = static_cast<int>(arg.number); break;
-    default: break;
+        case 1:
+            SetBackground(kBackgroundReloaded);
+            RebuildMapBranch();
+            break;
+        case 2: SetBackground(kBackgroundOffline); break;
+        case 3: commandFocus_ = static_cast<int>(arg.number); break;
+        default: break;
     }
 }
 
@@ -312,29 +320,29 @@ void CFormProjectManagerCtrl::DoubleClick()
     if (!item)
         return;
     switch (item->data(0, KindRole).toInt()) {
-    case FixedKind: {
-        const FixedItemInfo& f = kFixed[item->data(0, ValueRole).toInt()];
-        if (f.notifyCode != 0)
-            korvex::UiNotify(f.notifyCode, f.argument);
-        break;
-    }
-    case EntryKind: {
-        // The block is found again by its name: the text up to the first blank.
-        const std::u16string name = item->text(0).section(QLatin1Char(' '), 0, 0).toStdU16String();
-        for (const korvex::FunctionDefinition& f : korvex::FunctionEntries()) {
-            if (f.name == name) {
-                korvex::UiNotify(korvex::notify::TreePlaceFunction, f.code);
-                break;
-            }
+        case FixedKind: {
+            const FixedItemInfo& f = kFixed[item->data(0, ValueRole).toInt()];
+            if (f.notifyCode != 0)
+                korvex::UiNotify(f.notifyCode, f.argument);
+            break;
         }
-        break;
-    }
-    case DropKind:
-        if (item->parent() == FixedItem(kUserMapItem))
-            OnCommand(cmd::EditDrop);
-        break;
-    case RackKind: OnCommand(cmd::EditRack); break;
-    default: break;
+        case EntryKind: {
+            // The block is found again by its name: the text up to the first blank.
+            const std::u16string name = item->text(0).section(QLatin1Char(' '), 0, 0).toStdU16String();
+            for (const korvex::FunctionDefinition& f : korvex::FunctionEntries()) {
+                if (f.name == name) {
+                    korvex::UiNotify(korvex::notify::TreePlaceFunction, f.code);
+                    break;
+                }
+            }
+            break;
+        }
+        case DropKind:
+            if (item->parent() == FixedItem(kUserMapItem))
+                OnCommand(cmd::EditDrop);
+            break;
+        case RackKind: OnCommand(cmd::EditRack); break;
+        default: break;
     }
 }
 
@@ -346,20 +354,20 @@ bool CFormProjectManagerCtrl::CommandEnabled(int id) const
     const bool drop = selectionKind_ == MapSelection::Drop;
     const bool rack = selectionKind_ == MapSelection::Rack;
     switch (id) {
-    case cmd::AddDrop: {
-        if (!root && !drop)
+        case cmd::AddDrop: {
+            if (!root && !drop)
+                return false;
+            for (int d = 0; d < korvex::kDrops; ++d)
+                if (RackCount(d) == 0)
+                    return true;
             return false;
-        for (int d = 0; d < korvex::kDrops; ++d)
-            if (RackCount(d) == 0)
-                return true;
-        return false;
-    }
-    case cmd::EditDrop:
-    case cmd::DeleteDrop: return drop && selectedDrop_ >= 1 && selectedDrop_ <= 15;
-    case cmd::AddRack: return (drop || rack) && korvex::ValidDrop(selectedDrop_) && RackCount(selectedDrop_) < 4;
-    case cmd::EditRack: return rack;
-    case cmd::DeleteRack: return rack && selectedRack_ >= 1 && selectedRack_ <= 3;
-    default: return false;
+        }
+        case cmd::EditDrop:
+        case cmd::DeleteDrop: return drop && selectedDrop_ >= 1 && selectedDrop_ <= 15;
+        case cmd::AddRack: return (drop || rack) && korvex::ValidDrop(selectedDrop_) && RackCount(selectedDrop_) < 4;
+        case cmd::EditRack: return rack;
+        case cmd::DeleteRack: return rack && selectedRack_ >= 1 && selectedRack_ <= 3;
+        default: return false;
     }
 }
 
@@ -405,45 +413,46 @@ void CFormProjectManagerCtrl::RunMapCommand(int id)
     int showDrop = drop;
     int showRack = 0;
     switch (id) {
-    case cmd::AddDrop:
-        if (!korvex::AddDropNeedsDialog()) {
-            changed = korvex::AddDrop(0, 0);
+        case cmd::AddDrop:
+            if (!korvex::AddDropNeedsDialog()) {
+                changed = korvex::AddDrop(0, 0);
+                showDrop = 0;
+            } else if (auto choice = AskRackMode(this, editor.FreeDropNumbers(), 0, true)) {
+                changed = korvex::AddDrop(choice->first, choice->second);
+                showDrop = choice->first;
+            }
+            break;
+        case cmd::EditDrop:
+            if (auto choice = AskRackMode(this, editor.EditDropChoices(drop), 0, false);
+                choice && choice->first != drop) {
+                changed = korvex::EditDrop(drop, choice->first);
+                showDrop = choice->first;
+            }
+            break;
+        case cmd::DeleteDrop:
+            changed = korvex::DeleteDrop(drop);
             showDrop = 0;
-        } else if (auto choice = AskRackMode(this, editor.FreeDropNumbers(), 0, true)) {
-            changed = korvex::AddDrop(choice->first, choice->second);
-            showDrop = choice->first;
+            break;
+        case cmd::AddRack: {
+            const int count = editor.RackCount(drop);
+            const int shown = selectionKind_ == MapSelection::Rack ? rack : 0;
+            if (auto choice = AskRackMode(this, {drop}, editor.SlotCount(drop, shown), true)) {
+                changed = korvex::AddRack(drop, choice->second);
+                showRack = count;
+            }
+            break;
         }
-        break;
-    case cmd::EditDrop:
-        if (auto choice = AskRackMode(this, editor.EditDropChoices(drop), 0, false); choice && choice->first != drop) {
-            changed = korvex::EditDrop(drop, choice->first);
-            showDrop = choice->first;
-        }
-        break;
-    case cmd::DeleteDrop:
-        changed = korvex::DeleteDrop(drop);
-        showDrop = 0;
-        break;
-    case cmd::AddRack: {
-        const int count = editor.RackCount(drop);
-        const int shown = selectionKind_ == MapSelection::Rack ? rack : 0;
-        if (auto choice = AskRackMode(this, {drop}, editor.SlotCount(drop, shown), true)) {
-            changed = korvex::AddRack(drop, choice->second);
-            showRack = count;
-        }
-        break;
-    }
-    case cmd::EditRack:
-        if (auto choice = AskRackMode(this, {drop}, editor.SlotCount(drop, rack), true)) {
-            changed = korvex::EditRack(drop, rack, choice->second);
-            showRack = rack;
-        }
-        break;
-    case cmd::DeleteRack:
-        changed = korvex::DeleteRack(drop, rack);
-        showRack = rack - 1;
-        break;
-    default: break;
+        case cmd::EditRack:
+            if (auto choice = AskRackMode(this, {drop}, editor.SlotCount(drop, rack), true)) {
+                changed = korvex::EditRack(drop, rack, choice->second);
+                showRack = rack;
+            }
+            break;
+        case cmd::DeleteRack:
+            changed = korvex::DeleteRack(drop, rack);
+            showRack = rack - 1;
+            break;
+        default: break;
     }
     if (!changed)
         return;

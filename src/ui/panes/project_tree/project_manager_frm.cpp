@@ -27,9 +27,15 @@ void CFormProjectManagerFrm::OnPaneNotification(int action, const korvex::Notify
     tree_->OnPaneAction(action, arg);
 }
 
-bool CFormProjectManagerFrm::OnCommand(int id) { return tree_->OnCommand(id); }
+bool CFormProjectManagerFrm::OnCommand(int id)
+{
+    return tree_->OnCommand(id);
+}
 
-std::optional<CommandState> CFormProjectManagerFrm::CommandUpdate(int id) const { return tree_->CommandUpdate(id); }
+std::optional<CommandState> CFormProjectManagerFrm::CommandUpdate(int id) const
+{
+    return tree_->CommandUpdate(id);
+}
 
 void CFormProjectManagerFrm::paintEvent(QPaintEvent*)
 {

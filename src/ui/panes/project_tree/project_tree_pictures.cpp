@@ -20,7 +20,10 @@ const QColor kBase(225, 220, 200);
 
 using Draw = std::function<void(QPainter&)>;
 
-QPen Pen(const QColor& c) { return QPen(c, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin); }
+QPen Pen(const QColor& c)
+{
+    return QPen(c, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+}
 
 Draw FromIcon(const QIcon& icon)
 {
@@ -70,92 +73,98 @@ void RackBase(QPainter& p, int slotCount)
     p.drawRect(QRectF(0.5, 3.5, 15, 9));
     const qreal width = 14.0 / (slotCount + 1);
     p.fillRect(QRectF(1.5, 4.5, width, 7.5), kBlue);  // the CPU
-    for (int s = 0; s < slotCount; ++s)
-        p.fillRect(QRectF(1.5 + (s + 1) * width + 0.5, 5.5, width - 1, 6), kGreen);
+    for (int s = 0; s < slotCount; ++s) p.fillRect(QRectF(1.5 + (s + 1) * width + 0.5, 5.5, width - 1, 6), kGreen);
 }
 
 Draw Picture(int index)
 {
     switch (index) {
-    case 0:  // Project
-        return [](QPainter& p) {
-            Folder(p, QColor(120, 160, 220));
-            p.drawPixmap(6, 5, PaneIcon(4).pixmap(10, 10));
-        };
-    case 1: return [](QPainter& p) { Gear(p, QPointF(8, 8), 7, kYellow); };
-    case 2: return FromIcon(CommandIcon(cmd::PcPort));
-    case 3:
-        return [](QPainter& p) {
-            p.drawPixmap(0, 0, CommandIcon(cmd::PcPort).pixmap(16, 16));
-            Gear(p, QPointF(11.5, 11.5), 4.5, kYellow);
-        };
-    case 4: return FromIcon(PaneIcon(2));
-    case 5: return FromIcon(PaneIcon(4));
-    case 6:  // Tool: a toolbox
-        return [](QPainter& p) {
-            p.setPen(Pen(kInk));
-            p.setBrush(QColor(200, 60, 50));
-            p.drawRect(QRectF(1.5, 5.5, 13, 8));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(QRectF(5.5, 2.5, 5, 3));
-            p.drawLine(QPointF(1.5, 8.5), QPointF(14.5, 8.5));
-            p.fillRect(QRectF(7, 8, 2, 2), kYellow);
-        };
-    case 7: return FromIcon(PaneIcon(5));
-    case 8: return FromIcon(PaneIcon(7));
-    case 9: return FromIcon(PaneIcon(3));
-    case 10: return [](QPainter& p) { Folder(p); };
-    case 11: return FromIcon(PaneIcon(6));
-    case 12: return FromIcon(PaneIcon(8));
-    case 13: return FromIcon(PaneIcon(9));
-    case 14: return FromIcon(PaneIcon(10));
-    case 15:  // Instruction: a book
-        return [](QPainter& p) {
-            p.setPen(Pen(kInk));
-            p.setBrush(kBlue);
-            p.drawRect(QRectF(2.5, 1.5, 11, 13));
-            p.setBrush(kPaper);
-            p.drawRect(QRectF(4.5, 1.5, 9, 11));
-            p.setPen(Pen(kBlue));
-            p.drawLine(QPointF(6, 4.5), QPointF(12, 4.5));
-            p.drawLine(QPointF(6, 7.5), QPointF(11, 7.5));
-        };
-    case 16:  // Bit Logic: a contact beside a coil
-        return [](QPainter& p) {
-            p.setPen(Pen(kInk));
-            p.drawLine(QPointF(0, 8.5), QPointF(3, 8.5));
-            p.drawLine(QPointF(3.5, 5), QPointF(3.5, 12));
-            p.drawLine(QPointF(6.5, 5), QPointF(6.5, 12));
-            p.drawLine(QPointF(7, 8.5), QPointF(9, 8.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(QRectF(9.5, 5.5, 5, 6));
-        };
-    case 17: case 18: case 19: case 20: case 21: case 22: case 23:
-        // The element tools in ElementKind order of the toolbar: Open Contact .. Down Pulse Coil.
-        return FromIcon(CommandIcon(cmd::ToolFirst + 1 + (index - 17)));
-    case 24: return FromIcon(CommandIcon(cmd::ToolFirst + 8));
-    case treepic::FunctionGroup:
-        return [](QPainter& p) {
-            Folder(p);
-            Block(p, QRectF(7.5, 7.5, 7, 7), kPaper);
-        };
-    case treepic::FunctionEntry: return [](QPainter& p) { Block(p, QRectF(3.5, 2.5, 9, 11), QColor(235, 240, 250)); };
-    case treepic::Rack4: return [](QPainter& p) { RackBase(p, 4); };
-    case treepic::Rack6: return [](QPainter& p) { RackBase(p, 6); };
-    case treepic::RackOther: return [](QPainter& p) { RackBase(p, 8); };
-    case treepic::Drop:  // a station: a cabinet with a rack in it
-        return [](QPainter& p) {
-            p.setPen(Pen(kInk));
-            p.setBrush(QColor(200, 215, 235));
-            p.drawRect(QRectF(1.5, 1.5, 13, 13));
-            p.setBrush(kBase);
-            p.drawRect(QRectF(3.5, 4.5, 9, 4));
-            p.drawRect(QRectF(3.5, 10.5, 9, 2));
-            p.fillRect(QRectF(4, 5, 2, 3.5), kBlue);
-            p.fillRect(QRectF(7, 5.5, 1.5, 3), kGreen);
-            p.fillRect(QRectF(9.5, 5.5, 1.5, 3), kGreen);
-        };
-    default: return {};
+        case 0:  // Project
+            return [](QPainter& p) {
+                Folder(p, QColor(120, 160, 220));
+                p.drawPixmap(6, 5, PaneIcon(4).pixmap(10, 10));
+            };
+        case 1: return [](QPainter& p) { Gear(p, QPointF(8, 8), 7, kYellow); };
+        case 2: return FromIcon(CommandIcon(cmd::PcPort));
+        case 3:
+            return [](QPainter& p) {
+                p.drawPixmap(0, 0, CommandIcon(cmd::PcPort).pixmap(16, 16));
+                Gear(p, QPointF(11.5, 11.5), 4.5, kYellow);
+            };
+        case 4: return FromIcon(PaneIcon(2));
+        case 5: return FromIcon(PaneIcon(4));
+        case 6:  // Tool: a toolbox
+            return [](QPainter& p) {
+                p.setPen(Pen(kInk));
+                p.setBrush(QColor(200, 60, 50));
+                p.drawRect(QRectF(1.5, 5.5, 13, 8));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(QRectF(5.5, 2.5, 5, 3));
+                p.drawLine(QPointF(1.5, 8.5), QPointF(14.5, 8.5));
+                p.fillRect(QRectF(7, 8, 2, 2), kYellow);
+            };
+        case 7: return FromIcon(PaneIcon(5));
+        case 8: return FromIcon(PaneIcon(7));
+        case 9: return FromIcon(PaneIcon(3));
+        case 10: return [](QPainter& p) { Folder(p); };
+        case 11: return FromIcon(PaneIcon(6));
+        case 12: return FromIcon(PaneIcon(8));
+        case 13: return FromIcon(PaneIcon(9));
+        case 14: return FromIcon(PaneIcon(10));
+        case 15:  // Instruction: a book
+            return [](QPainter& p) {
+                p.setPen(Pen(kInk));
+                p.setBrush(kBlue);
+                p.drawRect(QRectF(2.5, 1.5, 11, 13));
+                p.setBrush(kPaper);
+                p.drawRect(QRectF(4.5, 1.5, 9, 11));
+                p.setPen(Pen(kBlue));
+                p.drawLine(QPointF(6, 4.5), QPointF(12, 4.5));
+                p.drawLine(QPointF(6, 7.5), QPointF(11, 7.5));
+            };
+        case 16:  // Bit Logic: a contact beside a coil
+            return [](QPainter& p) {
+                p.setPen(Pen(kInk));
+                p.drawLine(QPointF(0, 8.5), QPointF(3, 8.5));
+                p.drawLine(QPointF(3.5, 5), QPointF(3.5, 12));
+                p.drawLine(QPointF(6.5, 5), QPointF(6.5, 12));
+                p.drawLine(QPointF(7, 8.5), QPointF(9, 8.5));
+                p.setBrush(Qt::NoBrush);
+                p.drawEllipse(QRectF(9.5, 5.5, 5, 6));
+            };
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+        case 22:
+        case 23:
+            // The element tools in ElementKind order of the toolbar: Open Contact .. Down Pulse Coil.
+            return FromIcon(CommandIcon(cmd::ToolFirst + 1 + (index - 17)));
+        case 24: return FromIcon(CommandIcon(cmd::ToolFirst + 8));
+        case treepic::FunctionGroup:
+            return [](QPainter& p) {
+                Folder(p);
+                Block(p, QRectF(7.5, 7.5, 7, 7), kPaper);
+            };
+        case treepic::FunctionEntry:
+            return [](QPainter& p) { Block(p, QRectF(3.5, 2.5, 9, 11), QColor(235, 240, 250)); };
+        case treepic::Rack4: return [](QPainter& p) { RackBase(p, 4); };
+        case treepic::Rack6: return [](QPainter& p) { RackBase(p, 6); };
+        case treepic::RackOther: return [](QPainter& p) { RackBase(p, 8); };
+        case treepic::Drop:  // a station: a cabinet with a rack in it
+            return [](QPainter& p) {
+                p.setPen(Pen(kInk));
+                p.setBrush(QColor(200, 215, 235));
+                p.drawRect(QRectF(1.5, 1.5, 13, 13));
+                p.setBrush(kBase);
+                p.drawRect(QRectF(3.5, 4.5, 9, 4));
+                p.drawRect(QRectF(3.5, 10.5, 9, 2));
+                p.fillRect(QRectF(4, 5, 2, 3.5), kBlue);
+                p.fillRect(QRectF(7, 5.5, 1.5, 3), kGreen);
+                p.fillRect(QRectF(9.5, 5.5, 1.5, 3), kGreen);
+            };
+        default: return {};
     }
 }
 
@@ -198,8 +207,8 @@ QPixmap ProjectTreePicture(int index)
 int RackPicture(int slotCount)
 {
     switch (slotCount) {
-    case 4: return treepic::Rack4;
-    case 6: return treepic::Rack6;
-    default: return treepic::RackOther;
+        case 4: return treepic::Rack4;
+        case 6: return treepic::Rack6;
+        default: return treepic::RackOther;
     }
 }

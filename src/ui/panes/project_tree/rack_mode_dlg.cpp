@@ -31,8 +31,8 @@ const Mode kModes[3] = {
 
 }  // namespace
 
-CUserMapSelectDropRackDlg::CUserMapSelectDropRackDlg(const QVector<int>& drops, int slotCount,
-                                                     bool slotCountChoosable, QWidget* owner)
+CUserMapSelectDropRackDlg::CUserMapSelectDropRackDlg(const QVector<int>& drops, int slotCount, bool slotCountChoosable,
+                                                     QWidget* owner)
     : QDialog(owner)
 {
     setObjectName(QStringLiteral("RackModeDlg"));
@@ -41,8 +41,7 @@ CUserMapSelectDropRackDlg::CUserMapSelectDropRackDlg(const QVector<int>& drops, 
 
     drop_ = new QComboBox(this);
     drop_->setObjectName(QStringLiteral("dropNumber"));
-    for (int d : drops)
-        drop_->addItem(QString::number(d));
+    for (int d : drops) drop_->addItem(QString::number(d));
     drop_->setCurrentIndex(drops.isEmpty() ? -1 : 0);
 
     auto* modeBox = new QGroupBox(Lang(u"Rack Mode", u"背板模式"), this);
@@ -91,7 +90,10 @@ int CUserMapSelectDropRackDlg::Drop() const
     return ok ? drop : -1;
 }
 
-int CUserMapSelectDropRackDlg::SlotCount() const { return std::max(group_->checkedId(), 0); }
+int CUserMapSelectDropRackDlg::SlotCount() const
+{
+    return std::max(group_->checkedId(), 0);
+}
 
 void CUserMapSelectDropRackDlg::ChooseSlotCount(int slotCount)
 {
@@ -103,7 +105,6 @@ void CUserMapSelectDropRackDlg::ChooseSlotCount(int slotCount)
 void CUserMapSelectDropRackDlg::ShowDescription()
 {
     for (int i = 0; i < 3; ++i)
-        descriptions_[i]->setText(buttons_[i]->isChecked()
-                                      ? Lang(kModes[i].englishDescription, kModes[i].chineseDescription)
-                                      : QString());
+        descriptions_[i]->setText(
+            buttons_[i]->isChecked() ? Lang(kModes[i].englishDescription, kModes[i].chineseDescription) : QString());
 }

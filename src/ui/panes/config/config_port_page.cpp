@@ -17,6 +17,7 @@ QComboBox* List(QWidget* parent, const QString& name, const QStringList& items)
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
     box->addItems(items);
+    box->setMinimumWidth(110);  // the lists of a group line up
     return box;
 }
 
@@ -33,6 +34,7 @@ QGroupBox* PortGroup(QWidget* parent, const QString& title, QComboBox* baud, QCo
 {
     auto* group = new QGroupBox(title, parent);
     auto* form = new QFormLayout(group);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     form->addRow(Lang(u"Baud Rate:", u"波特率:"), baud);
     form->addRow(Lang(u"Parity:", u"校验:"), parity);
     form->addRow(Lang(u"Master/Slave:", u"主/从:"), master);

@@ -20,6 +20,7 @@
 #include "ui/panes/config/config_sysinfo_page.h"
 #include "ui/shell/command_table.h"
 #include "ui/shell/pane_factory.h"
+#include "ui/shell/ui_font.h"
 #include "ui/shell/ui_text.h"
 
 namespace {
@@ -43,6 +44,8 @@ std::string PasswordBytes(const QString& typed)
 
 CFormConfigTableFrm::CFormConfigTableFrm(QWidget* parent) : CPaneForm(pane::PlcConfiguration, parent)
 {
+    // The pages use the panes' small text font, as dialog pages inside a pane do.
+    setFont(NormalLadderFont());
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("ConfigTabs"));
     port_ = new CConfigTablePortConfigDlg(tabs_);

@@ -26,6 +26,10 @@ public:
     // The drop number parsed from the combo text and the chosen slot count.
     RackModeChoice Choice() const;
     void ChooseSlots(int slotCount);
+    // The same one value at a time, as the project tree's commands read them.
+    int Drop() const { return Choice().drop; }
+    int SlotCount() const { return Choice().slotCount; }
+    void ChooseSlotCount(int slotCount) { ChooseSlots(slotCount); }
 
     static std::optional<RackModeChoice> Ask(const std::vector<int>& drops, int slotCount, bool slotsEnabled,
                                              QWidget* owner);

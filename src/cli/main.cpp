@@ -97,7 +97,7 @@ int RunCommand(const cli::Command& c, int argc, char* argv[], int first)
         else
             arguments.emplace_back(argv[i]);
     }
-    if (arguments.size() != c.argumentCount) {
+    if (arguments.size() < c.argumentCount || arguments.size() > c.argumentCount + c.optionalCount) {
         std::fprintf(stderr, "korvex-cli: %s takes %s\n", c.name, c.arguments);
         return cli::kExitUsage;
     }

@@ -180,6 +180,14 @@ void CellReader::Read(const std::vector<Token>& t)
         Expected(msg::TextElement);
     if (IsCoil(*kind) != (x == kCoilColumn))
         Expected(msg::TextElementColumn);
+    // Nothing may stand in the rows a block above takes.
+    for (int up = 1; up <= 2 && y - up >= 0; ++up) {
+        const Cell& above = network_.cell(x, y - up);
+        const FunctionDefinition* f =
+            above.kind == ElementKind::FunctionBlock ? FindFunction(FunctionCode(above)) : nullptr;
+        if (f && f->height > up)
+            Expected(msg::TextBlockFits);
+    }
     c.kind = *kind;
     if (IsContact(*kind) || IsCoil(*kind)) {
         if (end != 3)

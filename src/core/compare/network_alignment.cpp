@@ -151,14 +151,17 @@ std::vector<NetworkPairing> AlignNetworks(const std::vector<uint64_t>& before, c
 
     std::vector<Step> steps;
     if (!EditScript(before.data() + head, n, after.data() + head, m, maxEdits, steps)) {
-        steps.clear();
-        // Too many edits to search: every network in the middle is paired by position.
-        for (size_t i = 0; i < std::max(n, m); ++i) {
-            if (i < n)
-                steps.push_back(Step::Remove);
+        // Too many edits to search: the middle is paired by position.
+        std::vector<NetworkPairing> out;
+        for (size_t k = 0; k < std::max(n, m); ++k) {
+            if (k < n && k < m)
+                out.push_back({NetworkPairing::Kind::Changed, head + k, head + k});
+            else if (k < n)
+                out.push_back({NetworkPairing::Kind::Removed, head + k, 0});
+            else
+                out.push_back({NetworkPairing::Kind::Added, 0, head + k});
         }
-        for (size_t i = 0; i < m; ++i)
-            steps.push_back(Step::Add);
+        return out;
     }
     std::vector<NetworkPairing> out;
     size_t i = head, j = head;

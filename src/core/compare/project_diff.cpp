@@ -12,12 +12,13 @@ namespace {
 using Kind = NetworkPairing::Kind;
 
 // All lines of a network as the diff shows them: its comment first.
-std::vector<std::string> AllLines(const NetworkText& n, bool comments)
+std::vector<std::string> AllLines(const NetworkText& n, const ConfigTable& config, bool comments)
 {
     std::vector<std::string> lines;
     if (comments && !n.comment.empty())
         lines.push_back(n.comment);
-    lines.insert(lines.end(), n.lines.begin(), n.lines.end());
+    const std::vector<std::string> cells = NetworkLines(n.code, config);
+    lines.insert(lines.end(), cells.begin(), cells.end());
     return lines;
 }
 
@@ -90,7 +91,12 @@ std::vector<std::vector<uint16_t>> SplitNetworks(const std::vector<uint16_t>& wo
     return out;
 }
 
-ProjectDifference DiffProjectTexts(const ProjectText& a, const ProjectText& b, DiffScope scope)
+namespace {
+
+// Networks are lined up by their code and comment; only those that differ
+// are turned into cell lines.
+ProjectDifference DiffTexts(const ProjectText& a, const ConfigTable& configA, const ProjectText& b,
+                            const ConfigTable& configB, DiffScope scope)
 {
     ProjectDifference d;
     auto keys = [&](const ProjectText& p) {
@@ -106,10 +112,15 @@ ProjectDifference DiffProjectTexts(const ProjectText& a, const ProjectText& b, D
         return k;
     };
     std::vector<std::vector<std::string>> linesA(a.networks.size()), linesB(b.networks.size());
+    std::vector<bool> doneA(a.networks.size()), doneB(b.networks.size());
     auto lines = [&](std::vector<std::vector<std::string>>& cache, const ProjectText& p, size_t i)
         -> const std::vector<std::string>& {
-        if (cache[i].empty())
-            cache[i] = AllLines(p.networks[i], scope.comments);
+        const bool first = &p == &a;
+        std::vector<bool>& done = first ? doneA : doneB;
+        if (!done[i]) {
+            cache[i] = AllLines(p.networks[i], first ? configA : configB, scope.comments);
+            done[i] = true;
+        }
         return cache[i];
     };
     const auto pairings = AlignNetworks(keys(a), keys(b), [&](size_t i, size_t j) {
@@ -151,9 +162,11 @@ ProjectDifference DiffProjectTexts(const ProjectText& a, const ProjectText& b, D
     return d;
 }
 
+}  // namespace
+
 ProjectDifference DiffProjects(const ProjectTables& a, const ProjectTables& b, DiffScope scope)
 {
-    return DiffProjectTexts(BuildProjectText(a), BuildProjectText(b), scope);
+    return DiffTexts(BuildProjectText(a, false), a.configTable, BuildProjectText(b, false), b.configTable, scope);
 }
 
 std::vector<std::string> DiffReport(const ProjectDifference& d)

@@ -41,7 +41,6 @@ struct DiffScope {
 };
 
 ProjectDifference DiffProjects(const ProjectTables& first, const ProjectTables& second, DiffScope scope = {});
-ProjectDifference DiffProjectTexts(const ProjectText& first, const ProjectText& second, DiffScope scope = {});
 
 // The report, one line each: "+ network 3", "- network 5", "~ network 7"
 // (or "~ network 7 -> 8" when the numbers differ) followed by the cell

@@ -54,8 +54,10 @@ struct ProjectText {
 // The first line of every text.
 inline constexpr std::string_view kTextFormatLine = "format korvex-project 1";
 
-// The sections of `tables`. Function blocks are named from the loaded catalogue.
-ProjectText BuildProjectText(const ProjectTables& tables);
+// The sections of `tables`. Function blocks are named from the loaded
+// catalogue. Without `networkLines` the networks carry only their code and
+// comment (what a comparison needs to line them up).
+ProjectText BuildProjectText(const ProjectTables& tables, bool networkLines = true);
 std::string RenderProjectText(const ProjectText& text);
 // Both at once: the text `korvex-cli export` writes.
 std::string ProjectToText(const ProjectTables& tables);

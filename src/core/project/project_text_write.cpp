@@ -106,7 +106,7 @@ void MapLines(const std::vector<uint16_t>& map, std::vector<TextLine>& out)
     }
 }
 
-void NetworkSection(const ProjectTables& t, ProjectText& out)
+void NetworkSection(const ProjectTables& t, bool lines, ProjectText& out)
 {
     const std::vector<uint16_t>& words = t.ladderCode;
     size_t count = 0;
@@ -118,7 +118,8 @@ void NetworkSection(const ProjectTables& t, ProjectText& out)
         n.code.assign(words.begin() + static_cast<long>(i), words.begin() + static_cast<long>(end));
         if (auto it = t.networkComments.find(static_cast<uint32_t>(count)); it != t.networkComments.end())
             n.comment = "comment " + Quote(it->second);
-        n.lines = NetworkLines(n.code, t.configTable);
+        if (lines)
+            n.lines = NetworkLines(n.code, t.configTable);
         out.networks.push_back(std::move(n));
         ++count;
         i = end;
@@ -169,7 +170,7 @@ std::vector<std::string> NetworkLines(const std::vector<uint16_t>& code, const C
     return {CodeLine(code)};
 }
 
-ProjectText BuildProjectText(const ProjectTables& t)
+ProjectText BuildProjectText(const ProjectTables& t, bool networkLines)
 {
     ProjectText out;
     HeaderLines(t, out.header);
@@ -178,7 +179,7 @@ ProjectText BuildProjectText(const ProjectTables& t)
     LatchLines(t, out.latch);
     MapLines(t.userMap, out.userMap);
     MapLines(t.systemMap, out.systemMap);
-    NetworkSection(t, out);
+    NetworkSection(t, networkLines, out);
     CommentLines(t, out.referenceComments);
     PageLines(t, out.statusPages);
     return out;

@@ -9,6 +9,7 @@
 #include "core/common/language.h"
 #include "core/common/ui_notify.h"
 #include "core/project/link_settings.h"
+#include "ui/shell/autosave.h"
 #include "ui/shell/core_operations.h"
 #include "ui/shell/ladder_app.h"
 #include "ui/shell/main_frame.h"
@@ -84,9 +85,13 @@ int main(int argc, char* argv[])
     // The device saved before --simulator, put back at the end so the option
     // does not change the user's settings file.
     std::string savedDevice = korvex::Settings().device;
-    QTimer::singleShot(0, frame, [frame, project, useSimulator = parser.isSet(simulator)] {
+    QTimer::singleShot(0, frame, [frame, project, shot, useSimulator = parser.isSet(simulator)] {
         if (useSimulator)
             frame->UseSimulator();
+        // A run that ended without saving or closing may have left recovery
+        // copies; a restored one takes the place of the project named here.
+        if (!shot && CAutosave::OfferRecovery())
+            return;
         if (!project.isEmpty() && coreops::OpenProject(project.toStdU16String()))
             korvex::UiNotify(korvex::notify::ProjectReplaced);
     });

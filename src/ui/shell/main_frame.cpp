@@ -19,6 +19,7 @@
 #include "core/common/ui_services.h"
 #include "core/link/link_state.h"
 #include "ui/dialogs/progress_dlg.h"
+#include "ui/shell/autosave.h"
 #include "ui/shell/command_ids.h"
 #include "ui/shell/command_table.h"
 #include "ui/shell/icons.h"
@@ -46,7 +47,7 @@ const int kEditBar[] = {cmd::Undo,         cmd::Redo,         0,
                         cmd::DeleteRow,    cmd::InsertRow,    cmd::DeleteColumn,
                         cmd::InsertColumn, 0,                 cmd::DeleteNetwork,
                         cmd::InsertNetwork, cmd::PrintLadder};
-const int kPlcBar[] = {cmd::OpenFromPlc, cmd::SaveToPlc, 0, cmd::ConnectPlc, cmd::DisconnectPlc, 0,
+const int kPlcBar[] = {cmd::OpenFromPlc, cmd::SaveToPlc, cmd::CompareWithPlc, 0, cmd::ConnectPlc, cmd::DisconnectPlc, 0,
                        cmd::RunPlc,      cmd::StopPlc,   0, cmd::WriteFlash};
 const int kMapBar[] = {cmd::AddDrop, cmd::EditDrop, cmd::DeleteDrop, cmd::AddRack,
                        cmd::EditRack, cmd::DeleteRack, cmd::DeleteSlot};
@@ -123,6 +124,7 @@ bool CMainFrame::Create()
     status_->Refresh();
     UpdateCommandUi();
     timer0_.start(200, this);
+    autosave_ = new CAutosave(this);
     return true;
 }
 
@@ -330,6 +332,9 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     closeApproved_ = false;
+    // Whatever was not saved, the user chose so: no recovery copy stays.
+    if (autosave_)
+        autosave_->ProjectClosed();
     SaveLayout();
     timer0_.stop();
     if (progress_)

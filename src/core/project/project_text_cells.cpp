@@ -42,8 +42,11 @@ std::string FunctionToken(uint32_t code)
     return "=" + std::to_string(code);
 }
 
-std::string BitText(BitAddress bit, uint32_t inputs)
+std::string BitText(ElementKind kind, BitAddress bit, uint32_t inputs)
 {
+    // A coil on an input's address has no reference text of its own.
+    if (bit < inputs && IsCoil(kind))
+        return "$" + std::to_string(bit);
     if (bit < inputs)
         return NumberedReference('1', bit + 1);
     return NumberedReference('0', bit - inputs + 1);
@@ -84,7 +87,7 @@ std::string CellLine(const Network& n, int x, int y, uint32_t inputs, const Refe
         line.push_back(letter);
     }
     if (IsContact(c.kind) || IsCoil(c.kind)) {
-        line += " " + BitText(c.ref, inputs);
+        line += " " + BitText(c.kind, c.ref, inputs);
     } else if (c.kind == ElementKind::FunctionBlock) {
         const uint32_t code = FunctionCode(c);
         line += " " + FunctionToken(code);
@@ -198,7 +201,8 @@ void CellReader::Read(const std::vector<Token>& t)
         if (!t[2].quoted && ParseNumberedReference(ref, '1', number) && !IsCoil(*kind) && number >= 1 &&
             number <= inputs_)
             c.ref = number - 1;
-        else if (!t[2].quoted && ParseNumberedReference(ref, '0', number) && number >= 1)
+        else if (!t[2].quoted && ParseNumberedReference(ref, '0', number) && number >= 1 &&
+                 inputs_ + number - 1 <= 0xFFFF)
             c.ref = inputs_ + number - 1;
         else if (!t[2].quoted && ref.size() > 1 && ref[0] == '$' &&
                  ParseUnsigned(std::string_view(ref).substr(1), 0xFFFF, raw))
@@ -255,7 +259,7 @@ void CellReader::Read(const std::vector<Token>& t)
         if (p.quoted)
             Expected(msg::TextParameter);
         if (k == 0 && IsModuleBlock(code)) {
-            if (!ParseUnsigned(p.text, 0xFFFF, raw))
+            if (!ParseUnsigned(p.text, 0xFFFFFFFFu, raw))
                 Expected(msg::TextParameter);
             c.params.push_back(static_cast<uint32_t>(raw));
         } else if (p.text == "-") {

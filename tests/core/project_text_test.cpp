@@ -213,6 +213,11 @@ TEST_F(ProjectTextTest, AHandWrittenNetworkGetsItsWiresBodiesAndCode)
                              "  1,0 F CTU #100 40002  ; counts boxes\n"
                              "  10,0 O 00003\n";
     const ProjectTables t = ProjectFromText(text);
+    // Line ends and a byte order mark from another editor change nothing.
+    std::string crlf = "\xEF\xBB\xBF";
+    for (char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(ProjectFromText(crlf).ladderCode, t.ladderCode);
     Network n;
     n.code = t.ladderCode;
     DecodeNetwork(n);

@@ -18,6 +18,7 @@
 #include "core/common/text_conv.h"
 #include "core/common/ui_services.h"
 #include "core/project/project_file.h"
+#include "core/project/project_operations.h"
 #include "core/project/recovery.h"
 #include "support/test_support.h"
 #include "ui/shell/autosave.h"

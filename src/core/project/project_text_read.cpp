@@ -50,7 +50,9 @@ public:
     ProjectTables Read(std::string_view text)
     {
         bool sawFormat = false;
-        for (size_t at = 0; at <= text.size();) {
+        // An editor may have put a byte order mark in front.
+        const size_t first = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+        for (size_t at = first; at <= text.size();) {
             size_t end = text.find('\n', at);
             if (end == std::string_view::npos)
                 end = text.size();

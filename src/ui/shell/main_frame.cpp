@@ -47,7 +47,7 @@ const int kEditBar[] = {cmd::Undo,         cmd::Redo,         0,
                         cmd::DeleteRow,    cmd::InsertRow,    cmd::DeleteColumn,
                         cmd::InsertColumn, 0,                 cmd::DeleteNetwork,
                         cmd::InsertNetwork, cmd::PrintLadder};
-const int kPlcBar[] = {cmd::OpenFromPlc, cmd::SaveToPlc, cmd::CompareWithPlc, 0, cmd::ConnectPlc, cmd::DisconnectPlc, 0,
+const int kPlcBar[] = {cmd::OpenFromPlc, cmd::SaveToPlc, 0, cmd::ConnectPlc, cmd::DisconnectPlc, 0,
                        cmd::RunPlc,      cmd::StopPlc,   0, cmd::WriteFlash};
 const int kMapBar[] = {cmd::AddDrop, cmd::EditDrop, cmd::DeleteDrop, cmd::AddRack,
                        cmd::EditRack, cmd::DeleteRack, cmd::DeleteSlot};
@@ -205,8 +205,8 @@ void CMainFrame::CreateMenus()
     addSub(Lang(u"Panes", u"窗格"), cmd::ShowPaneFirst, cmd::ShowPaneLast);
 
     AddMenu(QStringLiteral("&PLC"),
-            {cmd::OpenFromPlc, cmd::SaveToPlc, 0, cmd::ConnectPlc, cmd::DisconnectPlc, 0, cmd::RunPlc, cmd::StopPlc,
-             0, cmd::UpdateIoMap, cmd::SetPlcTime, cmd::WriteFlash, 0, cmd::PcPort, cmd::PcAdvanced});
+            {cmd::OpenFromPlc, cmd::SaveToPlc, cmd::CompareWithPlc, 0, cmd::ConnectPlc, cmd::DisconnectPlc, 0,
+             cmd::RunPlc, cmd::StopPlc, 0, cmd::UpdateIoMap, cmd::SetPlcTime, cmd::WriteFlash, 0, cmd::PcPort, cmd::PcAdvanced});
     AddMenu(Lang(u"&Language", u"语言(&L)"), {cmd::English, cmd::Chinese});
     AddMenu(Lang(u"&Help", u"帮助(&H)"), {cmd::About});
 }

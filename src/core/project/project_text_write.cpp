@@ -187,8 +187,27 @@ ProjectText BuildProjectText(const ProjectTables& t, bool networkLines)
 
 std::string RenderProjectText(const ProjectText& p)
 {
+    // The size first, so the text is built in one piece of memory.
+    size_t size = kTextFormatLine.size() + 64;
+    auto count = [&size](const std::vector<TextLine>& lines) {
+        for (const auto& l : lines)
+            size += l.line.size() + 4;
+        size += 1;
+    };
+    for (const auto* lines : {&p.header, &p.config, &p.pulse, &p.latch, &p.userMap, &p.systemMap,
+                              &p.strayNetworkComments, &p.referenceComments})
+        count(*lines);
+    for (const auto& n : p.networks) {
+        size += 20 + n.comment.size() + 3;
+        for (const auto& l : n.lines)
+            size += l.size() + 3;
+    }
+    for (const auto& page : p.statusPages) {
+        size += page.head.size() + 2;
+        count(page.items);
+    }
     std::string out;
-    out.reserve(64 * 1024);
+    out.reserve(size);
     Append(out, kTextFormatLine);
     auto section = [&](const std::vector<TextLine>& lines) {
         if (lines.empty())

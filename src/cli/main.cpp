@@ -67,7 +67,11 @@ void Usage(std::FILE* out)
                out);
     for (const auto& c : cli::Commands()) {
         std::string head = std::string(c.name) + " " + c.arguments;
-        std::fprintf(out, "  %-14s %s\n", head.c_str(), c.summary);
+        // A long head gets a line of its own, as the link commands' do.
+        if (head.size() > 14)
+            std::fprintf(out, "  %s\n  %-14s %s\n", head.c_str(), "", c.summary);
+        else
+            std::fprintf(out, "  %-14s %s\n", head.c_str(), c.summary);
     }
     cli::LinkUsage(out);
 }

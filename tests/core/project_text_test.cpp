@@ -201,6 +201,50 @@ TEST_F(ProjectTextTest, ChineseInterfaceNamesTheLineInChinese)
     SetLanguage(LanguageEnglish);
 }
 
+// Texts changed at random: each either fails naming a line, or reads into
+// tables whose own text reads back to the same file.
+TEST_F(ProjectTextTest, ChangedTextsFailWithALineOrReadBackTheSame)
+{
+    size_t failed = 0, accepted = 0;
+    for (uint32_t seed = 1; seed <= 500; ++seed) {
+        SCOPED_TRACE(seed);
+        test::ProjectGenerator g(seed);
+        std::string text = ProjectToText(test::TablesOfFile(g.FileOf(g.Make())));
+        static const std::string kPieces[] = {" ", "\n", "\"", "\\", ";", "0", "9", "A", "F", "V", ",", "-",
+                                              "$", "@", "#", "=", "\n  ", "network 0\n", "\xE4\xB8"};
+        for (int k = g.Chance(80) ? 1 : 3; k > 0; --k) {
+            const size_t at = static_cast<size_t>(g.Below(static_cast<int>(text.size())));
+            const std::string& piece = kPieces[static_cast<size_t>(g.Below(std::size(kPieces)))];
+            if (g.Chance(50))
+                text.replace(at, 1, piece);
+            else
+                text.insert(at, piece);
+        }
+        ProjectTables t;
+        try {
+            t = ProjectFromText(text);
+        } catch (const ErrorText& e) {
+            EXPECT_EQ(ToUtf8(e.text()).rfind("Line ", 0), 0u) << ToUtf8(e.text());
+            ++failed;
+            continue;
+        }
+        ++accepted;
+        std::vector<uint8_t> image;
+        try {
+            image = SerialiseProject(t);
+        } catch (const ErrorText&) {
+            continue;  // text the file cannot hold (a lone byte of a character): the save refuses it
+        }
+        try {
+            EXPECT_EQ(SerialiseProject(ProjectFromText(ProjectToText(t))), image);
+        } catch (const ErrorText& e) {
+            ADD_FAILURE() << ToUtf8(e.text()) << "\n" << ProjectToText(t);
+        }
+    }
+    EXPECT_GT(failed, 10u);
+    EXPECT_GT(accepted, 10u);
+}
+
 TEST_F(ProjectTextTest, AHandWrittenNetworkGetsItsWiresBodiesAndCode)
 {
     // What a reviewer might type: no coil wires, no block bodies, no code words.

@@ -17,6 +17,7 @@
 #include "core/common/view_options.h"
 #include "core/link/link_state.h"
 #include "core/project/link_settings.h"
+#include "ui/shell/autosave.h"
 #include "ui/shell/core_operations.h"
 #include "ui/shell/ladder_app.h"
 #include "ui/shell/main_frame.h"
@@ -152,6 +153,10 @@ int main(int argc, char* argv[])
     QTemporaryFile programFile;
     const QString inputsFile = parser.value(inputs);
     QTimer::singleShot(0, frame, [&] {
+        // A run that ended without saving or closing may have left recovery
+        // copies; a restored one takes the place of the project named here.
+        if (!shot && CAutosave::OfferRecovery())
+            return;
         if (!project.isEmpty() && coreops::OpenProject(project.toStdU16String()))
             korvex::UiNotify(korvex::notify::ProjectReplaced);
         if (!useSimulator)

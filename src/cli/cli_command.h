@@ -21,6 +21,7 @@ struct Command {
     size_t argumentCount;   // exact number of arguments after the name
     // Runs with the core initialised; returns kExitOk or kExitFailed.
     int (*run)(const std::vector<std::string>& arguments);
+    size_t optionalCount = 0;  // arguments that may follow the required ones
 };
 
 struct CommandRegistrar {

@@ -25,6 +25,7 @@
 #include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
 #include "core/common/project_data.h"
+#include "core/compare/plc_compare.h"
 #include "core/link/clock_block.h"
 #include "core/link/display_format.h"
 #include "core/link/live_value.h"
@@ -42,6 +43,7 @@
 #include "core/link/transfer_messages.h"
 #include "core/plcconfig/config_table.h"
 #include "core/project/link_settings.h"
+#include "core/project/project_file.h"
 #include "core/project/project_operations.h"
 #include "core/project/startup.h"
 
@@ -69,6 +71,8 @@ struct Options {
 };
 
 bool IsTransfer(const std::string& command) { return command == "upload" || command == "download"; }
+// Commands that name one project FILE.
+bool TakesFile(const std::string& command) { return IsTransfer(command) || command == "compare"; }
 
 // Terminal text: UTF-8, line breaks as a terminal wants them.
 std::string Terminal(std::u16string_view text)
@@ -413,7 +417,7 @@ int Parse(int argc, char* argv[], Options& o)
             o.flash = a == "--flash";
         } else if (o.command == "download" && (a == "--run" || a == "--no-run")) {
             o.run = a == "--run";
-        } else if (IsTransfer(o.command) && o.file.empty() && !a.empty() && a[0] != '-') {
+        } else if (TakesFile(o.command) && o.file.empty() && !a.empty() && a[0] != '-') {
             o.file = a;
         } else if (o.command == "password" && (a == "--old" || a == "--new")) {
             const char* v = value();
@@ -442,7 +446,7 @@ int Parse(int argc, char* argv[], Options& o)
             return 2;
         }
     }
-    if (IsTransfer(o.command) && o.file.empty()) {
+    if (TakesFile(o.command) && o.file.empty()) {
         std::cerr << "korvex-cli: " << o.command << " needs a project FILE" << std::endl;
         return 2;
     }
@@ -678,12 +682,34 @@ int Transfer(const Options& o, CliFace& face)
     return ok && !face.Failed() ? 0 : 1;
 }
 
+// Reads the PLC's program and tables and prints how they differ from FILE
+// as stored; the file is only read. As diff(1): 0 equal, 1 different, 2 trouble.
+int Compare(const Options& o, CliFace& face)
+{
+    ProjectTables tables;
+    SetNewState(tables, false);
+    tables.statusPages.clear();
+    try {
+        ReadProjectPath(o.file, tables);
+    } catch (const ErrorText& e) {
+        face.Fail(e.text());
+        ReportFilePath(o.file);
+        return 2;
+    }
+    const auto difference = CompareWithPlcWorker(tables);
+    if (!difference || face.Failed())
+        return 2;
+    for (const std::string& line : DiffReport(*difference))
+        face.Print(line);
+    return difference->Empty() ? 0 : 1;
+}
+
 }  // namespace
 
 bool IsLinkCommand(const std::string& c)
 {
     return c == "run" || c == "stop" || c == "flash" || c == "time" || c == "read-config" || c == "password" ||
-           c == "watch" || c == "write" || IsTransfer(c);
+           c == "watch" || c == "write" || TakesFile(c);
 }
 
 void LinkUsage(std::FILE* out)
@@ -708,6 +734,8 @@ void LinkUsage(std::FILE* out)
                "                 write FILE's project into the PLC, then write it to flash and\n"
                "                 run the PLC when asked to (default: neither); --yes stops a\n"
                "                 running PLC first, else the download is cancelled\n"
+               "  compare FILE   read the PLC's program, maps, latch coils and configuration and\n"
+               "                 print how they differ from FILE's (exit 0 equal, 1 differ, 2 trouble)\n"
                "\n"
                "link options (after the command):\n"
                "  --device PATH  serial device (default from Config.ini)\n"
@@ -738,6 +766,8 @@ int RunLinkCommand(int argc, char* argv[])
         rc = Write(o, *face);
     else if (IsTransfer(o.command))
         rc = Transfer(o, *face);
+    else if (o.command == "compare")
+        rc = Compare(o, *face);
     else
         rc = Maintain(o, *face);
     face->Finish();

@@ -67,7 +67,11 @@ void Usage(std::FILE* out)
                out);
     for (const auto& c : cli::Commands()) {
         std::string head = std::string(c.name) + " " + c.arguments;
-        std::fprintf(out, "  %-14s %s\n", head.c_str(), c.summary);
+        // A long head gets a line of its own, as the link commands' do.
+        if (head.size() > 14)
+            std::fprintf(out, "  %s\n  %-14s %s\n", head.c_str(), "", c.summary);
+        else
+            std::fprintf(out, "  %-14s %s\n", head.c_str(), c.summary);
     }
     cli::LinkUsage(out);
 }
@@ -97,7 +101,7 @@ int RunCommand(const cli::Command& c, int argc, char* argv[], int first)
         else
             arguments.emplace_back(argv[i]);
     }
-    if (arguments.size() != c.argumentCount) {
+    if (arguments.size() < c.argumentCount || arguments.size() > c.argumentCount + c.optionalCount) {
         std::fprintf(stderr, "korvex-cli: %s takes %s\n", c.name, c.arguments);
         return cli::kExitUsage;
     }

@@ -169,8 +169,11 @@ void RunMonitoringLoop(bool checkProgram)
         if (check.Active()) {
             check.StepFor(std::chrono::milliseconds(kProgramCheckBudgetMs),
                           [] { return Link().stopOnlineRequest.load(); });
-            if (check.Done() && !check.Matches())
+            if (check.Done() && !check.Matches()) {
                 ReportLine(msg::ProgramDiffers);
+                if (!check.Differences().empty())
+                    ReportLine(DifferingNetworksText(check.Differences()));
+            }
             if (YieldPort())
                 return;
         }

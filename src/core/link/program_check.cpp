@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include "core/common/project_data.h"
+#include "core/compare/compare_messages.h"
+#include "core/compare/project_diff.h"
 #include "core/link/link_modes.h"
 #include "core/link/package.h"
 #include "core/link/package_builders.h"
@@ -21,6 +23,42 @@ std::vector<uint16_t> PlcFormOf(std::vector<uint16_t> code)
     return code;
 }
 
+std::vector<NetworkPairing> DifferingNetworks(const std::vector<uint16_t>& project, const std::vector<uint16_t>& plc)
+{
+    const auto a = SplitNetworks(project);
+    const auto b = SplitNetworks(plc);
+    auto keys = [](const std::vector<std::vector<uint16_t>>& networks) {
+        std::vector<uint64_t> k;
+        for (const auto& n : networks)
+            k.push_back(NetworkKey(n.data(), n.size()));
+        return k;
+    };
+    // Alike: words equal at the same place.
+    return AlignNetworks(keys(a), keys(b), [&](size_t i, size_t j) {
+        size_t same = 0;
+        for (size_t w = 1; w < std::min(a[i].size(), b[j].size()); ++w)
+            same += a[i][w] == b[j][w];
+        return same;
+    });
+}
+
+std::u16string DifferingNetworksText(const std::vector<NetworkPairing>& differences)
+{
+    std::u16string text = Text(msg::DifferingNetworks);
+    for (size_t i = 0; i < differences.size(); ++i) {
+        const NetworkPairing& d = differences[i];
+        const std::string number = std::to_string(d.kind == NetworkPairing::Kind::Added ? d.after : d.before);
+        if (i > 0)
+            text += u", ";
+        text += std::u16string(number.begin(), number.end());
+        if (d.kind == NetworkPairing::Kind::Added)
+            text += Text(msg::NetworkOnlyInPlc);
+        else if (d.kind == NetworkPairing::Kind::Removed)
+            text += Text(msg::NetworkOnlyInProject);
+    }
+    return text;
+}
+
 void ProgramCheck::Start()
 {
     {
@@ -32,12 +70,18 @@ void ProgramCheck::Start()
     length_ = 0;
     block_ = 1;
     matches_ = false;
+    differences_.clear();
     state_ = State::Reading;
 }
 
 void ProgramCheck::Finish(bool matches)
 {
     matches_ = matches;
+    // A program read to its end is lined up with the project's.
+    if (!matches && haveLength_ && plc_.size() >= length_) {
+        plc_.resize(length_);
+        differences_ = DifferingNetworks(project_, plc_);
+    }
     state_ = State::Done;
     plc_.clear();
     plc_.shrink_to_fit();
@@ -54,10 +98,8 @@ void ProgramCheck::Step()
             return Finish(false);
         length_ = WordAt(table, cfg::UsedLadderMemory);
         haveLength_ = true;
-        if (length_ != project_.size())
-            return Finish(false);
         if (length_ == 0)
-            return Finish(true);
+            return Finish(project_.empty());
         return;
     }
     std::vector<uint8_t> data;
@@ -66,12 +108,10 @@ void ProgramCheck::Step()
         return Finish(false);  // an empty answer while words remain: never read forever
     for (size_t i = 0; i + 1 < data.size(); i += 2)
         plc_.push_back(WordAt(data, i / 2));
-    // Compare as the words come, so a difference ends the check early.
-    const size_t upto = std::min(plc_.size(), length_);
-    if (!std::equal(plc_.begin(), plc_.begin() + static_cast<std::ptrdiff_t>(upto), project_.begin()))
-        return Finish(false);
+    // The whole program is read even after a difference, to name the networks.
     if (plc_.size() >= length_)
-        return Finish(true);
+        return Finish(length_ == project_.size() &&
+                      std::equal(project_.begin(), project_.end(), plc_.begin()));
     if (block_ == 0xFFFF)
         return Finish(false);
     ++block_;

@@ -7,11 +7,15 @@
 // A full program takes about a minute to read at 19200 bit/s, so the check
 // runs inside the monitoring loop a few blocks at a time: monitoring starts
 // at once, going offline is noticed between blocks, and the result is
-// reported when the last block has been compared.
+// reported when the last block has been compared. A program that differs
+// is read to its end, so that the networks that differ can be named.
 
 #include <chrono>
+#include <string>
 #include <cstdint>
 #include <vector>
+
+#include "core/compare/network_alignment.h"
 
 namespace korvex {
 
@@ -27,6 +31,9 @@ public:
     bool Done() const { return state_ == State::Done; }
     // Meaningful once Done().
     bool Matches() const { return matches_; }
+    // The networks that differ, lined up by content (project first, PLC
+    // second); empty when the program matches or the PLC's could not be read.
+    const std::vector<NetworkPairing>& Differences() const { return differences_; }
 
     // Reads the next block, or the configuration table first; the caller
     // holds the port. Throws ErrorText when the PLC does not answer.
@@ -54,7 +61,13 @@ private:
     uint16_t block_ = 1;
     std::vector<uint16_t> project_;
     std::vector<uint16_t> plc_;
+    std::vector<NetworkPairing> differences_;
 };
+
+// The networks of two programs (as the PLC holds them) that differ.
+std::vector<NetworkPairing> DifferingNetworks(const std::vector<uint16_t>& project, const std::vector<uint16_t>& plc);
+// "    networks that differ: 3, 7 (only in the PLC), 9 (only in the project)".
+std::u16string DifferingNetworksText(const std::vector<NetworkPairing>& differences);
 
 // Reads the whole program at once (the caller holds the port) and compares
 // it with the project's; true when they are equal. Throws ErrorText when the

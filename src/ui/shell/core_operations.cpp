@@ -3,6 +3,7 @@
 #include "core/common/project_data.h"
 #include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
+#include "core/compare/plc_compare.h"
 #include "core/link/link_state.h"
 #include "core/link/maintenance.h"
 #include "core/link/online_connection.h"
@@ -26,5 +27,6 @@ bool StartStopPlc() { return korvex::StartStopPlc(); }
 bool StartUpdateMap() { return korvex::StartUpdateIoMap(); }
 bool StartSetTime() { return korvex::StartSetPlcTime(); }
 bool StartWriteFlash() { return korvex::StartWriteFlash(); }
+bool StartCompareWithPlc() { return korvex::StartCompareWithPlc(); }
 
 }  // namespace coreops

@@ -23,5 +23,7 @@ bool StartStopPlc();
 bool StartUpdateMap();
 bool StartSetTime();
 bool StartWriteFlash();
+// Compare With PLC: the PLC's program and tables against the open project, which stays as it is.
+bool StartCompareWithPlc();
 
 }  // namespace coreops

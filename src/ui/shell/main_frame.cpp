@@ -20,6 +20,7 @@
 #include "core/common/ui_services.h"
 #include "core/link/link_state.h"
 #include "ui/dialogs/progress_dlg.h"
+#include "ui/shell/autosave.h"
 #include "ui/shell/command_ids.h"
 #include "ui/shell/command_table.h"
 #include "ui/shell/icons.h"
@@ -127,6 +128,7 @@ bool CMainFrame::Create()
     status_->Refresh();
     UpdateCommandUi();
     timer0_.start(200, this);
+    autosave_ = new CAutosave(this);
     return true;
 }
 
@@ -207,8 +209,8 @@ void CMainFrame::CreateMenus()
     addSub(Lang(u"Panes", u"窗格"), cmd::ShowPaneFirst, cmd::ShowPaneLast);
 
     AddMenu(QStringLiteral("&PLC"),
-            {cmd::OpenFromPlc, cmd::SaveToPlc, 0, cmd::ConnectPlc, cmd::DisconnectPlc, 0, cmd::RunPlc, cmd::StopPlc,
-             0, cmd::UpdateIoMap, cmd::SetPlcTime, cmd::WriteFlash, 0, cmd::PcPort, cmd::PcAdvanced});
+            {cmd::OpenFromPlc, cmd::SaveToPlc, cmd::CompareWithPlc, 0, cmd::ConnectPlc, cmd::DisconnectPlc, 0,
+             cmd::RunPlc, cmd::StopPlc, 0, cmd::UpdateIoMap, cmd::SetPlcTime, cmd::WriteFlash, 0, cmd::PcPort, cmd::PcAdvanced});
     AddMenu(Lang(u"&Language", u"语言(&L)"), {cmd::English, cmd::Chinese});
     AddMenu(Lang(u"&Help", u"帮助(&H)"), {cmd::About});
 }
@@ -359,6 +361,9 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     closeApproved_ = false;
+    // Whatever was not saved, the user chose so: no recovery copy stays.
+    if (autosave_)
+        autosave_->ProjectClosed();
     SaveLayout();
     timer0_.stop();
     if (progress_)

@@ -12,6 +12,7 @@
 #include "core/common/ui_notify.h"
 #include "ui/shell/pane_form.h"
 
+class CAutosave;
 class CMainProgressDlg;
 class CMainStatusBar;
 class CSimulatorProcess;
@@ -51,6 +52,8 @@ public:
     QToolBar* ToolBar(int index) const { return toolbars_.at(static_cast<size_t>(index)); }
     CMainProgressDlg* ProgressWindow() const { return progress_; }
     CMainStatusBar* StatusPanes() const { return status_; }
+    // Recovery copies of the modified project.
+    CAutosave* Autosave() const { return autosave_; }
     bool CloseWaitsForOffline() const { return timer1_.isActive(); }
 
     // The unsaved-changes question; false when the user cancelled.
@@ -90,6 +93,7 @@ private:
     CMainProgressDlg* progress_ = nullptr;
     CMainStatusBar* status_ = nullptr;
     CSimulatorProcess* simulator_ = nullptr;
+    CAutosave* autosave_ = nullptr;
     QBasicTimer timer0_;
     QBasicTimer timer1_;
     bool closeApproved_ = false;

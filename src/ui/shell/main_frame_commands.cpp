@@ -13,6 +13,7 @@
 #include "core/common/project_data.h"
 #include "core/common/ui_services.h"
 #include "core/common/view_options.h"
+#include "ui/shell/autosave.h"
 #include "core/link/link_state.h"
 #include "core/project/link_settings.h"
 #include "ui/dialogs/advanced_config_dlg.h"
@@ -228,6 +229,8 @@ bool CMainFrame::OnFileSave()
     if (path.empty())
         return OnFileSaveAs();
     const bool ok = coreops::SaveProject(path);
+    if (ok && autosave_)
+        autosave_->ProjectSaved();
     // The caption follows whether or not the save succeeded.
     UiNotify(notify::TitleChanged);
     return ok;
@@ -242,6 +245,8 @@ bool CMainFrame::OnFileSaveAs()
         return false;
     if (!coreops::SaveProject(path.toStdU16String()))
         return false;
+    if (autosave_)
+        autosave_->ProjectSaved();
     UiNotify(notify::TitleChanged);
     return true;
 }
@@ -320,6 +325,7 @@ void CMainFrame::OnPlcCommand(int n)
         break;
     case cmd::SetPlcTime: coreops::StartSetTime(); break;
     case cmd::WriteFlash: coreops::StartWriteFlash(); break;
+    case cmd::CompareWithPlc: coreops::StartCompareWithPlc(); break;
     default: break;
     }
 }

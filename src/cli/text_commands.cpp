@@ -1,0 +1,127 @@
+// Commands for projects kept in version control: export (the text form),
+// import (back to a project file) and diff (two project files). Files are
+// read exactly as stored, without the rebuild that Open makes, so the text
+// shows what the file holds and import gives back the same bytes.
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_command.h"
+#include "core/common/error_text.h"
+#include "core/common/project_data.h"
+#include "core/common/text_conv.h"
+#include "core/compare/project_diff.h"
+#include "core/project/project_file.h"
+#include "core/project/project_messages.h"
+#include "core/project/project_operations.h"
+#include "core/project/project_text.h"
+#include "core/project/safe_file_write.h"
+
+namespace korvex::cli {
+namespace {
+
+// The tables of a project file as stored; false (reported, naming the file) on failure.
+bool ReadTables(const std::string& path, ProjectTables& tables)
+{
+    SetNewState(tables, false);
+    // Only the pages the file holds: the New state's first page is not in every file.
+    tables.statusPages.clear();
+    try {
+        ReadProjectPath(path, tables);
+        return true;
+    } catch (const ErrorText& e) {
+        ReportLine(e.text());
+        ReportFilePath(path);
+        return false;
+    }
+}
+
+bool WriteBytes(const std::string& path, std::string_view bytes)
+{
+    try {
+        WriteFileReplacing(path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        return true;
+    } catch (const ErrorText& e) {
+        ReportLine(e.text());
+        ReportFilePath(path);
+        return false;
+    }
+}
+
+int RunExport(const std::vector<std::string>& args)
+{
+    if (args.size() > 1 && RefuseToReplace(args[1]))
+        return kExitFailed;
+    ProjectTables tables;
+    if (!ReadTables(args[0], tables))
+        return kExitFailed;
+    const std::string text = ProjectToText(tables);
+    if (args.size() > 1)
+        return WriteBytes(args[1], text) ? kExitOk : kExitFailed;
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return kExitOk;
+}
+
+// The whole of a file, or of stdin for "-"; false (reported) when it cannot be read.
+bool ReadText(const std::string& path, std::string& text)
+{
+    if (path == "-") {
+        std::ostringstream all;
+        all << std::cin.rdbuf();
+        text = all.str();
+        return true;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ReportLine(ParseFileFailedText(Text(msg::FileCanNotBeOpened)));
+        ReportFilePath(path);
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+int RunImport(const std::vector<std::string>& args)
+{
+    if (RefuseToReplace(args[1]))
+        return kExitFailed;
+    std::string text;
+    if (!ReadText(args[0], text))
+        return kExitFailed;
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = SerialiseProject(ProjectFromText(text));
+    } catch (const ErrorText& e) {
+        ReportLine(e.text());
+        ReportFilePath(args[0]);
+        return kExitFailed;
+    }
+    return WriteBytes(args[1], std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+               ? kExitOk
+               : kExitFailed;
+}
+
+// As diff(1): 0 equal, 1 different, 2 trouble.
+int RunDiff(const std::vector<std::string>& args)
+{
+    ProjectTables a, b;
+    if (!ReadTables(args[0], a) || !ReadTables(args[1], b))
+        return kExitUsage;
+    const ProjectDifference d = DiffProjects(a, b);
+    for (const std::string& line : DiffReport(d))
+        PrintLine(std::string_view(line));
+    return d.Empty() ? kExitOk : kExitFailed;
+}
+
+const CommandRegistrar kExport({"export", "FILE [OUT]", "the project as text (to OUT, else stdout)", 1, RunExport, 1});
+const CommandRegistrar kImport({"import", "TEXT OUT", "a project text (- for stdin) as project file OUT", 2, RunImport});
+const CommandRegistrar kDiff({"diff", "A B", "differences of two projects (exit 0 equal, 1 differ, 2 trouble)", 2,
+                              RunDiff});
+
+}  // namespace
+}  // namespace korvex::cli

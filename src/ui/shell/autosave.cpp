@@ -1,0 +1,103 @@
+#include "ui/shell/autosave.h"
+
+#include <QDateTime>
+#include <QSettings>
+#include <mutex>
+
+#include "core/common/error_text.h"
+#include "core/common/project_data.h"
+#include "core/common/text_conv.h"
+#include "core/common/ui_notify.h"
+#include "core/common/ui_services.h"
+#include "core/link/link_state.h"
+#include "core/project/recovery.h"
+#include "ui/shell/ui_text.h"
+
+namespace {
+
+constexpr const char* kIntervalKey = "AutosaveSeconds";
+constexpr int kDefaultSeconds = 120;
+
+QString FromU16(const std::u16string& s) { return QString::fromStdU16String(s); }
+
+}  // namespace
+
+CAutosave::CAutosave(QObject* parent) : QObject(parent)
+{
+    const int seconds = IntervalSeconds();
+    connect(&timer_, &QTimer::timeout, this, &CAutosave::Tick);
+    if (seconds > 0)
+        timer_.start(seconds * 1000);
+}
+
+int CAutosave::IntervalSeconds()
+{
+    QSettings settings;
+    bool ok = false;
+    const int seconds = settings.value(QString::fromLatin1(kIntervalKey), kDefaultSeconds).toInt(&ok);
+    return ok && seconds >= 0 ? seconds : kDefaultSeconds;
+}
+
+void CAutosave::Tick()
+{
+    {
+        std::lock_guard lock(korvex::StateLock());
+        if (korvex::Link().commandActive)
+            return;  // a worker may be replacing the tables: next time
+    }
+    // The timer never waits for a worker that holds the project.
+    std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
+    if (!lock.owns_lock())
+        return;
+    const korvex::ProjectData& p = korvex::Project();
+    if (written_ && writtenFor_ != p.filePath) {
+        korvex::RemoveRecovery(writtenFor_);
+        written_ = false;
+    }
+    if (!p.modified) {
+        if (written_)
+            korvex::RemoveRecovery(writtenFor_);
+        written_ = false;
+        return;
+    }
+    try {
+        korvex::WriteRecovery(p);
+        written_ = true;
+        writtenFor_ = p.filePath;
+    } catch (const korvex::ErrorText&) {
+        // No copy this time (text the file cannot hold, a full disk); the project itself is untouched.
+    }
+}
+
+void CAutosave::ProjectSaved()
+{
+    if (written_)
+        korvex::RemoveRecovery(writtenFor_);
+    std::u16string path;
+    {
+        std::lock_guard lock(korvex::DataLock());
+        path = korvex::Project().filePath;
+    }
+    korvex::RemoveRecovery(path);
+    written_ = false;
+}
+
+bool CAutosave::OfferRecovery()
+{
+    for (const korvex::RecoveryEntry& entry : korvex::PendingRecoveries()) {
+        const QString when = QDateTime::fromSecsSinceEpoch(entry.savedAt).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QString project = entry.projectPath.empty() ? Lang(u"an untitled project", u"未命名工程")
+                                                          : FromU16(entry.projectPath);
+        const QString text = Lang(u"Korvex did not close normally. A recovery copy of %1 was saved at %2.\r\n"
+                                  u"Restore it? (No deletes the copy.)",
+                                  u"Korvex 上次未正常关闭。%1 的恢复副本保存于 %2。\r\n是否恢复? (选否将删除该副本。)")
+                                 .arg(project, when);
+        const int answer = korvex::Services().MessageBox(text.toStdU16String(),
+                                                         korvex::mb::YesNo | korvex::mb::IconQuestion);
+        if (answer == korvex::mb::IdYes && korvex::RestoreRecovery(entry))
+            return true;
+        if (answer != korvex::mb::IdYes)
+            korvex::DiscardRecovery(entry);
+    }
+    return false;
+}

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# korvex-cli compare against korvex-plcsim: after a download the PLC holds
+# the project; a changed project names the network that differs; the file
+# is only read.
+set -u
+CLI="$1"
+BIN="$(dirname "$CLI")"
+SIM="$BIN/korvex-plcsim"
+EXAMPLE="$(cd "$(dirname "$0")/../../examples" && pwd)/conveyor.fpp"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+DIR="$(mktemp -d)"
+DEV="$DIR/plc"
+"$SIM" --link "$DEV" >"$DIR/sim.out" 2>&1 &
+SIM_PID=$!
+cleanup() { kill "$SIM_PID" 2>/dev/null; wait "$SIM_PID" 2>/dev/null; rm -rf "$DIR"; }
+trap cleanup EXIT
+for _ in $(seq 50); do [ -e "$DEV" ] && break; sleep 0.1; done
+[ -e "$DEV" ] || fail "the simulator made no device link"
+
+run() { "$CLI" "$@" --device "$DEV" >"$DIR/out" 2>"$DIR/err"; }
+"$CLI" download "$EXAMPLE" --no-flash --no-run --device "$DEV" >/dev/null 2>&1 || fail "download"
+# The upload holds what the PLC holds, as a project file.
+run upload "$DIR/up.fpp" || fail "upload: $(cat "$DIR/err")"
+
+run compare "$DIR/up.fpp"; rc=$?
+[ $rc -eq 0 ] || fail "compare after the upload returned $rc: $(cat "$DIR/out" "$DIR/err")"
+[ -s "$DIR/out" ] && fail "compare of equal programs printed: $(cat "$DIR/out")"
+grep -qxF "Compare With PLC OK." "$DIR/err" || fail "no OK line: $(cat "$DIR/err")"
+
+# Network 1's contact changed in the file: that network, and nothing else.
+"$CLI" export "$DIR/up.fpp" | sed 's/^  0,0 A 00001$/  0,0 B 00001/' | "$CLI" import - "$DIR/edited.fpp" 2>/dev/null ||
+  fail "making the edited project"
+before=$(md5sum <"$DIR/edited.fpp")
+run compare "$DIR/edited.fpp"; rc=$?
+[ $rc -eq 1 ] || fail "compare of a changed project returned $rc: $(cat "$DIR/err")"
+printf '%s\n' "~ network 1" "  - 0,0 B 00001" "  + 0,0 A 00001" | diff -u - "$DIR/out" >&2 || fail "compare output"
+[ "$(md5sum <"$DIR/edited.fpp")" = "$before" ] || fail "compare changed the file"
+
+run compare "$DIR/missing.fpp"; [ $? -eq 2 ] || fail "compare with a missing file did not return 2"
+echo "compare: ok"

@@ -1,0 +1,135 @@
+// Compare With PLC and the program check against the simulated PLC: an
+// online edit that the saved file does not have is named by its network,
+// the open project is left exactly as it was, and going online with a
+// project that differs names the networks instead of saying one line.
+
+#include <gtest/gtest.h>
+
+#include "core/common/project_data.h"
+#include "core/compare/plc_compare.h"
+#include "core/ladder/change_engine.h"
+#include "core/link/online_changes.h"
+#include "core/link/program_check.h"
+#include "core/project/project_file.h"
+#include "link/ladder_builder.h"
+#include "link/monitor_fixture.h"
+
+using namespace korvex;
+using test::NetworkBuilder;
+
+namespace {
+
+class PlcCompareTest : public test::MonitorFixture {
+protected:
+    static std::vector<uint8_t> ProjectImage()
+    {
+        std::lock_guard lock(DataLock());
+        return SerialiseProject(Project());
+    }
+    static ProjectTables ProjectTablesNow()
+    {
+        std::lock_guard lock(DataLock());
+        return Project();
+    }
+    void LoadThree()
+    {
+        Load({NetworkBuilder().Contact(0, 0, u"10001").Coil(0, u"00001").Code(),
+              NetworkBuilder().Contact(0, 0, u"10002").Coil(0, u"00002").Code(),
+              NetworkBuilder().Contact(0, 0, u"10003").Block(1, 0, 20, {u"40010"}, 0).Code()});
+    }
+};
+
+TEST_F(PlcCompareTest, AnOnlineEditIsNamedByItsNetworkAndTheProjectIsLeftAsItWas)
+{
+    StartPlc();
+    LoadThree();
+    // The file as saved before going online.
+    const ProjectTables saved = ProjectTablesNow();
+    ui().password = u"KVEX";
+
+    // The PLC holds the project: no network differs (its own tables may).
+    auto same = CompareWithPlcWorker(saved);
+    ASSERT_TRUE(same.has_value());
+    EXPECT_TRUE(same->networks.empty());
+
+    // Online, network 1 gets a closed contact; the PLC takes the change.
+    ASSERT_TRUE(Online());
+    CommitChange(Project(), 1, 1,
+                 {std::make_shared<const Network>(NetworkBuilder().Contact(0, 0, u"10002", true).Coil(0, u"00002").Build())});
+    WaitForOnlineChanges();
+    Offline();
+
+    const std::vector<uint8_t> before = ProjectImage();
+    const bool modifiedBefore = Project().modified;
+    const auto difference = CompareWithPlcWorker(saved);
+    ASSERT_TRUE(difference.has_value());
+    ASSERT_EQ(difference->networks.size(), 1u);
+    const NetworkDifference& n = difference->networks[0];
+    EXPECT_EQ(n.pairing, (NetworkPairing{NetworkPairing::Kind::Changed, 1, 1}));
+    EXPECT_EQ(n.removed, std::vector<std::string>{"0,0 A 10002"});
+    EXPECT_EQ(n.added, std::vector<std::string>{"0,0 B 10002"});
+    // Nothing of the open project changed: not even the password the log in was given.
+    EXPECT_EQ(ProjectImage(), before);
+    EXPECT_EQ(Project().modified, modifiedBefore);
+    EXPECT_TRUE(HasLine(u"Compare With PLC OK."));
+    EXPECT_TRUE(IsLinkIdle());
+
+    // Against the open project, which has the edit too, the networks agree.
+    const auto now = CompareWithPlcWorker(ProjectTablesNow());
+    ASSERT_TRUE(now.has_value());
+    EXPECT_TRUE(now->networks.empty());
+}
+
+TEST_F(PlcCompareTest, AFailedReadIsReportedAndChangesNothing)
+{
+    StartPlc();
+    LoadThree();
+    ui().password = u"KVEX";
+    const std::vector<uint8_t> before = ProjectImage();
+    plc().SetDropOperation(op::ReadLadderCode);
+    EXPECT_FALSE(CompareWithPlcWorker(ProjectTablesNow()).has_value());
+    EXPECT_TRUE(WaitFor([this] {
+        for (const auto& l : OutputLines())
+            if (l.rfind(u"Compare With PLC Failed.\r\n Reason : ", 0) == 0)
+                return true;
+        return false;
+    }));
+    EXPECT_EQ(ProjectImage(), before);
+    EXPECT_TRUE(IsLinkIdle());
+}
+
+TEST_F(PlcCompareTest, GoingOnlineNamesTheNetworksThatDiffer)
+{
+    StartPlc();
+    LoadThree();
+    // The PLC runs another program: network 1 changed, a network inserted before network 2.
+    std::vector<uint16_t> plcCode;
+    for (auto code : {NetworkBuilder().Contact(0, 0, u"10001").Coil(0, u"00001").Code(),
+                      NetworkBuilder().Contact(0, 0, u"10002").Coil(0, u"00004").Code(),
+                      NetworkBuilder().Contact(0, 0, u"10007").Coil(0, u"00007").Code(),
+                      NetworkBuilder().Contact(0, 0, u"10003").Block(1, 0, 20, {u"40010"}, 0).Code(),
+                      std::vector<uint16_t>{0xF000, 0xA000}})
+        plcCode.insert(plcCode.end(), code.begin(), code.end());
+    plc().WithState([&](sim::PlcState& s) {
+        s.program = PlcFormOf(plcCode);
+        s.UpdateProgramCounters();
+        return 0;
+    });
+    ASSERT_TRUE(Online());
+    EXPECT_TRUE(WaitFor([this] { return HasLine(u"    networks that differ: 1, 2 (only in the PLC)"); }));
+    EXPECT_TRUE(HasLine(u"the program in the PLC differs from the project"));
+    Offline();
+}
+
+TEST(DifferingNetworksTest, OneLineNamesEachKindOfDifference)
+{
+    using K = NetworkPairing::Kind;
+    EXPECT_EQ(DifferingNetworksText({{K::Changed, 3, 3}, {K::Added, 0, 5}, {K::Removed, 8, 0}}),
+              u"    networks that differ: 3, 5 (only in the PLC), 8 (only in the project)");
+    const std::vector<uint16_t> project = {0xF000, 0xA001, 0x0001, 0xF000, 0xA001, 0x0002};
+    const std::vector<uint16_t> plc = {0xF000, 0xA001, 0x0001, 0xF000, 0xA001, 0x0003, 0xF000, 0xA000};
+    EXPECT_EQ(DifferingNetworks(project, plc),
+              (std::vector<NetworkPairing>{{K::Changed, 1, 1}, {K::Added, 0, 2}}));
+}
+
+}  // namespace

@@ -10,7 +10,9 @@
 
 #include "core/common/ui_notify.h"
 #include "ui/panes/ladder/ladder_dialogs.h"
+#include "ui/panes/ladder/ladder_print_dialogs.h"
 #include "ui/panes/ladder/ladder_selection.h"
+#include "ui/render/ladder_printer.h"
 #include "ui/shell/pane_form.h"
 #include "ui/widgets/scroll_wnd.h"
 
@@ -36,6 +38,10 @@ public:
 
     // How the edit dialogs are asked; tests script the answers through it.
     CLadderDialogs dialogs;
+    // How Print Ladder, Print Preview and Export PDF ask; tests script them too.
+    CLadderPrintDialogs printDialogs;
+    // The printing object: told where the left button went down and up.
+    render::CPrintLadder& Printing() { return printing_; }
 
     // Scroll sizes and steps.
     QRect ContentExtent() const override;
@@ -54,6 +60,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    render::CPrintLadder printing_;
     int tool_ = 0;
     int commandFocus_ = 1;
     ladderview::DragAnchor drag_;
@@ -75,4 +82,5 @@ private:
     void PlaceFunctionByDialog(int code);
     void EditComment();
     void UpdateCursorShape();
+    void RunPrintCommand(int id);
 };

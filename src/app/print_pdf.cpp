@@ -22,7 +22,7 @@ public:
     int MessageBox(std::u16string_view text, int style, std::u16string_view, bool) override
     {
         std::fprintf(stderr, "korvex: %s\n", qPrintable(QString::fromUtf16(text.data(), qsizetype(text.size()))
-                                                            .replace(QStringLiteral("\r\n"), QStringLiteral(" "))));
+                                                            .replace(QStringLiteral("\r\n"), QString())));
         reported = true;
         switch (style & korvex::mb::ButtonMask) {
         case korvex::mb::YesNo: return korvex::mb::IdNo;

@@ -3,6 +3,9 @@
 // print commands of the view, and `korvex --print-pdf` checked with the
 // poppler tools.
 
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QScrollBar>
 #include <QRegularExpression>
@@ -403,6 +406,53 @@ private slots:
         f->OnCommand(cmd::PrintLadder);
         QCOMPARE(dialog.asked, 1);
         SetLink(false, false);
+    }
+
+    void realDialogs()
+    {
+        Frame f;
+        ThreePageProgram();
+        f->resize(1280, 800);
+        f->show();
+        CFormLadderCodeCtrl* view = LadderView(f);
+        korvex::UiNotify(korvex::notify::LadderReplaced);
+        view->printDialogs = DefaultLadderPrintDialogs(view);
+        const QByteArray shots = qgetenv("KORVEX_SCREENSHOT_DIR");
+
+        // The system print dialog offers pages 1 to 3, the range and the selection; cancelled, nothing prints.
+        int minPage = 0, maxPage = 0;
+        bool selection = false;
+        QTimer::singleShot(100, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QPrintDialog*>(w); d && d->isVisible()) {
+                    minPage = d->minPage();
+                    maxPage = d->maxPage();
+                    selection = d->testOption(QAbstractPrintDialog::PrintSelection);
+                    if (!shots.isEmpty())
+                        d->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/print_dialog.png"));
+                    d->reject();
+                }
+        });
+        f->OnCommand(cmd::PrintLadder);
+        QCOMPARE(minPage, 1);
+        QCOMPARE(maxPage, 3);
+        QVERIFY(selection);
+        QVERIFY(view->Printing().pageBreaks().empty());
+
+        // The preview window shows the three pages.
+        int previewPages = -1;
+        QTimer::singleShot(100, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QPrintPreviewDialog*>(w); d && d->isVisible()) {
+                    auto* widget = d->findChild<QPrintPreviewWidget*>();
+                    previewPages = widget ? widget->pageCount() : -2;
+                    if (!shots.isEmpty())
+                        d->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/print_preview.png"));
+                    d->reject();
+                }
+        });
+        f->OnCommand(cmd::PrintPreview);
+        QCOMPARE(previewPages, 3);
     }
 
     void printPdfCommandLine()

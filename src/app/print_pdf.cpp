@@ -21,13 +21,15 @@ class StderrServices : public korvex::UiServices {
 public:
     int MessageBox(std::u16string_view text, int style, std::u16string_view, bool) override
     {
-        std::fprintf(stderr, "korvex: %s\n", qPrintable(QString::fromUtf16(text.data(), qsizetype(text.size()))
-                                                            .replace(QStringLiteral("\r\n"), QString())));
+        std::fprintf(
+            stderr, "korvex: %s\n",
+            qPrintable(
+                QString::fromUtf16(text.data(), qsizetype(text.size())).replace(QStringLiteral("\r\n"), QString())));
         reported = true;
         switch (style & korvex::mb::ButtonMask) {
-        case korvex::mb::YesNo: return korvex::mb::IdNo;
-        case korvex::mb::YesNoCancel: return korvex::mb::IdCancel;
-        default: return korvex::mb::IdOk;
+            case korvex::mb::YesNo: return korvex::mb::IdNo;
+            case korvex::mb::YesNoCancel: return korvex::mb::IdCancel;
+            default: return korvex::mb::IdOk;
         }
     }
     std::optional<std::u16string> AskPassword() override { return std::nullopt; }

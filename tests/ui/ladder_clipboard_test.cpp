@@ -28,7 +28,10 @@ namespace {
 const QString kMime = QStringLiteral("application/x-korvex-ladder");
 constexpr const char* kRoleVariable = "KORVEX_CLIPBOARD_ROLE";
 
-CFormLadderCodeCtrl* LadderView(Frame& f) { return static_cast<CFormLadderCodeFrm*>(f->Form(4))->View(); }
+CFormLadderCodeCtrl* LadderView(Frame& f)
+{
+    return static_cast<CFormLadderCodeFrm*>(f->Form(4))->View();
+}
 
 QByteArray ClipboardBytes()
 {
@@ -46,7 +49,10 @@ void SetClipboardBytes(const QByteArray& bytes, bool withText = false)
     QApplication::clipboard()->setMimeData(mime);
 }
 
-std::vector<uint8_t> Bytes(const QByteArray& a) { return {a.begin(), a.end()}; }
+std::vector<uint8_t> Bytes(const QByteArray& a)
+{
+    return {a.begin(), a.end()};
+}
 
 // The program as text: every network's code words and comment lines.
 QString Dump()
@@ -88,7 +94,8 @@ struct ClipboardWindow {
 
 std::optional<korvex::ElementQuery> ElementAt(int n, int x, int y)
 {
-    return korvex::QueryElement(korvex::MakeLocation(static_cast<uint32_t>(n), static_cast<uint32_t>(x), static_cast<uint32_t>(y)));
+    return korvex::QueryElement(
+        korvex::MakeLocation(static_cast<uint32_t>(n), static_cast<uint32_t>(x), static_cast<uint32_t>(y)));
 }
 
 // --- the two processes of the cross-process test --------------------------------
@@ -187,8 +194,7 @@ private slots:
         const korvex::CellSelection& s = data.selection;
         QCOMPARE((std::array{s.x, s.y, s.x1, s.y1, s.x2, s.y2}), (std::array{2, 1, 2, 1, 3, 2}));
         QCOMPARE(data.grid.size(), size_t(77));
-        for (size_t i = 0; i < data.grid.size(); ++i)
-            QCOMPARE(data.grid[i] == korvex::Cell{}, i != 13);
+        for (size_t i = 0; i < data.grid.size(); ++i) QCOMPARE(data.grid[i] == korvex::Cell{}, i != 13);
         QVERIFY(data.networks.empty());
 
         // Paste at another cell: the area's top-left lands on the cursor.
@@ -243,43 +249,42 @@ private slots:
         std::vector<QByteArray> blocks;
         QByteArray b;
         switch (kind) {
-        case 0: SetClipboardBytes(QByteArray(), true); break;
-        case 1: blocks.push_back(QByteArray()); break;
-        case 2:
-            b = QByteArray(reinterpret_cast<const char*>(good.data()), qsizetype(good.size()));
-            qToLittleEndian<uint32_t>(uint32_t(good.size()) + 100, b.data());
-            blocks.push_back(b);
-            break;
-        case 3: {
-            // Six -1, an empty grid, then 2^31 - 1 networks that never come.
-            b = QByteArray(4, 0);
-            for (int i = 0; i < 6; ++i)
-                b += QByteArray("\xff\xff\xff\xff", 4);
-            b += QByteArray(4, 0) + QByteArray("\xff\xff\xff\x7f", 4) + QByteArray(16, 0);
-            qToLittleEndian<uint32_t>(uint32_t(b.size() - 4), b.data());
-            blocks.push_back(b);
-            break;
-        }
-        case 4: {
-            uint32_t x = 12345;
-            for (int round = 0; round < 50; ++round) {
+            case 0: SetClipboardBytes(QByteArray(), true); break;
+            case 1: blocks.push_back(QByteArray()); break;
+            case 2:
+                b = QByteArray(reinterpret_cast<const char*>(good.data()), qsizetype(good.size()));
+                qToLittleEndian<uint32_t>(uint32_t(good.size()) + 100, b.data());
+                blocks.push_back(b);
+                break;
+            case 3: {
+                // Six -1, an empty grid, then 2^31 - 1 networks that never come.
                 b = QByteArray(4, 0);
-                for (int i = 0; i < 400; ++i) {
-                    x = x * 1103515245u + 12345u;
-                    b += char(x >> 24);
-                }
+                for (int i = 0; i < 6; ++i) b += QByteArray("\xff\xff\xff\xff", 4);
+                b += QByteArray(4, 0) + QByteArray("\xff\xff\xff\x7f", 4) + QByteArray(16, 0);
                 qToLittleEndian<uint32_t>(uint32_t(b.size() - 4), b.data());
                 blocks.push_back(b);
+                break;
             }
-            break;
-        }
-        case 5:
-            for (size_t cut = 4; cut < good.size(); cut += 3) {
-                b = QByteArray(reinterpret_cast<const char*>(good.data()), qsizetype(cut));
-                qToLittleEndian<uint32_t>(uint32_t(cut - 4), b.data());
-                blocks.push_back(b);
+            case 4: {
+                uint32_t x = 12345;
+                for (int round = 0; round < 50; ++round) {
+                    b = QByteArray(4, 0);
+                    for (int i = 0; i < 400; ++i) {
+                        x = x * 1103515245u + 12345u;
+                        b += char(x >> 24);
+                    }
+                    qToLittleEndian<uint32_t>(uint32_t(b.size() - 4), b.data());
+                    blocks.push_back(b);
+                }
+                break;
             }
-            break;
+            case 5:
+                for (size_t cut = 4; cut < good.size(); cut += 3) {
+                    b = QByteArray(reinterpret_cast<const char*>(good.data()), qsizetype(cut));
+                    qToLittleEndian<uint32_t>(uint32_t(cut - 4), b.data());
+                    blocks.push_back(b);
+                }
+                break;
         }
         const QString before = Dump();
         korvex::Project().selection = korvex::CellSelection{0, 1};

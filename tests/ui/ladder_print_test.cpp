@@ -7,8 +7,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
-#include <QScrollBar>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -49,8 +49,7 @@ QList<int> PdfImageHeights(const QByteArray& pdf)
 {
     QList<int> heights;
     static const QRegularExpression image(QStringLiteral("/Width 950\\s*/Height (\\d+)"));
-    for (auto it = image.globalMatch(QString::fromLatin1(pdf)); it.hasNext();)
-        heights << it.next().captured(1).toInt();
+    for (auto it = image.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) heights << it.next().captured(1).toInt();
     return heights;
 }
 
@@ -130,9 +129,15 @@ struct NotifyRecorder {
     ~NotifyRecorder() { korvex::SetUiNotifySink(previous); }
 };
 
-CFormLadderCodeCtrl* LadderView(Frame& f) { return static_cast<CFormLadderCodeFrm*>(f->Form(4))->View(); }
+CFormLadderCodeCtrl* LadderView(Frame& f)
+{
+    return static_cast<CFormLadderCodeFrm*>(f->Form(4))->View();
+}
 
-QString Tool(const char* name) { return QStandardPaths::findExecutable(QString::fromLatin1(name)); }
+QString Tool(const char* name)
+{
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
 
 }  // namespace
 
@@ -175,9 +180,8 @@ private slots:
         const Breaks heights{100, 200};
         const int count = 2;
         // y: the network recorded (count: none).
-        const std::pair<int, int> cases[] = {{0, count},  {1, 0},     {99, 0},     {100, count},
-                                             {101, 1},    {299, 1},   {300, count}, {5000, count},
-                                             {-1, count}};
+        const std::pair<int, int> cases[] = {{0, count}, {1, 0},       {99, 0},       {100, count}, {101, 1},
+                                             {299, 1},   {300, count}, {5000, count}, {-1, count}};
         for (auto [y, want] : cases)
             QVERIFY2(render::NetworkStrictlyAt(heights, y) == want, qPrintable(QStringLiteral("y %1").arg(y)));
         // Printing later reads a mark that named no network as the network under it.
@@ -230,7 +234,8 @@ private slots:
         QFETCH(QList<int>, images);
         ThreePageProgram();
         QTemporaryDir dir;
-        ScriptedDialog dialog(dir.filePath(QStringLiteral("out.pdf")), static_cast<QPrinter::PrintRange>(range), from, to);
+        ScriptedDialog dialog(dir.filePath(QStringLiteral("out.pdf")), static_cast<QPrinter::PrintRange>(range), from,
+                              to);
         render::CPrintLadder printing;
         const QImage screen = ScreenDevice();
         QCOMPARE(printing.PrintLadder(screen, dialog.Seams()), int(images.size()));
@@ -330,8 +335,7 @@ private slots:
         const QImage page(dir.filePath(QStringLiteral("tall-1.png")));
         QVERIFY(!page.isNull());
         const QRgb white = qRgb(255, 255, 255);
-        for (int x = 0; x < page.width(); x += 7)
-            QCOMPARE(page.pixel(x, page.height() - 2) | 0xFF000000u, white);
+        for (int x = 0; x < page.width(); x += 7) QCOMPARE(page.pixel(x, page.height() - 2) | 0xFF000000u, white);
         QVERIFY(Count(page, QRect(30, page.height() - 60, page.width() - 60, 30), white) < 30 * (page.width() - 60));
     }
 
@@ -468,12 +472,14 @@ private slots:
         ThreePageProgram();
         const QString longer = dir.filePath(QStringLiteral("longer.fpp"));
         QVERIFY(korvex::SaveProject(longer.toStdU16String()));
-        const QString example = QString::fromStdString(korvex::ExecutableDir()) + QStringLiteral("/examples/conveyor.fpp");
+        const QString example =
+            QString::fromStdString(korvex::ExecutableDir()) + QStringLiteral("/examples/conveyor.fpp");
         struct Case {
             QString project;
             QStringList extra;
         };
-        const Case cases[] = {{example, {}}, {longer, {}}, {longer, {QStringLiteral("--networks"), QStringLiteral("1-3")}}};
+        const Case cases[] = {
+            {example, {}}, {longer, {}}, {longer, {QStringLiteral("--networks"), QStringLiteral("1-3")}}};
         for (const Case& c : cases) {
             QVERIFY2(korvex::OpenProject(c.project.toStdU16String()), qPrintable(c.project));
             int first = -1, last = -1;

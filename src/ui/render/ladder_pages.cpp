@@ -8,8 +8,7 @@ std::vector<int32_t> NetworkHeights(const korvex::NetworkList& networks, const S
 {
     std::vector<int32_t> heights;
     heights.reserve(networks.size());
-    for (size_t n = 0; n < networks.size(); ++n)
-        heights.push_back(NetworkHeight(networks.at(n), g));
+    for (size_t n = 0; n < networks.size(); ++n) heights.push_back(NetworkHeight(networks.at(n), g));
     return heights;
 }
 
@@ -34,8 +33,7 @@ std::vector<int32_t> PageBreaks(const std::vector<int32_t>& heights, int32_t fir
 int32_t NetworkTopOf(const std::vector<int32_t>& heights, int32_t n)
 {
     int32_t top = 0;
-    for (int32_t i = 0; i < n && i < static_cast<int32_t>(heights.size()); ++i)
-        top += heights[static_cast<size_t>(i)];
+    for (int32_t i = 0; i < n && i < static_cast<int32_t>(heights.size()); ++i) top += heights[static_cast<size_t>(i)];
     return top;
 }
 

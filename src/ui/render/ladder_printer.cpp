@@ -59,8 +59,8 @@ int PrintPages(QPrinter& printer, const PageSet& pages, QSizeF viewDpi, const Dr
         int w = static_cast<int>(kPaperImageWidth * sx);
         int h = static_cast<int>(image.height() * sy);
         // Clipping part of the ladder off is never wanted: shrink to the printable area.
-        const double fit = std::min({1.0, double(paper.width()) / std::max(w, 1),
-                                     double(paper.height() - kPaperTop) / std::max(h, 1)});
+        const double fit = std::min(
+            {1.0, double(paper.width()) / std::max(w, 1), double(paper.height() - kPaperTop) / std::max(h, 1)});
         if (fit < 1.0) {
             w = static_cast<int>(w * fit);
             h = static_cast<int>(h * fit);
@@ -138,7 +138,10 @@ int ExportLadderPdf(const QString& file, int first, int last, QString* error)
 
 // --- the printing object of the ladder view ------------------------------------
 
-CPrintLadder::CPrintLadder() { ResetPrinting(); }
+CPrintLadder::CPrintLadder()
+{
+    ResetPrinting();
+}
 
 void CPrintLadder::ResetPrinting()
 {
@@ -174,9 +177,15 @@ int32_t CPrintLadder::Mark(int y, int scrollPosition, int& ladderY)
     return NetworkStrictlyAt(networkHeights_, ladderY);
 }
 
-void CPrintLadder::MarkSelectionStart(int y, int scrollPosition) { selectionStart_ = Mark(y, scrollPosition, startY_); }
+void CPrintLadder::MarkSelectionStart(int y, int scrollPosition)
+{
+    selectionStart_ = Mark(y, scrollPosition, startY_);
+}
 
-void CPrintLadder::MarkSelectionEnd(int y, int scrollPosition) { selectionEnd_ = Mark(y, scrollPosition, endY_); }
+void CPrintLadder::MarkSelectionEnd(int y, int scrollPosition)
+{
+    selectionEnd_ = Mark(y, scrollPosition, endY_);
+}
 
 int32_t CPrintLadder::Resolved(int32_t mark, int ladderY) const
 {
@@ -216,31 +225,31 @@ int CPrintLadder::PrintLadder(const QPaintDevice& view, const PrintSeams& seams)
     PageSet pages;
     pages.heights = networkHeights_;
     switch (printer.printRange()) {
-    case QPrinter::PageRange:
-        fromPage_ = printer.fromPage();
-        toPage_ = printer.toPage();
-        pages.breaks = pageBreaks_;
-        pages.firstPage = fromPage_ - 1;
-        pages.endPage = std::min(toPage_, pageCount);
-        break;
-    case QPrinter::Selection: {
-        if (forced) {
-            if (seams.notice)
-                seams.notice(QString::fromUtf16(kSelectionNeedsSmallest));
-            ResetPrinting();
-            return 0;
+        case QPrinter::PageRange:
+            fromPage_ = printer.fromPage();
+            toPage_ = printer.toPage();
+            pages.breaks = pageBreaks_;
+            pages.firstPage = fromPage_ - 1;
+            pages.endPage = std::min(toPage_, pageCount);
+            break;
+        case QPrinter::Selection: {
+            if (forced) {
+                if (seams.notice)
+                    seams.notice(QString::fromUtf16(kSelectionNeedsSmallest));
+                ResetPrinting();
+                return 0;
+            }
+            const int32_t a = Resolved(selectionStart_, startY_);
+            const int32_t b = Resolved(selectionEnd_, endY_);
+            selectionPageBreaks_ = PageBreaks(networkHeights_, std::min(a, b), std::max(a, b) + 1);
+            pages.breaks = selectionPageBreaks_;
+            pages.endPage = static_cast<int>(selectionPageBreaks_.size()) - 1;
+            break;
         }
-        const int32_t a = Resolved(selectionStart_, startY_);
-        const int32_t b = Resolved(selectionEnd_, endY_);
-        selectionPageBreaks_ = PageBreaks(networkHeights_, std::min(a, b), std::max(a, b) + 1);
-        pages.breaks = selectionPageBreaks_;
-        pages.endPage = static_cast<int>(selectionPageBreaks_.size()) - 1;
-        break;
-    }
-    default:
-        pages.breaks = pageBreaks_;
-        pages.endPage = pageCount;
-        break;
+        default:
+            pages.breaks = pageBreaks_;
+            pages.endPage = pageCount;
+            break;
     }
     const int sheets = PrintPages(printer, pages, viewDpi, CurrentDrawOptions());
     ResetPrinting();

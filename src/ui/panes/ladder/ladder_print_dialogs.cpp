@@ -33,8 +33,7 @@ CLadderPrintDialogs DefaultLadderPrintDialogs(QWidget* parent)
     d.preview = [](QWidget* owner, QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
         QPrintPreviewDialog dialog(&printer, owner);
         dialog.setWindowTitle(Lang(u"Print Preview", u"打印预览"));
-        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                         [&paint](QPrinter* p) { paint(*p); });
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter* p) { paint(*p); });
         dialog.resize(900, 1000);
         dialog.exec();
     };

@@ -6,6 +6,8 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -403,6 +405,15 @@ private slots:
         };
         f->OnCommand(cmd::PrintPreview);
         QCOMPARE(previewPages, 3);
+
+        // The three sit in the File menu, in the language of the run.
+        QMenu* file = f->menuBar()->actions().first()->menu();
+        QStringList texts;
+        for (QAction* a : file->actions())
+            texts << a->text();
+        QVERIFY2(texts.contains(QStringLiteral("Print Ladder")) && texts.contains(QStringLiteral("Print Preview ...")) &&
+                     texts.contains(QStringLiteral("Export PDF ...")),
+                 qPrintable(texts.join(QLatin1Char('|'))));
 
         // Nothing prints while a worker runs.
         SetLink(true, false);

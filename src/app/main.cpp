@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 
+#include "app/print_pdf.h"
 #include "core/common/language.h"
 #include "core/common/project_data.h"
 #include "core/common/ui_notify.h"
@@ -83,7 +84,13 @@ int main(int argc, char* argv[])
     QCommandLineOption inputs(QStringLiteral("inputs"),
                               QStringLiteral("With --simulator: the simulated PLC's field inputs file (10001=1)."),
                               QStringLiteral("FILE"));
-    parser.addOptions({screenshot, simulator, language, scale, online, inputs});
+    QCommandLineOption printPdf(QStringLiteral("print-pdf"),
+                                QStringLiteral("Write the printed ladder of FILE to a PDF and exit (no window, no display)."),
+                                QStringLiteral("OUT"));
+    QCommandLineOption networks(QStringLiteral("networks"),
+                                QStringLiteral("With --print-pdf: only networks A to B, as when printing a selection."),
+                                QStringLiteral("A-B"));
+    parser.addOptions({screenshot, simulator, language, scale, online, inputs, printPdf, networks});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A project file (*.fpp) to open."),
                                  QStringLiteral("[FILE]"));
     if (!parser.parse(arguments)) {
@@ -105,9 +112,6 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "korvex: one project file at most\n");
         return 2;
     }
-    QApplication app(argc, argv);
-    const QString project = parser.positionalArguments().value(0);
-
     CLadderApp::Options options;
     if (parser.isSet(language)) {
         const QString l = parser.value(language);
@@ -120,6 +124,23 @@ int main(int argc, char* argv[])
             return 2;
         }
     }
+    const QString project = parser.positionalArguments().value(0);
+    if (parser.isSet(printPdf)) {
+        if (project.isEmpty()) {
+            std::fprintf(stderr, "korvex: --print-pdf needs a project file\n");
+            return 2;
+        }
+        // No window is shown: no display is needed either.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return PrintPdf(parser.value(printPdf), project, parser.value(networks), options.language);
+    }
+    if (parser.isSet(networks)) {
+        std::fprintf(stderr, "korvex: --networks goes with --print-pdf\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
     int scaleIndex = -1;
     if (parser.isSet(scale)) {
         bool ok = false;

@@ -71,6 +71,9 @@ inline constexpr int StatusPaneFirst = 701;  // 701..706: status bar panes 2..7
 
 // Fixed ids.
 inline constexpr int PrintLadder = 32774;
+// The paper output beyond printing: the preview window and a PDF file.
+inline constexpr int PrintPreview = 32775;
+inline constexpr int ExportPdf = 32776;
 inline constexpr int AddDrop = 32789;
 inline constexpr int DeleteDrop = 32790;
 inline constexpr int AddRack = 32791;

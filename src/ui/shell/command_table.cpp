@@ -46,6 +46,8 @@ const CommandInfo kCommands[] = {
     {cmd::DeleteNetwork, u"Delete Network", u"删除网络", R::Pane, M::None},
     {cmd::InsertNetwork, u"Insert Network", u"插入网络", R::Pane, M::None},
     {cmd::PrintLadder, u"Print Ladder", u"打印梯形图", R::Pane, M::None},
+    {cmd::PrintPreview, u"Print Preview ...", u"打印预览 ...", R::Pane, M::None},
+    {cmd::ExportPdf, u"Export PDF ...", u"导出PDF ...", R::Pane, M::None},
 
     {cmd::ScaleFirst + 0, u"Smallest", u"最小", R::Free, M::Radio},
     {cmd::ScaleFirst + 1, u"Smaller", u"较小", R::Free, M::Radio},

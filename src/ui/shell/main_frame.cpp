@@ -181,6 +181,10 @@ void CMainFrame::CreateMenus()
     import->addAction(Action(IdOf(cmd::ImportStatus)));
     connect(import, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
     file->addSeparator();
+    file->addAction(Action(IdOf(cmd::PrintLadder)));
+    file->addAction(Action(IdOf(cmd::PrintPreview)));
+    file->addAction(Action(IdOf(cmd::ExportPdf)));
+    file->addSeparator();
     file->addAction(Action(IdOf(cmd::Exit)));
 
     AddMenu(Lang(u"&Edit", u"编辑(&E)"),

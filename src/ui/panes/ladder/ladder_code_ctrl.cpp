@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -52,6 +53,7 @@ std::optional<ElementKind> ElementOfKey(int key)
 }
 
 bool IsEditCommand(int n) { return n >= cmd::Undo && n <= cmd::InsertNetwork; }
+bool IsPrintCommand(int id) { return id == cmd::PrintLadder || id == cmd::PrintPreview || id == cmd::ExportPdf; }
 
 // The project's tables for a quick look or change on the UI thread; never
 // waits for a worker that holds them.
@@ -60,7 +62,8 @@ DataTry TryData() { return DataTry(korvex::DataLock(), std::try_to_lock); }
 
 }  // namespace
 
-CFormLadderCodeCtrl::CFormLadderCodeCtrl(QWidget* parent) : CScrollWnd(parent)
+CFormLadderCodeCtrl::CFormLadderCodeCtrl(QWidget* parent)
+    : CScrollWnd(parent), printDialogs(DefaultLadderPrintDialogs(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
@@ -129,6 +132,7 @@ void CFormLadderCodeCtrl::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     setFocus(Qt::MouseFocusReason);
+    printing_.MarkSelectionStart(event->position().toPoint().y(), VerticalPosition());
     if (korvex::IsCommandActive())
         return;
     const QPoint point = LadderPoint(event->position().toPoint());
@@ -191,6 +195,7 @@ void CFormLadderCodeCtrl::mouseReleaseEvent(QMouseEvent* event)
         return;
     setFocus(Qt::MouseFocusReason);
     korvex::UiNotify(korvex::notify::LadderCommandFocus, 1);
+    printing_.MarkSelectionEnd(event->position().toPoint().y(), VerticalPosition());
     drag_.dragging = false;
     viewport()->update();
 }
@@ -437,6 +442,10 @@ void CFormLadderCodeCtrl::EditComment()
 
 bool CFormLadderCodeCtrl::OnCommand(int id)
 {
+    if (IsPrintCommand(id)) {
+        RunPrintCommand(id);
+        return true;
+    }
     if (!IsEditCommand(cmd::Offset(id)) || commandFocus_ != 1)
         return false;
     return RunCommand(id);
@@ -493,6 +502,8 @@ bool CFormLadderCodeCtrl::RunCommand(int id)
 std::optional<CommandState> CFormLadderCodeCtrl::CommandUpdate(int id) const
 {
     const int n = cmd::Offset(id);
+    if (IsPrintCommand(id))
+        return CommandState{!korvex::IsCommandActive() && isVisible(), false};
     if (!IsEditCommand(n) || commandFocus_ != 1)
         return std::nullopt;
     CommandState s;
@@ -506,6 +517,50 @@ std::optional<CommandState> CFormLadderCodeCtrl::CommandUpdate(int id) const
     return s;
 }
 
+// --- paper ----------------------------------------------------------------------
+
+void CFormLadderCodeCtrl::RunPrintCommand(int id)
+{
+    if (Blocked())
+        return;
+    auto report = [](const QString& text) {
+        korvex::Services().MessageBox(text.toStdU16String(), korvex::mb::Ok | korvex::mb::IconInformation);
+    };
+    if (id == cmd::PrintLadder) {
+        printing_.PrintLadder(*viewport(), printDialogs.print);
+        viewport()->update();
+        return;
+    }
+    QString error;
+    if (id == cmd::ExportPdf) {
+        if (!printDialogs.askPdfFile)
+            return;
+        QString file = printDialogs.askPdfFile(this);
+        if (file.isEmpty())
+            return;
+        if (QFileInfo(file).suffix().isEmpty())
+            file += QStringLiteral(".pdf");
+        if (render::ExportLadderPdf(file, -1, -1, &error) < 0)
+            report(error);
+        return;
+    }
+    // The preview shows what Print Ladder would print at the Smallest scale,
+    // without switching the view.
+    const std::optional<render::PageSet> pages = render::LadderPages(-1, -1, &error);
+    if (!pages) {
+        report(error);
+        return;
+    }
+    if (!printDialogs.preview)
+        return;
+    const QSizeF dpi(viewport()->logicalDpiX(), viewport()->logicalDpiY());
+    const render::DrawOptions options = render::PaperOptions();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Print_Ladder"));
+    render::UseLadderPageLayout(printer);
+    printDialogs.preview(this, printer, [&](QPrinter& p) { render::PrintPages(p, *pages, dpi, options); });
+}
+
 // --- ladder actions -------------------------------------------------------------
 
 void CFormLadderCodeCtrl::OnLadderAction(int action, const korvex::NotifyArg& arg)
@@ -514,6 +569,7 @@ void CFormLadderCodeCtrl::OnLadderAction(int action, const korvex::NotifyArg& ar
     case 0:
         Relayout();
         viewport()->update();
+        printing_.ResetPrinting();
         break;
     case 1:
         // Live values: the paint marks the pages and references it shows.

@@ -10,7 +10,9 @@
 
 #include "core/common/ui_notify.h"
 #include "ui/panes/ladder/ladder_dialogs.h"
+#include "ui/panes/ladder/ladder_print_dialogs.h"
 #include "ui/panes/ladder/ladder_selection.h"
+#include "ui/render/ladder_printer.h"
 #include "ui/shell/pane_form.h"
 #include "ui/widgets/scroll_wnd.h"
 
@@ -37,6 +39,10 @@ public:
     // How this view asks the edit dialogs; a function left empty uses the
     // program's (DefaultLadderDialogs). Tests script the answers here.
     CLadderDialogs dialogs;
+    // How Print Ladder, Print Preview and Export PDF ask; tests script them too.
+    CLadderPrintDialogs printDialogs;
+    // The printing object: told where the left button went down and up.
+    render::CPrintLadder& Printing() { return printing_; }
 
     // Scroll sizes and steps.
     QRect ContentExtent() const override;
@@ -55,6 +61,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    render::CPrintLadder printing_;
     int tool_ = 0;
     int commandFocus_ = 1;
     ladderview::DragAnchor drag_;
@@ -79,4 +86,5 @@ private:
     bool AskFunction(int& code, bool& pulse, std::vector<std::u16string>& params);
     bool AskComment(std::vector<std::u16string>& lines);
     void UpdateCursorShape();
+    void RunPrintCommand(int id);
 };

@@ -1,0 +1,45 @@
+#include "ui/panes/ladder/ladder_print_dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+
+#include "core/common/language.h"
+
+namespace {
+
+QString Lang(const char16_t* english, const char16_t* chinese)
+{
+    return QString::fromUtf16(korvex::LanguageIndex() == korvex::LanguageChinese ? chinese : english);
+}
+
+}  // namespace
+
+CLadderPrintDialogs DefaultLadderPrintDialogs(QWidget* parent)
+{
+    CLadderPrintDialogs d;
+    d.print.askPrinter = [parent](QPrinter& printer, int minPage, int maxPage) {
+        QPrintDialog dialog(&printer, parent);
+        // The page range and the selection may be chosen; copies are collated.
+        dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection |
+                          QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintToFile);
+        dialog.setMinMax(minPage, maxPage);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    d.print.notice = [parent](const QString& text) {
+        QMessageBox::information(parent, QStringLiteral("Korvex"), text, QMessageBox::Ok);
+    };
+    d.preview = [](QWidget* owner, QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+        QPrintPreviewDialog dialog(&printer, owner);
+        dialog.setWindowTitle(Lang(u"Print Preview", u"打印预览"));
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter* p) { paint(*p); });
+        dialog.resize(900, 1000);
+        dialog.exec();
+    };
+    d.askPdfFile = [](QWidget* owner) {
+        return QFileDialog::getSaveFileName(owner, Lang(u"Export PDF", u"导出PDF"), QString(),
+                                            Lang(u"PDF Files (*.pdf)", u"PDF 文件 (*.pdf)"));
+    };
+    return d;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// What Print Ladder, Print Preview and Export PDF ask of a person: the
+// system print dialog, its message box, the preview window and the PDF file
+// name. The view starts with the real ones; tests replace them with scripts.
+
+#include <QPrinter>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "ui/render/ladder_printer.h"
+
+struct CLadderPrintDialogs {
+    render::PrintSeams print;
+    // Shows the preview of `printer`'s output; `paint` draws the pages onto the printer it is given.
+    std::function<void(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter&)>& paint)> preview;
+    // The PDF file to write; empty when cancelled.
+    std::function<QString(QWidget* parent)> askPdfFile;
+};
+
+// The real dialogs, owned by `parent` while they show.
+CLadderPrintDialogs DefaultLadderPrintDialogs(QWidget* parent);

@@ -1,0 +1,259 @@
+#include "ui/render/ladder_printer.h"
+
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <optional>
+
+#include "core/common/language.h"
+#include "core/common/project_data.h"
+#include "core/common/ui_notify.h"
+#include "core/common/view_options.h"
+#include "ui/render/ladder_pages.h"
+
+namespace render {
+namespace {
+
+using DataTry = std::unique_lock<std::recursive_mutex>;
+
+const char16_t kSelectionNeedsSmallest[] = u"请在“最小”模式下使用选择区域打印！";
+
+QString Lang(const char16_t* english, const char16_t* chinese)
+{
+    return QString::fromUtf16(korvex::LanguageIndex() == korvex::LanguageChinese ? chinese : english);
+}
+
+// The page image of networks b0 .. b1 - 1, drawn as the view draws them.
+QImage PageImage(const PageSet& pages, int32_t b0, int32_t b1, const DrawOptions& options)
+{
+    const int top = NetworkTopOf(pages.heights, b0);
+    const int height = NetworkTopOf(pages.heights, b1) - top;
+    QImage image(kPageImageWidth, std::max(height, 1), QImage::Format_RGB32);
+    QPainter painter(&image);
+    DrawLadder(painter, QRect(0, top, kPageImageWidth, image.height()), options);
+    return image;
+}
+
+}  // namespace
+
+int PrintPages(QPrinter& printer, const PageSet& pages, QSizeF viewDpi, const DrawOptions& options)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return -1;
+    const double sx = printer.logicalDpiX() / viewDpi.width();
+    const double sy = printer.logicalDpiY() / viewDpi.height();
+    const QRect paper(0, 0, printer.width(), printer.height());
+    int sheets = 0;
+    const int end = std::min<int>(pages.endPage, static_cast<int>(pages.breaks.size()) - 1);
+    for (int k = std::max(pages.firstPage, 0); k < end; ++k) {
+        const int32_t b0 = pages.breaks[static_cast<size_t>(k)];
+        const int32_t b1 = pages.breaks[static_cast<size_t>(k) + 1];
+        if (sheets > 0 && !printer.newPage())
+            break;
+        const QImage image = PageImage(pages, b0, b1, options);
+        int w = static_cast<int>(kPaperImageWidth * sx);
+        int h = static_cast<int>(image.height() * sy);
+        // Clipping part of the ladder off is never wanted: shrink to the printable area.
+        const double fit = std::min(
+            {1.0, double(paper.width()) / std::max(w, 1), double(paper.height() - kPaperTop) / std::max(h, 1)});
+        if (fit < 1.0) {
+            w = static_cast<int>(w * fit);
+            h = static_cast<int>(h * fit);
+        }
+        painter.drawImage(QRect(0, kPaperTop, w, h), image);
+        ++sheets;
+    }
+    painter.end();
+    return sheets;
+}
+
+void UseLadderPageLayout(QPrinter& printer)
+{
+    // 900 view pixels wide, a full page of networks high, half an inch around.
+    const double points = 72.0 / kPdfViewDpi;
+    const double margin = 36.0;
+    const QSizeF size(std::ceil(kPaperImageWidth * points + 2 * margin),
+                      std::ceil((kPageHeight + kPaperTop) * points + 2 * margin));
+    printer.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Point, QStringLiteral("Ladder")),
+                                      QPageLayout::Portrait, QMarginsF(margin, margin, margin, margin),
+                                      QPageLayout::Point));
+}
+
+DrawOptions PaperOptions()
+{
+    DrawOptions options = CurrentDrawOptions();
+    // Paper always shows the Smallest scale; the view keeps its own.
+    options.scaleIndex = 0;
+    return options;
+}
+
+std::optional<PageSet> LadderPages(int first, int last, QString* error)
+{
+    PageSet pages;
+    {
+        DataTry lock(korvex::DataLock(), std::try_to_lock);
+        if (!lock.owns_lock()) {
+            if (error)
+                *error = Lang(u"Data Is Operated By Other Thread.", u"数据正被其他线程操作。");
+            return std::nullopt;
+        }
+        pages.heights = NetworkHeights(korvex::Project().networks, ScaleOf(0));
+    }
+    const auto count = static_cast<int>(pages.heights.size());
+    if (first < 0) {
+        first = 0;
+        last = count - 1;
+    }
+    if (first > last || last >= count) {
+        if (error)
+            *error = Lang(u"The program has networks 0 to %1.", u"程序的网络为 0 到 %1。").arg(count - 1);
+        return std::nullopt;
+    }
+    pages.breaks = PageBreaks(pages.heights, first, last + 1);
+    pages.endPage = static_cast<int>(pages.breaks.size()) - 1;
+    return pages;
+}
+
+int ExportLadderPdf(const QString& file, int first, int last, QString* error)
+{
+    const std::optional<PageSet> pages = LadderPages(first, last, error);
+    if (!pages)
+        return -1;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setDocName(QStringLiteral("Print_Ladder"));
+    printer.setCreator(QStringLiteral("Korvex"));
+    UseLadderPageLayout(printer);
+    const int sheets = PrintPages(printer, *pages, QSizeF(kPdfViewDpi, kPdfViewDpi), PaperOptions());
+    if (sheets < 0 && error)
+        *error = Lang(u"Can not write %1.", u"无法写入 %1。").arg(file);
+    return sheets;
+}
+
+// --- the printing object of the ladder view ------------------------------------
+
+CPrintLadder::CPrintLadder()
+{
+    ResetPrinting();
+}
+
+void CPrintLadder::ResetPrinting()
+{
+    networkHeights_.clear();
+    pageBreaks_.clear();
+    selectionPageBreaks_.clear();
+    networkCount_ = 0;
+    selectionStart_ = 0;
+    selectionEnd_ = 0;
+    startY_ = endY_ = 0;
+    minPage_ = maxPage_ = fromPage_ = toPage_ = 1;
+}
+
+bool CPrintLadder::Prepare()
+{
+    if (!networkHeights_.empty() || !pageBreaks_.empty())
+        return true;
+    {
+        DataTry lock(korvex::DataLock(), std::try_to_lock);
+        if (!lock.owns_lock())
+            return false;
+        networkHeights_ = NetworkHeights(korvex::Project().networks, ScaleOf(korvex::View().scaleIndex));
+    }
+    networkCount_ = static_cast<int32_t>(networkHeights_.size());
+    pageBreaks_ = PageBreaks(networkHeights_, 0, networkCount_);
+    return true;
+}
+
+int32_t CPrintLadder::Mark(int y, int scrollPosition, int& ladderY)
+{
+    Prepare();
+    ladderY = y + scrollPosition;
+    return NetworkStrictlyAt(networkHeights_, ladderY);
+}
+
+void CPrintLadder::MarkSelectionStart(int y, int scrollPosition)
+{
+    selectionStart_ = Mark(y, scrollPosition, startY_);
+}
+
+void CPrintLadder::MarkSelectionEnd(int y, int scrollPosition)
+{
+    selectionEnd_ = Mark(y, scrollPosition, endY_);
+}
+
+int32_t CPrintLadder::Resolved(int32_t mark, int ladderY) const
+{
+    if (mark >= 0 && mark < networkCount_)
+        return mark;
+    // A click on a network's first pixel row or below the last network: the
+    // network the user sees under the point (the last one below the ladder).
+    return NetworkHolding(networkHeights_, ladderY);
+}
+
+int CPrintLadder::PrintLadder(const QPaintDevice& view, const PrintSeams& seams)
+{
+    const QSizeF viewDpi(view.logicalDpiX(), view.logicalDpiY());
+    bool forced = false;
+    if (korvex::View().scaleIndex != 0) {
+        korvex::View().scaleIndex = 0;
+        korvex::UiNotify(korvex::notify::ScaleChanged);
+        // The view resets us during that notification; without a view attached, so do we.
+        ResetPrinting();
+        forced = true;
+    }
+    if (!Prepare() || networkCount_ == 0)
+        return 0;
+
+    const int pageCount = static_cast<int>(pageBreaks_.size()) - 1;
+    minPage_ = 1;
+    maxPage_ = pageCount;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setCollateCopies(true);
+    printer.setDocName(QStringLiteral("Print_Ladder"));
+    printer.setFromTo(fromPage_, toPage_);
+    if (!seams.askPrinter || !seams.askPrinter(printer, minPage_, maxPage_)) {
+        ResetPrinting();
+        return 0;
+    }
+
+    PageSet pages;
+    pages.heights = networkHeights_;
+    switch (printer.printRange()) {
+        case QPrinter::PageRange:
+            fromPage_ = printer.fromPage();
+            toPage_ = printer.toPage();
+            pages.breaks = pageBreaks_;
+            pages.firstPage = fromPage_ - 1;
+            pages.endPage = std::min(toPage_, pageCount);
+            break;
+        case QPrinter::Selection: {
+            if (forced) {
+                if (seams.notice)
+                    seams.notice(QString::fromUtf16(kSelectionNeedsSmallest));
+                ResetPrinting();
+                return 0;
+            }
+            const int32_t a = Resolved(selectionStart_, startY_);
+            const int32_t b = Resolved(selectionEnd_, endY_);
+            selectionPageBreaks_ = PageBreaks(networkHeights_, std::min(a, b), std::max(a, b) + 1);
+            pages.breaks = selectionPageBreaks_;
+            pages.endPage = static_cast<int>(selectionPageBreaks_.size()) - 1;
+            break;
+        }
+        default:
+            pages.breaks = pageBreaks_;
+            pages.endPage = pageCount;
+            break;
+    }
+    const int sheets = PrintPages(printer, pages, viewDpi, CurrentDrawOptions());
+    ResetPrinting();
+    return std::max(sheets, 0);
+}
+
+}  // namespace render

@@ -1,0 +1,106 @@
+#pragma once
+// Printing the ladder: the printing object the ladder view owns (page cache,
+// the networks clicked for a selection print, the print command) and the
+// page drawing it shares with the print preview and the PDF export. Every
+// page is drawn through DrawLadder into a screen-sized image and stretched
+// onto the paper, so paper shows what the view shows.
+
+#include <QPrinter>
+#include <QSizeF>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "ui/render/ladder_draw.h"
+
+namespace render {
+
+// The pages to draw: boundaries as PageBreaks gives them and which of them.
+struct PageSet {
+    std::vector<int32_t> heights;  // every network of the program, at the drawing's scale
+    std::vector<int32_t> breaks;
+    int firstPage = 0;  // pages firstPage .. endPage - 1 of `breaks`
+    int endPage = 0;
+};
+
+// Draws the pages onto `printer`, one sheet each: the page image 40 printer
+// pixels below the top, 900 view pixels wide and as high as its networks,
+// converted by printer resolution / `viewDpi`. An image that would leave the
+// printable area (small paper, a network taller than a page) is shrunk as a
+// whole to fit. Returns the number of sheets, -1 when the printer does not open.
+int PrintPages(QPrinter& printer, const PageSet& pages, QSizeF viewDpi, const DrawOptions& options);
+
+// The resolution page images are measured in when no view is at hand.
+inline constexpr double kPdfViewDpi = 96.0;
+// A paper size that holds a full page image at kPdfViewDpi with margins.
+void UseLadderPageLayout(QPrinter& printer);
+
+// Current view options at the Smallest scale: what paper shows.
+DrawOptions PaperOptions();
+
+// The pages of networks first .. last (the whole program when first < 0)
+// at the Smallest scale; nullopt with the reason in `error` when the range
+// names no networks or another thread holds the project.
+std::optional<PageSet> LadderPages(int first, int last, QString* error);
+
+// Writes networks first .. last (the whole program when first < 0) to a PDF
+// at the Smallest scale, cut into pages as printing cuts them. Returns the
+// page count, or -1 with the reason in `error`.
+int ExportLadderPdf(const QString& file, int first, int last, QString* error);
+
+// What printing asks of a person; tests script the answers.
+struct PrintSeams {
+    // The print dialog over pages minPage .. maxPage with the page range and
+    // selection choices: true when confirmed, `printer` then carrying the
+    // chosen range and the output.
+    std::function<bool(QPrinter& printer, int minPage, int maxPage)> askPrinter;
+    // A system message box with an OK button.
+    std::function<void(const QString& text)> notice;
+};
+
+class CPrintLadder {
+public:
+    CPrintLadder();
+
+    // Left button down / up in the view: window y and the vertical scroll position.
+    void MarkSelectionStart(int y, int scrollPosition);
+    void MarkSelectionEnd(int y, int scrollPosition);
+    // Throws the page cache and the marks away (relayout, cancel, after printing).
+    void ResetPrinting();
+    // The print command. `view` gives the screen resolution. Returns the
+    // number of pages printed.
+    int PrintLadder(const QPaintDevice& view, const PrintSeams& seams);
+
+    int32_t selectionStart() const { return selectionStart_; }
+    int32_t selectionEnd() const { return selectionEnd_; }
+    int32_t networkCount() const { return networkCount_; }
+    const std::vector<int32_t>& networkHeights() const { return networkHeights_; }
+    const std::vector<int32_t>& pageBreaks() const { return pageBreaks_; }
+    const std::vector<int32_t>& selectionPageBreaks() const { return selectionPageBreaks_; }
+    int minPage() const { return minPage_; }
+    int maxPage() const { return maxPage_; }
+
+    // Heights and page boundaries at the current scale, unless already cached.
+    // False when another thread holds the project.
+    bool Prepare();
+
+private:
+    int32_t selectionStart_ = 0;
+    int32_t selectionEnd_ = 0;
+    std::vector<int32_t> networkHeights_;
+    std::vector<int32_t> pageBreaks_;
+    std::vector<int32_t> selectionPageBreaks_;
+    int32_t networkCount_ = 0;
+    // The dialog's page fields.
+    int minPage_ = 1, maxPage_ = 1, fromPage_ = 1, toPage_ = 1;
+    // Ladder y of each mark, to place a mark that fell on no network.
+    int startY_ = 0, endY_ = 0;
+
+    int32_t Mark(int y, int scrollPosition, int& ladderY);
+    // A mark naming no network is read as the network under its point.
+    int32_t Resolved(int32_t mark, int ladderY) const;
+};
+
+}  // namespace render

@@ -1,5 +1,7 @@
 #include "core/ladder/change_engine.h"
 
+#include <algorithm>
+
 #include "core/common/common_messages.h"
 #include "core/common/message_table.h"
 #include "core/common/ui_notify.h"

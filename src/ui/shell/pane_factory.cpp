@@ -1,8 +1,11 @@
 #include "ui/shell/pane_factory.h"
 
 #include "core/common/language.h"
+#include "ui/panes/comments/reference_comment_frm.h"
+#include "ui/panes/find/find_and_replace_frm.h"
 #include "ui/panes/ladder/ladder_code_frm.h"
 #include "ui/panes/output/output_message_frm.h"
+#include "ui/panes/usage/reference_useage_frm.h"
 #include "ui/shell/pane_form.h"
 
 namespace {
@@ -41,6 +44,9 @@ CPaneForm* CreatePaneForm(int paneId, QWidget* parent)
     CPaneForm* form = nullptr;
     switch (paneId) {
     case pane::LadderCode: form = new CFormLadderCodeFrm(parent); break;
+    case pane::ReferenceComment: form = new CFormReferenceCommentFrm(parent); break;
+    case pane::ReferenceUseage: form = new CFormReferenceUseageFrm(parent); break;
+    case pane::FindAndReplace: form = new CFormFindAndReplaceFrm(parent); break;
     case pane::OutputMessage: form = new CFormOutputMessageFrm(parent); break;
     default: form = new CPaneForm(paneId, parent); break;
     }

@@ -170,7 +170,7 @@ void CReportList::paintEvent(QPaintEvent*)
             const QRect box = CellRect(row, column);
             if (box.right() < 0 || box.left() > viewport()->width())
                 continue;
-            if (column == 0) {
+            if (column == 0 && rowHeader_) {
                 DrawRowButton(painter, box, cursorRow, RowHeaderText(row));
                 continue;
             }
@@ -215,11 +215,18 @@ void CReportList::keyPressEvent(QKeyEvent* event)
 {
     const int page = std::max(1, (viewport()->height() - HeaderHeight()) / RowHeight());
     const int columns = static_cast<int>(columns_.size());
+    const int firstData = rowHeader_ ? 1 : 0;
     switch (event->key()) {
     case Qt::Key_Up: SetCursor(std::max(0, cursorRow_ - 1), cursorColumn_); break;
-    case Qt::Key_Down: SetCursor(std::min(rows_ - 1, cursorRow_ + 1), std::max(cursorColumn_, 1)); break;
-    case Qt::Key_Left: if (cursorRow_ >= 0) SetCursor(cursorRow_, std::max(1, cursorColumn_ - 1)); break;
-    case Qt::Key_Right: if (cursorRow_ >= 0) SetCursor(cursorRow_, std::min(columns - 1, cursorColumn_ + 1)); break;
+    case Qt::Key_Down: SetCursor(std::min(rows_ - 1, cursorRow_ + 1), std::max(cursorColumn_, firstData)); break;
+    case Qt::Key_Left:
+        if (cursorRow_ >= 0)
+            SetCursor(cursorRow_, std::max(firstData, cursorColumn_ - 1));
+        break;
+    case Qt::Key_Right:
+        if (cursorRow_ >= 0)
+            SetCursor(cursorRow_, std::min(columns - 1, cursorColumn_ + 1));
+        break;
     case Qt::Key_PageUp: verticalScrollBar()->setValue(verticalScrollBar()->value() - page * RowHeight()); break;
     case Qt::Key_PageDown: verticalScrollBar()->setValue(verticalScrollBar()->value() + page * RowHeight()); break;
     case Qt::Key_Return:

@@ -22,6 +22,8 @@ public:
     explicit CReportList(QWidget* parent = nullptr);
 
     void SetColumns(std::vector<Column> columns);
+    // Whether column 0 is the row header button (on by default).
+    void SetRowHeaderColumn(bool on) { rowHeader_ = on; }
     const std::vector<Column>& Columns() const { return columns_; }
     // The number of rows changed: relayout and repaint.
     void SetRowCount(int rows);
@@ -32,6 +34,9 @@ public:
     // Moves the cursor (-1 for none) and scrolls its row into sight.
     void SetCursor(int row, int column);
     void ScrollRowIntoSight(int row);
+
+    // The text a cell shows.
+    QString Text(int row, int column) const { return CellText(row, column); }
 
     int RowHeight() const;
     int HeaderHeight() const;
@@ -79,6 +84,7 @@ private:
     int rows_ = 0;
     int cursorRow_ = -1;
     int cursorColumn_ = -1;
+    bool rowHeader_ = true;
 
     int TotalWidth() const;
     int ColumnLeft(int column) const;

@@ -4,6 +4,7 @@
 // runs, the reload after an import, and the list colours.
 
 #include <QtTest>
+#include <algorithm>
 
 #include "core/common/project_data.h"
 #include "core/common/ui_notify.h"

@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyleOptionButton>
-#include <QStyleOptionHeader>
+#include <QStyle>
+#include <QStyleOption>
 #include <algorithm>
 
 using render::SetId;
@@ -121,7 +121,7 @@ void CReportList::DrawText(QPainter& painter, const QRect& box, const QString& t
     const QRect inner = box.adjusted(4, 0, -4, 0);
     painter.setPen(render::Colours(set).colour[static_cast<size_t>(colour)]);
     const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, inner.width());
-    painter.drawText(inner, static_cast<int>(alignment | Qt::AlignVCenter | Qt::TextSingleLine), shown);
+    painter.drawText(inner, static_cast<int>(alignment) | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
 void CReportList::DrawCellContent(QPainter& painter, int row, int column, const QRect& box, SetId set)

@@ -6,6 +6,7 @@
 // rows, the texts and any pictures.
 
 #include <QString>
+#include <utility>
 #include <vector>
 
 #include "ui/render/ladder_palette.h"

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <mutex>
 
 #include "core/common/error_text.h"
 #include "core/common/project_data.h"

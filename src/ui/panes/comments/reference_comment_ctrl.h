@@ -9,7 +9,7 @@
 #include "core/common/project_data.h"
 #include "ui/widgets/report_list.h"
 
-class CInplaceEdit;
+#include "ui/widgets/inplace_edit.h"
 
 class CReferenceCommentCtrl : public CReportList {
     Q_OBJECT

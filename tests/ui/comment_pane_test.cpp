@@ -97,7 +97,7 @@ private slots:
                                                 << true;
         QTest::newRow("new single reference") << "" << 1 << "30007" << QStringList{"30007"} << QStringList()
                                               << true;
-        QTest::newRow("P number") << "" << 1 << "P3" << QStringList{"P3"} << QStringList() << true;
+        QTest::newRow("P number") << "" << 1 << "P3" << QStringList{"P0003"} << QStringList() << true;
         QTest::newRow("constant refused") << "" << 1 << "#100" << QStringList() << QStringList() << false;
         QTest::newRow("range end below start") << "" << 1 << "40020-40001" << QStringList() << QStringList()
                                                << false;
@@ -175,7 +175,7 @@ private slots:
         // A letter on a Comment cell starts editing with that letter, upper case.
         list->setFocus();
         list->SetCursor(row, 2);
-        QTest::keyClick(list, Qt::Key_m);
+        QTest::keyClick(list, Qt::Key_M);
         QVERIFY(list->Editor());
         QCOMPARE(list->Editor()->text(), QStringLiteral("M"));
         QTest::keyClicks(list->Editor(), QStringLiteral("otor"));

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDockWidget>
 #include <QtTest>
 
 #include "core/common/paths.h"

@@ -2,6 +2,7 @@
 // panes with the shipped example project, in English and in Chinese, for a
 // person to look at. Written only when KORVEX_SCREENSHOT_DIR names a folder.
 
+#include <QDockWidget>
 #include <QtTest>
 
 #include "core/common/paths.h"

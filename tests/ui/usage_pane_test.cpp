@@ -3,6 +3,7 @@
 // shown or the pane is told to, and a double-click that selects the use in
 // the ladder view and scrolls it into sight.
 
+#include <QDockWidget>
 #include <QtTest>
 
 #include "core/common/project_data.h"
@@ -92,8 +93,9 @@ private slots:
 
     void tablesMarkUsedReferences()
     {
-        BuildProgram();
+        // Without input registers; set before the program, since parameter codes follow the ranges.
         korvex::Project().configTable[korvex::cfg::InputRegisters] = 0;
+        BuildProgram();
         CFormReferenceUseageFrm form;
         form.resize(900, 400);
         form.show();
@@ -160,7 +162,6 @@ private slots:
         for (int n = 0; n < 30; ++n)
             Element(n, 0, 0, ElementKind::OpenContact, n == 27 ? u"10009" : u"10001");
         Block(28, 2, 0, kMov, false, {u"00017", u"40021"});
-        korvex::UiNotify(korvex::notify::LadderEdited);
         auto* form = static_cast<CFormReferenceUseageFrm*>(f->Form(8));
         f->Dock(8)->show();
         f->Dock(8)->raise();
@@ -169,6 +170,7 @@ private slots:
         f->Dock(4)->show();
         f->Dock(4)->raise();
         QTRY_VERIFY(view->isVisible());
+        view->Relayout();  // the program was written without the view
         CReferenceUseageCtrl* list = form->UsageList();
         QVERIFY(list->RowCount() > 0);
 
@@ -196,7 +198,16 @@ private slots:
             const QRect box = ladderview::CursorBox(korvex::Project(), render::ScaleOf(korvex::View().scaleIndex));
             const QRect visible(view->HorizontalPosition(), view->VerticalPosition(), view->viewport()->width(),
                                 view->viewport()->height());
-            QVERIFY2(visible.contains(box), qPrintable(QStringLiteral("network %1").arg(c.network)));
+            QVERIFY2(visible.contains(box), qPrintable(QStringLiteral("network %1: box %2,%3 %4x%5 in %6,%7 %8x%9")
+                                                           .arg(c.network)
+                                                           .arg(box.x())
+                                                           .arg(box.y())
+                                                           .arg(box.width())
+                                                           .arg(box.height())
+                                                           .arg(visible.x())
+                                                           .arg(visible.y())
+                                                           .arg(visible.width())
+                                                           .arg(visible.height())));
         }
         // Enter on a row does the same.
         list->setFocus();

@@ -29,6 +29,7 @@
 #include "ui/panes/find/find_and_replace_frm.h"
 #include "ui/panes/find/find_result_list.h"
 #include "ui/panes/ladder/ladder_code_frm.h"
+#include "ui/panes/output/output_message_frm.h"
 #include "ui_fixture.h"
 
 using namespace uitest;
@@ -91,6 +92,11 @@ struct Pane {
     }
     CFormFindAndReplaceCtrl* operator->() const { return c; }
 };
+
+QString OutputText(Frame& f)
+{
+    return static_cast<CFormOutputMessageFrm*>(f->Form(10))->List()->Lines().join('\n');
+}
 
 // Ctrl+Z as the user presses it in the ladder view.
 void UndoInLadder(Pane& p)
@@ -169,8 +175,8 @@ private slots:
         p->FindEdit()->setText(QStringLiteral("00017"));
         QCOMPARE(p->Results()->RowCount(), 6);
         // Two nodes of one block: two results.
-        QCOMPARE(p->Results()->Text(3, 3), QStringLiteral("MOV\""));
-        QCOMPARE(p->Results()->Text(4, 3), QStringLiteral("MOV\""));
+        QCOMPARE(p->Results()->Text(3, 3), QStringLiteral("\"MOV\""));
+        QCOMPARE(p->Results()->Text(4, 3), QStringLiteral("\"MOV\""));
         QVERIFY(p->Results()->Text(3, 2) != p->Results()->Text(4, 2));
         struct Case {
             int box;
@@ -322,7 +328,7 @@ private slots:
         s.timeUpdateUi = 50;
         QVERIFY(korvex::GoOnline());
         QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineActive(), 15000);
-        korvex::UiNotify(korvex::notify::OnlineEntered);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->ReplaceAllButton()->isEnabled(), 5000);  // the online words arrived
 
         // The seal-in contact 00001 becomes 00009, one use at a time.
         c->FindEdit()->setText(QStringLiteral("00001"));
@@ -335,7 +341,9 @@ private slots:
         QCOMPARE(c->Results()->Text(0, 1), QStringLiteral("Replaced"));
         const std::vector<uint16_t> code = korvex::Project().ladderCode;
         QVERIFY(code != options.program);
-        korvex::WaitForOnlineChanges();
+        // The change goes out on a link thread of its own; the UI thread keeps serving
+        // the link's notifications meanwhile, so it must not block on it.
+        QTRY_VERIFY2_WITH_TIMEOUT(OutputText(f).contains("Update Changes To PLC OK."), qPrintable(OutputText(f)), 15000);
 
         QVERIFY(korvex::GoOffline());
         QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle(), 15000);

@@ -50,22 +50,26 @@ private slots:
         QVERIFY(korvex::OpenProject(korvex::FromUtf8(example)));
         korvex::UiNotify(korvex::notify::ProjectReplaced);
         const QString tag = QTest::currentDataTag();
+        // Each pane floats at a size a person would give it.
+        auto floatDock = [&](int pane, QSize size) {
+            QDockWidget* dock = f->Dock(pane);
+            dock->show();
+            dock->setFloating(true);
+            dock->resize(size);
+            QCoreApplication::processEvents();
+        };
         auto save = [&](QWidget* w, const QString& name) {
             QCoreApplication::processEvents();
             QVERIFY(w->grab().save(folder + QStringLiteral("/%1_%2.png").arg(name, tag)));
         };
 
         auto* comments = static_cast<CFormReferenceCommentFrm*>(f->Form(6));
-        f->Dock(6)->show();
-        f->Dock(6)->raise();
-        comments->resize(760, 300);
+        floatDock(6, QSize(760, 280));
         comments->List()->SetCursor(1, 2);
         save(comments, QStringLiteral("comments"));
 
         auto* usage = static_cast<CFormReferenceUseageFrm*>(f->Form(8));
-        f->Dock(8)->show();
-        f->Dock(8)->raise();
-        usage->resize(800, 320);
+        floatDock(8, QSize(820, 300));
         usage->UsageList()->SetCursor(2, 4);
         save(usage, QStringLiteral("usage_list"));
         usage->Tabs()->setCurrentIndex(2);
@@ -73,9 +77,7 @@ private slots:
         save(usage, QStringLiteral("usage_0xxxx"));
 
         auto* find = static_cast<CFormFindAndReplaceFrm*>(f->Form(9));
-        f->Dock(9)->show();
-        f->Dock(9)->raise();
-        find->resize(460, 420);
+        floatDock(9, QSize(520, 420));
         find->Control()->FindEdit()->setText(QStringLiteral("00001"));
         find->Control()->ReplaceEdit()->setText(QStringLiteral("0000X"));
         save(find, QStringLiteral("find"));

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <mutex>
 
 #include "core/common/ui_notify.h"
@@ -58,6 +59,26 @@ int CReferenceCommentCtrl::TextColour(int column) const
 Qt::Alignment CReferenceCommentCtrl::TextAlignment(int column) const
 {
     return column == 1 ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
+void CReferenceCommentCtrl::DrawCellContent(QPainter& painter, int row, int column, const QRect& box,
+                                            render::SetId set)
+{
+    if (row != static_cast<int>(rows_.size())) {
+        CReportList::DrawCellContent(painter, row, column, box, set);
+        return;
+    }
+    // "Add Comment Here" is wider than its column: it runs on over the empty
+    // Comment cell of its row, drawn once that cell is filled.
+    if (column != 2)
+        return;
+    const QRect first = CellRect(row, 1);
+    const QRect span(first.topLeft(), box.bottomRight());
+    painter.save();
+    painter.setClipRect(span, Qt::IntersectClip);
+    DrawText(painter, QRect(span.left(), span.top(), span.width() + 1000, span.height()), CellText(row, 1),
+             TextColour(1), set, Qt::AlignLeft);
+    painter.restore();
 }
 
 bool CReferenceCommentCtrl::BeginEdit(const QString* text)

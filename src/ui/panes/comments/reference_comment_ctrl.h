@@ -30,6 +30,7 @@ protected:
     QString CellText(int row, int column) const override;
     int TextColour(int column) const override;
     Qt::Alignment TextAlignment(int column) const override;
+    void DrawCellContent(QPainter& painter, int row, int column, const QRect& box, render::SetId set) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -30,6 +30,7 @@
 #include "ui/panes/find/find_result_list.h"
 #include "ui/panes/ladder/ladder_code_frm.h"
 #include "ui/panes/output/output_message_frm.h"
+#include "ui/shell/command_ids.h"
 #include "ui_fixture.h"
 
 using namespace uitest;
@@ -305,6 +306,22 @@ private slots:
         p->FindEdit()->setText(QStringLiteral("017"));
         QCOMPARE(p->Results()->RowCount(), 6);
         QCOMPARE(Statuses(p->Results()).join(""), QString());
+    }
+
+    void focusTakesTheEditCommandsFromTheLadder()
+    {
+        Pane p;
+        p.f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.f.frame.get()));
+        p.f->Dock(4)->show();
+        p.view->setFocus();
+        korvex::UiNotify(korvex::notify::LadderCommandFocus, 1);
+        QCOMPARE(p.view->CommandFocus(), 1);
+        QVERIFY(p.f->UpdateCommand(cmd::Id(cmd::Undo)).enabled);
+        p->FindEdit()->setFocus();
+        QTRY_COMPARE(p.view->CommandFocus(), 0);
+        // Undo is no longer the ladder's while the find pane has the focus.
+        QVERIFY(!p.f->UpdateCommand(cmd::Id(cmd::Undo)).enabled);
     }
 
     void onlineReplaceReachesThePlc()

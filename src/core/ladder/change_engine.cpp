@@ -1,5 +1,7 @@
 #include "core/ladder/change_engine.h"
 
+#include <algorithm>
+
 #include "core/common/common_messages.h"
 #include "core/common/message_table.h"
 #include "core/common/ui_notify.h"
@@ -231,6 +233,39 @@ bool RedoChange(ProjectData& p)
             p.history.cursor = at + 1;
         });
     return true;
+}
+
+void MergeChanges(ProjectData& p, size_t first)
+{
+    ChangeHistory& h = p.history;
+    if (first > h.cursor || h.cursor > h.changes.size())
+        throw ErrorText();
+    if (h.cursor - first < 2)
+        return;
+    size_t low = p.networks.size(), high = 0;
+    for (size_t i = first; i < h.cursor; ++i) {
+        const ProgramChange& c = h.changes[i];
+        if (c.removed.size() != c.inserted.size())
+            throw ErrorText();
+        low = std::min<size_t>(low, c.start);
+        high = std::max<size_t>(high, c.start + c.inserted.size());
+    }
+    if (high > p.networks.size() || low >= high)
+        throw ErrorText();
+    ProgramChange merged;
+    merged.start = static_cast<uint32_t>(low);
+    for (size_t k = low; k < high; ++k)
+        merged.inserted.push_back(p.networks.ptr(k));
+    // Walking back from the last change leaves each network as it was before the first.
+    merged.removed = merged.inserted;
+    for (size_t i = h.cursor; i-- > first;) {
+        const ProgramChange& c = h.changes[i];
+        for (size_t k = 0; k < c.removed.size(); ++k)
+            merged.removed[c.start - low + k] = c.removed[k];
+    }
+    h.changes.resize(first);
+    h.changes.push_back(std::move(merged));
+    h.cursor = h.changes.size();
 }
 
 void ResetEditing(ProjectData& p)

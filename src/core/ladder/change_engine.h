@@ -52,6 +52,12 @@ void CommitChange(ProjectData& p, uint32_t start, uint32_t removeCount, std::vec
 bool UndoChange(ProjectData& p);
 bool RedoChange(ProjectData& p);
 
+// Joins the changes from history entry `first` up to the history's cursor
+// into one, so that one undo takes them all back (a replace-all, say). Only
+// changes that replace networks in place (as many in as out) are joined;
+// anything else is refused (empty ErrorText) and the history stays as it was.
+void MergeChanges(ProjectData& p, size_t first);
+
 // Forgets history and selection; the program was rebuilt.
 void ResetEditing(ProjectData& p);
 

@@ -1,13 +1,16 @@
 #include "ui/shell/pane_factory.h"
 
 #include "core/common/language.h"
+#include "ui/panes/comments/reference_comment_frm.h"
 #include "ui/panes/config/config_table_frm.h"
+#include "ui/panes/find/find_and_replace_frm.h"
 #include "ui/panes/iomap/user_map_frm.h"
 #include "ui/panes/ladder/ladder_code_frm.h"
 #include "ui/panes/latch/latch_coil_frm.h"
 #include "ui/panes/output/output_message_frm.h"
 #include "ui/panes/project_tree/project_manager_frm.h"
 #include "ui/panes/status/status_info_frm.h"
+#include "ui/panes/usage/reference_useage_frm.h"
 #include "ui/shell/pane_form.h"
 
 namespace {
@@ -51,6 +54,9 @@ CPaneForm* CreatePaneForm(int paneId, QWidget* parent)
     case pane::StatusInformation: form = new CFormStatusInfoFrm(parent); break;
     case pane::ProjectManager: form = new CFormProjectManagerFrm(parent); break;
     case pane::PlcConfiguration: form = new CFormConfigTableFrm(parent); break;
+    case pane::ReferenceComment: form = new CFormReferenceCommentFrm(parent); break;
+    case pane::ReferenceUseage: form = new CFormReferenceUseageFrm(parent); break;
+    case pane::FindAndReplace: form = new CFormFindAndReplaceFrm(parent); break;
     case pane::OutputMessage: form = new CFormOutputMessageFrm(parent); break;
     default: form = new CPaneForm(paneId, parent); break;
     }

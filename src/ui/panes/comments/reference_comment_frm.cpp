@@ -1,0 +1,29 @@
+#include "ui/panes/comments/reference_comment_frm.h"
+
+#include <QVBoxLayout>
+
+#include "ui/panes/pane_focus.h"
+#include "ui/shell/pane_factory.h"
+
+CFormReferenceCommentFrm::CFormReferenceCommentFrm(QWidget* parent) : CPaneForm(pane::ReferenceComment, parent)
+{
+    list_ = new CReferenceCommentCtrl(this);
+    list_->setObjectName(QStringLiteral("ReferenceCommentList"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(list_);
+    setFocusPolicy(Qt::StrongFocus);
+    WatchCommandFocus(this);
+}
+
+void CFormReferenceCommentFrm::OnPaneNotification(int action, const korvex::NotifyArg&)
+{
+    if (action == 0)
+        list_->Refill();
+}
+
+void CFormReferenceCommentFrm::focusInEvent(QFocusEvent* event)
+{
+    CPaneForm::focusInEvent(event);
+    list_->setFocus();
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The "Find And Replace" pane: its form holds the find and replace controls.
+
+#include "ui/panes/find/find_and_replace_ctrl.h"
+#include "ui/shell/pane_form.h"
+
+class CFormFindAndReplaceFrm : public CPaneForm {
+    Q_OBJECT
+public:
+    explicit CFormFindAndReplaceFrm(QWidget* parent = nullptr);
+
+    CFormFindAndReplaceCtrl* Control() const { return ctrl_; }
+
+    void OnPaneNotification(int action, const korvex::NotifyArg& arg) override;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    CFormFindAndReplaceCtrl* ctrl_;
+};

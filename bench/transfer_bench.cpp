@@ -103,60 +103,65 @@ std::vector<uint16_t> ProgramOf(int words)
     return code;
 }
 
-// One download and upload of a `words` program through a fresh paced
-// simulator; the failure shown, or empty.
-std::string TransferOnce(int words)
-{
-    SetLanguage(LanguageEnglish);
-    BuildOperationNameTable();
-    SetPlcPasswords("KVEX", "korvexpl");
-    sim::SimOptions o;
-    o.baud = kBaud;
-    sim::PlcSimulator plc(o);
-    ResetLinkSettings();
-    LinkSettings& s = Settings();
-    s.device = plc.Start();
-    s.baudRate = kBaud;
-    s.downloadMap = true;
-    auto services = std::make_shared<NoServices>();
-    auto previous = SetServices(services);
+// A paced simulated PLC with the link pointed at it, No to every question,
+// and a project holding a `words` program; everything is put back at the end.
+class PacedLine {
+public:
+    explicit PacedLine(int words) : plc_(Options())
     {
+        ResetLinkSettings();
+        LinkSettings& s = Settings();
+        s.device = plc_.Start();
+        s.baudRate = kBaud;
+        s.downloadMap = true;
+        previous_ = SetServices(services);
         std::lock_guard lock(DataLock());
         SetNewState(Project(), false);
         Project().ladderCode = ProgramOf(words);
         RebuildDerivedData();
     }
+    ~PacedLine()
+    {
+        SetServices(previous_);
+        plc_.Stop();
+        ResetLinkSettings();
+    }
+    const std::shared_ptr<NoServices> services = std::make_shared<NoServices>();
+
+private:
+    // Before the simulator is made: it takes its stored password from here.
+    static sim::SimOptions Options()
+    {
+        SetLanguage(LanguageEnglish);
+        BuildOperationNameTable();
+        SetPlcPasswords("KVEX", "korvexpl");  // the PLC's and the link's, as Config.ini ships them
+        sim::SimOptions o;
+        o.baud = kBaud;
+        return o;
+    }
+    sim::PlcSimulator plc_;
+    std::shared_ptr<UiServices> previous_;
+};
+
+// One download and upload of a `words` program through a fresh paced
+// simulator; the failure shown, or empty.
+std::string TransferOnce(int words)
+{
+    PacedLine line(words);
     const bool ok = DownloadWorker() && UploadWorker();
-    SetServices(previous);
-    plc.Stop();
-    ResetLinkSettings();
-    return ok ? std::string() : "the transfer failed: " + services->lastReport;
+    return ok ? std::string() : "the transfer failed: " + line.services->lastReport;
 }
 
 void DownloadAndUpload(benchmark::State& state)
 {
     const int words = static_cast<int>(state.range(0));
-    SetLanguage(LanguageEnglish);
-    BuildOperationNameTable();
-    SetPlcPasswords("KVEX", "korvexpl");  // the PLC's and the link's, as Config.ini ships them
-    sim::SimOptions o;
-    o.baud = kBaud;
-    sim::PlcSimulator plc(o);
-    ResetLinkSettings();
-    LinkSettings& s = Settings();
-    s.device = plc.Start();
-    s.baudRate = kBaud;
-    s.downloadMap = true;
-    const int sleepMs = s.timeCommandSleep;  // the shipped command sleep
-    auto services = std::make_shared<NoServices>();
-    auto previous = SetServices(services);
+    PacedLine line(words);
+    const auto& services = line.services;
+    const int sleepMs = Settings().timeCommandSleep;  // the shipped command sleep
     CountingTransport counting;
     SetTransport(&counting);
     {
         std::lock_guard lock(DataLock());
-        SetNewState(Project(), false);
-        Project().ladderCode = ProgramOf(words);
-        RebuildDerivedData();
         if (Project().ladderCode.size() != static_cast<size_t>(words))
             state.SkipWithError("the program is not the size asked for");
     }
@@ -183,9 +188,6 @@ void DownloadAndUpload(benchmark::State& state)
     }
 
     SetTransport(nullptr);
-    SetServices(previous);
-    plc.Stop();
-    ResetLinkSettings();
 }
 BENCHMARK(DownloadAndUpload)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -4,6 +4,7 @@
 
 #include "core/common/language.h"
 #include "core/common/view_options.h"
+#include "core/ladder/edit_messages.h"
 #include "core/link/monitor_cache.h"
 #include "ui/render/ladder_cells.h"
 #include "ui/render/ladder_layout.h"
@@ -107,7 +108,8 @@ void DrawNetwork(QPainter& painter, const korvex::ProjectData& project, size_t n
     GdiBox(painter, x0, y0, x0 + 46 * u, y0 + header, frame.colour[colour::HeaderFill],
            frame.colour[colour::HeaderOutline]);
     TextLine(painter, x0 + u, y0, x0 + 45 * u, y0 + u, Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("NETWORK %1").arg(number), frame.colour[colour::Line]);
+             QString::fromStdU16String(korvex::Text(korvex::msg::LocationNetwork)) + QString::number(number),
+             frame.colour[colour::Line]);
     for (size_t k = 0; k < network.comment.size(); ++k) {
         const int top = y0 + static_cast<int>(k + 1) * u;
         TextLine(painter, x0 + 2 * u, top, x0 + 44 * u, top + u, Qt::AlignLeft | Qt::AlignVCenter,

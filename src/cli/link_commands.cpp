@@ -75,15 +75,7 @@ bool IsTransfer(const std::string& command) { return command == "upload" || comm
 bool TakesFile(const std::string& command) { return IsTransfer(command) || command == "compare"; }
 
 // Terminal text: UTF-8, line breaks as a terminal wants them.
-std::string Terminal(std::u16string_view text)
-{
-    std::string s = ToUtf8(text);
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i)
-        if (!(s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n'))
-            out.push_back(s[i]);
-    return out;
-}
+std::string Terminal(std::u16string_view text) { return TerminalText(text); }
 
 // What the command-line tool shows of a link operation. stdout carries only
 // the command's data (configuration words, clock, watched values); output

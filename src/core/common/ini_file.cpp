@@ -1,5 +1,6 @@
 #include "core/common/ini_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -12,13 +13,15 @@ namespace {
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r'; }
 
-std::u16string Trim(std::u16string_view s)
+std::u16string_view TrimView(std::u16string_view s)
 {
     size_t b = 0, e = s.size();
     while (b < e && IsBlank(s[b])) ++b;
     while (e > b && IsBlank(s[e - 1])) --e;
-    return std::u16string(s.substr(b, e - b));
+    return s.substr(b, e - b);
 }
+
+std::u16string Trim(std::u16string_view s) { return std::u16string(TrimView(s)); }
 
 char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
 
@@ -67,6 +70,7 @@ std::optional<IniFile> IniFile::Load(const std::string& path)
 IniFile IniFile::Parse(std::u16string_view text)
 {
     IniFile f;
+    f.lines_.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), u'\n')) + 1);
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find(u'\n', pos);
@@ -77,18 +81,20 @@ IniFile IniFile::Parse(std::u16string_view text)
             raw.remove_suffix(1);
         Line line;
         line.text = std::u16string(raw);
-        std::u16string t = Trim(raw);
+        // Views of the held line: a parse makes one string per line and
+        // one per name, which matters for the large catalogue files.
+        const std::u16string_view t = TrimView(line.text);
         if (!t.empty() && t.front() == u'[') {
             size_t close = t.find(u']');
-            if (close != std::u16string::npos) {
+            if (close != std::u16string_view::npos) {
                 line.kind = Line::Section;
-                line.section = Trim(std::u16string_view(t).substr(1, close - 1));
+                line.section = Trim(t.substr(1, close - 1));
             }
         } else if (!t.empty() && t.front() != u';') {
             size_t eq = t.find(u'=');
-            if (eq != std::u16string::npos) {
+            if (eq != std::u16string_view::npos) {
                 line.kind = Line::Key;
-                line.key = Trim(std::u16string_view(t).substr(0, eq));
+                line.key = Trim(t.substr(0, eq));
             }
         }
         f.lines_.push_back(std::move(line));
@@ -184,7 +190,7 @@ void IniFile::Set(std::u16string_view section, std::u16string_view key, std::u16
     // After the last non-blank line of the section.
     size_t insertAt = *s + 1;
     for (size_t i = *s + 1; i < lines_.size() && lines_[i].kind != Line::Section; ++i)
-        if (!Trim(lines_[i].text).empty())
+        if (!TrimView(lines_[i].text).empty())
             insertAt = i + 1;
     lines_.insert(lines_.begin() + static_cast<long>(insertAt), std::move(keyLine));
 }

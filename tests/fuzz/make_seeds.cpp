@@ -1,0 +1,283 @@
+// Makes the seed corpus of every fuzz target from our own writers: project
+// files and their text form, code words, clipboard blocks, settings files,
+// requests to the PLC and the simulated PLC's answers to them. Each target
+// starts from inputs that its reader accepts, so the fuzzer spends its time
+// past the first checks.
+//
+//   korvex_fuzz_seeds OUTDIR PROJECT.fpp... -- INI...
+//
+// writes OUTDIR/<target>/<name> for every target (the folders must exist or
+// are made). The corpus in tests/fuzz/corpus is made this way.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/common/error_text.h"
+#include "core/common/paths.h"
+#include "core/common/project_data.h"
+#include "core/common/text_conv.h"
+#include "core/link/frame.h"
+#include "core/link/link_port.h"
+#include "core/link/package.h"
+#include "core/link/package_builders.h"
+#include "core/ladder/function_catalogue.h"
+#include "core/ladder/ladder_clipboard.h"
+#include "core/ladder/memory_registration.h"
+#include "core/project/link_settings.h"
+#include "core/project/project_file.h"
+#include "core/project/project_text.h"
+#include "plcsim/plc_simulator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using namespace korvex;
+
+fs::path g_out;
+
+void Write(const std::string& target, const std::string& name, const Bytes& bytes)
+{
+    const fs::path dir = g_out / target;
+    fs::create_directories(dir);
+    std::ofstream f(dir / name, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!f)
+        throw std::runtime_error("cannot write " + (dir / name).string());
+}
+
+Bytes ReadAll(const fs::path& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        throw std::runtime_error("cannot read " + path.string());
+    return Bytes(std::istreambuf_iterator<char>(f), {});
+}
+
+Bytes Words(uint8_t first, const std::vector<uint16_t>& words, bool withFirst = true)
+{
+    Bytes b;
+    if (withFirst)
+        b.push_back(first);
+    for (uint16_t w : words) {
+        b.push_back(static_cast<uint8_t>(w & 0xFF));
+        b.push_back(static_cast<uint8_t>(w >> 8));
+    }
+    return b;
+}
+
+std::string Stem(const std::string& path) { return fs::path(path).stem().string(); }
+
+// Project files as written by the save, and their text form.
+void ProjectSeeds(const std::vector<std::string>& projects)
+{
+    ProjectTables fresh;
+    NewProjectTables(fresh);
+    const Bytes image = SerialiseProject(fresh);
+    Write("project_file_fuzz", "new_project.fpp", image);
+    Write("project_text_fuzz", "new_project.fpp", image);
+    const std::string text = ProjectToText(fresh);
+    Write("project_text_fuzz", "new_project.txt", Bytes(text.begin(), text.end()));
+    for (const std::string& path : projects) {
+        ProjectTables t;
+        ResetProjectTables(t);
+        ReadProjectPath(path, t);
+        const Bytes bytes = SerialiseProject(t);
+        Write("project_file_fuzz", Stem(path) + ".fpp", bytes);
+        Write("project_text_fuzz", Stem(path) + ".fpp", bytes);
+        const std::string form = ProjectToText(t);
+        Write("project_text_fuzz", Stem(path) + ".txt", Bytes(form.begin(), form.end()));
+    }
+}
+
+// Code words: each network alone and the whole program (decoder and
+// rebuild), and the whole program as the simulated PLC's memory.
+void CodeSeeds(const std::vector<std::string>& projects)
+{
+    for (const std::string& path : projects) {
+        ProjectData p;
+        ResetProjectTables(p);
+        ReadProjectPath(path, p);
+        RebuildProgram(p);
+        Write("decode_fuzz", Stem(path) + "_program", Words(0x01, p.ladderCode));
+        Write("decode_fuzz", Stem(path) + "_program_comments", Words(0x1F, p.ladderCode));
+        Write("scan_fuzz", Stem(path) + "_program", Words(0, p.ladderCode, false));
+        for (size_t i = 0; i < p.networks.size(); ++i)
+            Write("decode_fuzz", Stem(path) + "_network" + std::to_string(i + 1), Words(0x00, p.networks.at(i).code));
+    }
+}
+
+// Clipboard blocks as Copy writes them (a cell area and two networks), for
+// the raw mode of the paste target, and the header bytes of its own modes.
+void ClipboardSeeds(const std::string& project)
+{
+    ProjectData p;
+    ResetProjectTables(p);
+    ReadProjectPath(project, p);
+    RebuildProgram(p);
+    ClipboardData cells;
+    cells.selection = {-1, -1, 0, 0, 0, 0, 11, 3};
+    cells.grid = p.networks.at(0).cells;
+    ClipboardData networks;
+    networks.networks = {p.networks.at(0), p.networks.at(1)};
+    struct Case { const char* name; uint8_t where; uint8_t mode; const ClipboardData* data; };
+    const Case cases[] = {
+        {"cells_at_cell", 0x0C, 0, &cells},       {"cells_at_network", 0x90, 0, &cells},
+        {"networks_at_cell", 0x00, 0, &networks}, {"networks_at_network", 0xA1, 0, &networks},
+        {"copy_cells_mode", 0x17, 1, nullptr},    {"copy_networks_mode", 0x80, 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        Bytes b = {c.where, c.mode};
+        if (c.data) {
+            const Bytes block = PutLadderClipboard(*c.data);
+            b.insert(b.end(), block.begin(), block.end());
+        }
+        Write("paste_fuzz", c.name, b);
+    }
+}
+
+void IniSeeds(const std::vector<std::string>& inis)
+{
+    for (const std::string& path : inis) {
+        const Bytes bytes = ReadAll(path);
+        const std::string name = fs::path(path).parent_path().filename().string() + "_" + fs::path(path).filename().string();
+        Write("ini_fuzz", name, bytes);
+        if (fs::path(path).filename() == "Module.ini")
+            Write("module_catalogue_fuzz", name, bytes);
+    }
+}
+
+// Passes every request to a simulated PLC (never started) and keeps the
+// request package and the answer frame.
+class Recorder : public FrameTransport {
+public:
+    explicit Recorder(sim::PlcSimulator& plc) : plc_(plc) {}
+    Bytes request;  // package: code, marker, payload
+    Bytes answer;   // the whole answer frame
+    void ExchangeFrame(std::vector<uint8_t>& data, const AnswerShape&) override
+    {
+        request.assign(data.begin() + 2, data.end() - 2);
+        const auto a = plc_.HandleFrame(data);
+        answer = a ? *a : Bytes{};
+        data = answer;
+    }
+
+private:
+    sim::PlcSimulator& plc_;
+};
+
+// The answer target's cases, in its order: each builder once.
+const std::function<void()> kBuilders[20] = {
+    [] { Bytes d; pkg::ReadConfigTable(d, 0); },
+    [] { Bytes d(128, 0); pkg::WriteConfigTable(d, 0); },
+    [] { Bytes d; pkg::ReadLatchCoil(d, 3, 0); },
+    [] { Bytes d(128, 0); pkg::WriteLatchCoil(d, 3, 0); },
+    [] { Bytes d; pkg::ReadLadderCode(d, 2, 0); },
+    [] { Bytes d(240, 0); pkg::WriteLadderCode(d, 1, 0); },
+    [] { Bytes d; pkg::ReadMap(d, 7, 0); },
+    [] { Bytes d(166, 0); pkg::WriteMap(d, 7, 0); },
+    [] { pkg::RunPlc(0); },
+    [] { pkg::StopPlc(0, 3, 4); },
+    [] { pkg::LeavePlc(0); },
+    [] { Bytes d; pkg::WriteFlash(d); },
+    [] { Bytes d; pkg::CheckFlash(d); },
+    [] { pkg::DeleteLadderCode(1, 5, {0x12345678}); },
+    [] { pkg::InsertLadderCode({1, 2}, 3, {0xF000, 0xA000}); },
+    [] { Bytes d = {0x10, 0x00, 0x10, 0x80, 0x01, 0x40}; pkg::ReadReference(d); },
+    [] { pkg::WriteReference({0x0010, 1, 0xFFFE}); },
+    [] { Bytes d; pkg::GetLadderCurrentPage(d, 1, 0); },
+    [] { pkg::GetTime(0); },
+    [] { pkg::SetTerminateTimeout(10, 0); },
+};
+
+// The simulated PLC's answers for the answer target (as a frame, and as the
+// package the target wraps itself), and the requests for the simulator's
+// own target (each alone, and all in one run as the target reads them).
+void LinkSeeds(const std::string& project)
+{
+    BuildOperationNameTable();
+    Settings().timeCommandSleep = 0;
+    ProjectTables t;
+    ResetProjectTables(t);
+    ReadProjectPath(project, t);
+    sim::SimOptions options;
+    options.program = t.ladderCode;
+    options.run = true;
+    sim::PlcSimulator plc(options);
+    Recorder line(plc);
+    FrameTransport* previous = SetTransport(&line);
+    Bytes run;
+    for (uint8_t i = 0; i < 20; ++i) {
+        line.request.clear();
+        line.answer.clear();
+        try {
+            kBuilders[i]();
+        } catch (const ErrorText&) {
+            // An exception answer is a seed too.
+        }
+        const std::string name = "op" + std::to_string(i);
+        if (!line.answer.empty()) {
+            Bytes framed = {i, 0};
+            framed.insert(framed.end(), line.answer.begin(), line.answer.end());
+            Write("answer_fuzz", name + "_frame", framed);
+            if (line.answer.size() > 4) {
+                Bytes wrapped = {i, 1};
+                wrapped.insert(wrapped.end(), line.answer.begin() + 2, line.answer.end() - 2);
+                Write("answer_fuzz", name + "_package", wrapped);
+            }
+        }
+        if (!line.request.empty() && line.request.size() < 256) {
+            Bytes one = {static_cast<uint8_t>(line.request.size())};
+            one.insert(one.end(), line.request.begin(), line.request.end());
+            Write("plcsim_fuzz", name + "_request", one);
+            run.insert(run.end(), one.begin(), one.end());
+        }
+    }
+    Write("plcsim_fuzz", "every_request", run);
+    SetTransport(previous);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::cerr << "usage: korvex_fuzz_seeds OUTDIR PROJECT.fpp... -- INI...\n";
+        return 2;
+    }
+    g_out = argv[1];
+    std::vector<std::string> projects, inis;
+    bool ini = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--")
+            ini = true;
+        else
+            (ini ? inis : projects).push_back(a);
+    }
+    try {
+        // The shipped instruction set, copied beside the program by the build.
+        LoadFunctionCatalogueFrom(ExecutableDir() + "/Config.Enu/Function.ini");
+        ProjectSeeds(projects);
+        CodeSeeds(projects);
+        if (!projects.empty()) {
+            ClipboardSeeds(projects.front());
+            LinkSeeds(projects.front());
+        }
+        IniSeeds(inis);
+    } catch (const ErrorText& e) {
+        std::cerr << "korvex_fuzz_seeds: " << ToUtf8(e.text()) << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "korvex_fuzz_seeds: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

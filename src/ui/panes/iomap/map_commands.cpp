@@ -35,37 +35,42 @@ bool IsDropRackCommand(int id)
            id == cmd::EditRack || id == cmd::DeleteRack;
 }
 
-bool RunDropRackCommand(int id, int drop, int rack, QWidget* owner)
+std::optional<MapTarget> RunDropRackCommand(int id, int drop, int rack, QWidget* owner)
 {
     korvex::MapEditor& e = korvex::TheMapEditor();
+    const auto changed = [](bool done, int showDrop, int showRack) {
+        return done ? std::optional<MapTarget>(MapTarget{showDrop, showRack}) : std::nullopt;
+    };
     switch (id) {
     case cmd::AddDrop: {
         if (!korvex::AddDropNeedsDialog())
-            return korvex::AddDrop(0, 0);
+            return changed(korvex::AddDrop(0, 0), 0, 0);
         const auto choice = AskRackMode(e.FreeDropNumbers(), 0, true, owner);
-        return choice && korvex::AddDrop(choice->drop, choice->slotCount);
+        return changed(choice && korvex::AddDrop(choice->drop, choice->slotCount), choice ? choice->drop : 0, 0);
     }
     case cmd::EditDrop: {
         if (drop < 1 || !korvex::ValidDrop(drop))
-            return false;
+            return std::nullopt;
         const auto choice = AskRackMode(e.EditDropChoices(drop), e.SlotCount(drop, 0), false, owner);
-        return choice && choice->drop != drop && korvex::EditDrop(drop, choice->drop);
+        return changed(choice && choice->drop != drop && korvex::EditDrop(drop, choice->drop),
+                       choice ? choice->drop : drop, 0);
     }
-    case cmd::DeleteDrop: return korvex::DeleteDrop(drop);
+    case cmd::DeleteDrop: return changed(korvex::DeleteDrop(drop), 0, 0);
     case cmd::AddRack: {
-        if (!korvex::ValidDrop(drop) || e.RackCount(drop) >= korvex::kRacksPerDrop)
-            return false;
+        const int count = e.RackCount(drop);
+        if (!korvex::ValidDrop(drop) || count >= korvex::kRacksPerDrop)
+            return std::nullopt;
         const auto choice = AskRackMode({drop}, e.SlotCount(drop, rack), true, owner);
-        return choice && korvex::AddRack(drop, choice->slotCount);
+        return changed(choice && korvex::AddRack(drop, choice->slotCount), drop, count);
     }
     case cmd::EditRack: {
         if (!korvex::ValidRack(drop, rack))
-            return false;
+            return std::nullopt;
         const auto choice = AskRackMode({drop}, e.SlotCount(drop, rack), true, owner);
-        return choice && korvex::EditRack(drop, rack, choice->slotCount);
+        return changed(choice && korvex::EditRack(drop, rack, choice->slotCount), drop, rack);
     }
-    case cmd::DeleteRack: return korvex::DeleteRack(drop, rack);
-    default: return false;
+    case cmd::DeleteRack: return changed(korvex::DeleteRack(drop, rack), drop, rack - 1);
+    default: return std::nullopt;
     }
 }
 

@@ -23,7 +23,15 @@ RackModeAsker SetRackModeAsker(RackModeAsker asker);
 
 // True for the six command ids.
 bool IsDropRackCommand(int commandId);
-// Runs one of them on (drop, rack); true when the map changed.
-bool RunDropRackCommand(int commandId, int drop, int rack, QWidget* owner);
+// The drop and rack to show after a change: the drop added or moved to, the
+// rack added, edited or the one before the rack deleted.
+struct MapTarget {
+    int drop = 0;
+    int rack = 0;
+};
+
+// Runs one of them on (drop, rack); the target to show when the map changed,
+// nullopt when it did not. Add Rack offers `rack`'s slot count.
+std::optional<MapTarget> RunDropRackCommand(int commandId, int drop, int rack, QWidget* owner);
 
 }  // namespace mapcmd

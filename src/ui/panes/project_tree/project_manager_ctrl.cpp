@@ -12,7 +12,7 @@
 #include "core/iomap/map_operations.h"
 #include "core/ladder/function_catalogue.h"
 #include "ui/panes/project_tree/project_tree_pictures.h"
-#include "ui/panes/iomap/user_map_select_drop_rack_dlg.h"
+#include "ui/panes/iomap/map_commands.h"
 #include "ui/shell/command_ids.h"
 #include "ui/shell/command_table.h"
 #include "ui/shell/ui_font.h"
@@ -389,76 +389,16 @@ bool CFormProjectManagerCtrl::OnCommand(int id)
     return true;
 }
 
-namespace {
-
-// The rack-mode dialog; nullopt on Cancel, else the drop and the slot count (0 for none).
-std::optional<std::pair<int, int>> AskRackMode(QWidget* owner, const std::vector<int>& drops, int slotCount,
-                                               bool choosable)
-{
-    const auto choice = CUserMapSelectDropRackDlg::Ask(drops, slotCount, choosable, owner);
-    if (!choice)
-        return std::nullopt;
-    return std::make_pair(choice->drop, choice->slotCount);
-}
-
-}  // namespace
-
 void CFormProjectManagerCtrl::RunMapCommand(int id)
 {
-    const korvex::MapEditor& editor = korvex::TheMapEditor();
-    const int drop = selectedDrop_;
-    const int rack = selectedRack_;
-    bool changed = false;
-    // The drop and rack the map pane shows afterwards, as the operation chose them.
-    int showDrop = drop;
-    int showRack = 0;
-    switch (id) {
-        case cmd::AddDrop:
-            if (!korvex::AddDropNeedsDialog()) {
-                changed = korvex::AddDrop(0, 0);
-                showDrop = 0;
-            } else if (auto choice = AskRackMode(this, editor.FreeDropNumbers(), 0, true)) {
-                changed = korvex::AddDrop(choice->first, choice->second);
-                showDrop = choice->first;
-            }
-            break;
-        case cmd::EditDrop:
-            if (auto choice = AskRackMode(this, editor.EditDropChoices(drop), 0, false);
-                choice && choice->first != drop) {
-                changed = korvex::EditDrop(drop, choice->first);
-                showDrop = choice->first;
-            }
-            break;
-        case cmd::DeleteDrop:
-            changed = korvex::DeleteDrop(drop);
-            showDrop = 0;
-            break;
-        case cmd::AddRack: {
-            const int count = editor.RackCount(drop);
-            const int shown = selectionKind_ == MapSelection::Rack ? rack : 0;
-            if (auto choice = AskRackMode(this, {drop}, editor.SlotCount(drop, shown), true)) {
-                changed = korvex::AddRack(drop, choice->second);
-                showRack = count;
-            }
-            break;
-        }
-        case cmd::EditRack:
-            if (auto choice = AskRackMode(this, {drop}, editor.SlotCount(drop, rack), true)) {
-                changed = korvex::EditRack(drop, rack, choice->second);
-                showRack = rack;
-            }
-            break;
-        case cmd::DeleteRack:
-            changed = korvex::DeleteRack(drop, rack);
-            showRack = rack - 1;
-            break;
-        default: break;
-    }
-    if (!changed)
+    // Add Rack offers the slot count of the rack selected, else of rack 0.
+    const int rack = id == cmd::AddRack && selectionKind_ != MapSelection::Rack ? 0 : selectedRack_;
+    const auto shown = mapcmd::RunDropRackCommand(id, selectedDrop_, rack, this);
+    if (!shown)
         return;
     // The rebuild shows drop 0 in the map pane; the drop or rack just changed comes back after it.
     RebuildMapBranch();
-    korvex::UiNotify(korvex::notify::TreeSelectMap, korvex::SelectionNumber(showDrop, showRack));
+    korvex::UiNotify(korvex::notify::TreeSelectMap, korvex::SelectionNumber(shown->drop, shown->rack));
     korvex::UiNotify(korvex::kNotifyShowMapPane);
 }
 

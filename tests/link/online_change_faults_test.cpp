@@ -215,6 +215,18 @@ void OnlineChangeFaultTest::Walk(const std::vector<OnlineCase>& table)
         EXPECT_EQ(has(u"Update Changes To PLC OK."), c.succeeds);
         EXPECT_TRUE(has(u"Log Off PLC OK."));  // after a failure, at the connection's next yield
         EXPECT_EQ(LastPage(), -1);
+        if (after != PlcAfter::Edited) {
+            // The project stays ahead of the PLC, and the next log in says so.
+            plc().SetOperationFault(-1, Fault::Drop);
+            const auto differs = [this] {
+                const auto lines = OutputLines();
+                return std::count(lines.begin(), lines.end(), u"the program in the PLC differs from the project");
+            };
+            const auto before = differs();
+            GoOnlineAndLogIn();
+            EXPECT_TRUE(WaitFor([&] { return differs() > before; }));
+            Offline();
+        }
     };
     FaultWalk::Walk(cases, op);
 }

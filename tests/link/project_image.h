@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/common/project_data.h"
+#include "core/common/text_conv.h"
 #include "core/project/project_file.h"
 
 namespace korvex::test {
@@ -21,6 +23,17 @@ struct Image {
     size_t changes, cursor;  // the editing history
     bool operator==(const Image&) const = default;
 };
+
+// What a failed comparison shows: enough to tell which part differs.
+inline void PrintTo(const Image& image, std::ostream* os)
+{
+    uint32_t sum = 0;
+    for (uint8_t b : image.bytes)
+        sum = sum * 31 + b;
+    *os << "{file " << image.bytes.size() << " bytes, sum " << sum << (image.modified ? ", modified" : "")
+        << ", path \"" << ToUtf8(image.filePath) << "\", " << image.networks.size() << " networks, history "
+        << image.cursor << "/" << image.changes << "}";
+}
 
 inline Image ImageOfProject()
 {

@@ -10,14 +10,14 @@
 #include "link/transfer_fixture.h"
 
 using namespace korvex;
-using test::TransferTest;
-using test::FaultCase;
 using test::Failed;
 using test::Fault;
-using test::OnOperation;
+using test::FaultCase;
 using test::kBadCrc;
 using test::kOtherStation;
 using test::kTimeOut;
+using test::OnOperation;
+using test::TransferTest;
 
 namespace {
 

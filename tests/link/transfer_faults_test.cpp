@@ -4,44 +4,25 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "core/link/package.h"
 #include "core/link/transfer_blocks.h"
+#include "link/fault_walk.h"
 #include "link/transfer_fixture.h"
 
 using namespace korvex;
+using test::Failed;
+using test::Fault;
+using test::FaultCase;
+using test::kBadCrc;
+using test::kOtherStation;
+using test::kTimeOut;
+using test::OnOperation;
 using test::TransferTest;
-using Fault = sim::PlcSimulator::OperationFault;
 
 namespace {
 
 constexpr int kNo = mb::IdNo;
 constexpr int kYes = mb::IdYes;
-
-const std::u16string kTimeOut = u"Exch Data - Time Out Waiting Comm Port.";
-const std::u16string kBadCrc = u"CRC Unpack Failed.";
-const std::u16string kOtherStation = u"Modbus Unpack Failed.";
-
-std::u16string Failed(const std::u16string& step, const std::u16string& reason)
-{
-    return step + u"\r\n Reason : " + reason;
-}
-
-struct FaultCase {
-    const char* name;
-    // Sets the fault up on the PLC (or the link) after the project is open.
-    std::function<void(sim::PlcSimulator&)> inject;
-    std::vector<int> answers;
-    std::u16string expected;     // empty: a silent end
-    bool reasonVaries = false;   // only the step's text and " Reason : " are fixed
-    bool downloadMap = true;
-};
-
-std::function<void(sim::PlcSimulator&)> OnOperation(uint8_t code, Fault fault, int after = 0)
-{
-    return [=](sim::PlcSimulator& plc) { plc.SetOperationFault(code, fault, after); };
-}
 
 void SetPassword(sim::PlcSimulator& plc, const char* password)
 {
@@ -52,13 +33,13 @@ void SetPassword(sim::PlcSimulator& plc, const char* password)
     });
 }
 
-class TransferFaultTest : public TransferTest {
+class TransferFaultTest : public test::FaultWalk<TransferTest> {
 protected:
-    // Runs `worker` against a fresh PLC with the fault and checks the outcome.
+    // Upload or download against a fresh PLC with the fault.
     void Walk(const std::vector<FaultCase>& cases, bool upload)
     {
-        for (const FaultCase& c : cases) {
-            SCOPED_TRACE(c.name);
+        test::WalkedOperation op;
+        op.open = [this, upload](const FaultCase& c) {
             RestartPlc();
             Settings().downloadMap = c.downloadMap;
             ui().password.reset();
@@ -73,44 +54,18 @@ protected:
             const Image before = ProjectImage();
             ASSERT_EQ(before.changes, 2u);
             ASSERT_EQ(before.cursor, 1u);
-            const size_t boxesBefore = ui().Boxes().size();
-            const size_t codesBefore = Codes().size();
-            ui().answers.assign(c.answers.begin(), c.answers.end());
-            c.inject(plc());
-
-            EXPECT_FALSE(upload ? UploadWorker() : DownloadWorker());
-
-            EXPECT_EQ(ProjectImage(), before);
-            EXPECT_TRUE(IsLinkIdle());
-            EXPECT_FALSE(Port().IsOpen());
-            const auto boxes = ui().Boxes();
-            std::vector<std::u16string> reports;
-            for (size_t i = boxesBefore; i < boxes.size(); ++i)
-                if (boxes[i].style == (mb::Ok | mb::IconInformation))
-                    reports.push_back(boxes[i].text);
-            if (c.expected.empty()) {
-                EXPECT_TRUE(reports.empty());
-            } else {
-                ASSERT_EQ(reports.size(), 1u);
-                if (c.reasonVaries) {
-                    EXPECT_EQ(reports[0].rfind(c.expected, 0), 0u) << ToUtf8(reports[0]);
-                    EXPECT_GT(reports[0].size(), c.expected.size());
-                } else {
-                    EXPECT_EQ(reports[0], c.expected) << ToUtf8(reports[0]);
-                }
-                EXPECT_EQ(OutputLines().back(), reports[0]);
-            }
-            auto codes = Codes();
-            codes.erase(codes.begin(), codes.begin() + static_cast<long>(codesBefore));
+        };
+        op.run = [upload] { return upload ? UploadWorker() : DownloadWorker(); };
+        op.then = [upload](const FaultCase&, const test::Outcome& outcome) {
+            const std::vector<int>& codes = outcome.codes;
             const std::vector<int> endCodes = upload ? std::vector<int>{notify::ProjectReplaced,
                                                                         notify::ProjectReload,
                                                                         notify::ProjectReplaced}
                                                      : std::vector<int>{notify::ProjectReplaced};
             ASSERT_GE(codes.size(), endCodes.size());
             EXPECT_EQ(std::vector<int>(codes.end() - static_cast<long>(endCodes.size()), codes.end()), endCodes);
-            EXPECT_EQ(ui().ProgressCalls().back().overall, 100);
-            plc().SetOperationFault(-1, Fault::Drop);
-        }
+        };
+        FaultWalk::Walk(cases, op);
     }
 };
 

@@ -22,6 +22,7 @@
 #include "core/project/project_file.h"
 #include "core/project/project_operations.h"
 #include "core/ladder_fixtures.h"
+#include "link/project_image.h"
 #include "link/sim_fixture.h"
 #include "support/test_support.h"
 
@@ -151,24 +152,8 @@ protected:
         UndoChange(Project());
     }
 
-    // The project as its file would hold it, and what the file leaves out.
-    struct Image {
-        std::vector<uint8_t> bytes;
-        bool modified;
-        std::u16string filePath;
-        std::vector<std::vector<uint16_t>> networks;
-        size_t changes, cursor;  // the editing history
-        bool operator==(const Image&) const = default;
-    };
-    static Image ProjectImage()
-    {
-        std::lock_guard lock(DataLock());
-        const ProjectData& p = Project();
-        Image image{SerialiseProject(p), p.modified, p.filePath, {}, p.history.changes.size(), p.history.cursor};
-        for (const auto& n : p.networks)
-            image.networks.push_back(n->code);
-        return image;
-    }
+    using Image = test::Image;
+    static Image ProjectImage() { return ImageOfProject(); }
 
     // Request payload sizes of one operation, from the PLC's log.
     std::vector<int> RequestSizes(uint8_t code)

@@ -228,12 +228,16 @@ bool UpdateChangesToPlcWorker(const ChangeJournal& journal, std::optional<size_t
         ReportFailure(ComposeFailure(msg::UpdateChangesFailed, e));
         ReportNotSent(changes, done);
         HideProgress();
+        // Asked before the port goes back: the connection waits for the port
+        // inside its yield and looks at the request right after taking it, so
+        // a later request would let it run one more cycle against a PLC that
+        // just failed, and report that failure a second time.
+        Link().stopOnlineRequest = true;
         try {
             ExitCommand();
         } catch (const ErrorText& exitError) {
             ReportFailure(exitError.text());
         }
-        Link().stopOnlineRequest = true;
         return false;
     }
     try {

@@ -93,15 +93,23 @@ void EnterCommand()
     }
 }
 
+// Leaving a mode: the flag goes and the port closes when the other mode is
+// not active, in one step under the state lock while the port lock is still
+// held. Deciding apart from clearing would let command and online mode,
+// leaving together, each leave the close to the other and keep the port open.
 void ExitCommand()
 {
-    if (!IsOnlineActive())
-        ClosePort();
+    bool wasActive;
+    {
+        std::lock_guard lock(StateLock());
+        if (!Link().onlineActive)
+            ClosePort();
+        wasActive = Link().commandActive;
+        Link().commandActive = false;
+    }
     PortLock().unlock();
-    std::lock_guard lock(StateLock());
-    if (!Link().commandActive)
+    if (!wasActive)
         throw ErrorText(SwitchFailure(msg::SwitchExitCommand, false));
-    Link().commandActive = false;
 }
 
 void EnterOnline()
@@ -126,15 +134,17 @@ void EnterOnline()
 
 void ExitOnline()
 {
-    if (!IsCommandActive())
-        ClosePort();
-    PortLock().unlock();
+    bool wasActive;
     {
         std::lock_guard lock(StateLock());
-        if (!Link().onlineActive)
-            throw ErrorText(SwitchFailure(msg::SwitchExitOnline, false));
+        if (!Link().commandActive)
+            ClosePort();
+        wasActive = Link().onlineActive;
         Link().onlineActive = false;
     }
+    PortLock().unlock();
+    if (!wasActive)
+        throw ErrorText(SwitchFailure(msg::SwitchExitOnline, false));
     UiNotify(kOnlineLeft);
 }
 

@@ -2,6 +2,7 @@
 // sequence, the saved layout and the language switch.
 
 #include <QDockWidget>
+#include <QLabel>
 #include <QSettings>
 #include <QToolBar>
 #include <QtTest>
@@ -221,6 +222,34 @@ private slots:
         g->show();
         QVERIFY(g->Dock(10)->isVisible() && g->ToolBar(1)->isVisible() && g->Dock(1)->isVisible() &&
                 g->Dock(4)->isVisible());
+    }
+
+    void defaultLayoutAtThePictureSize()
+    {
+        Frame f;
+        f->resize(1280, 800);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
+        QCoreApplication::processEvents();
+        // The comment, usage and find panes are tabs beside the status information, which is in front.
+        const QList<QDockWidget*> tabs = f->tabifiedDockWidgets(f->Dock(7));
+        for (int id : {6, 8, 9}) {
+            QVERIFY2(tabs.contains(f->Dock(id)), qPrintable(f->Dock(id)->objectName()));
+            QVERIFY(f->Dock(id)->isVisible());
+            QVERIFY(f->Dock(id)->visibleRegion().isEmpty());
+        }
+        QVERIFY(!f->Dock(7)->visibleRegion().isEmpty());
+        // The tree column is wide enough for its texts; the ladder view is
+        // not much wider than the ladder at the Smallest scale (46 x 18).
+        QTRY_VERIFY(f->Dock(1)->width() >= 260);
+        QVERIFY(f->Dock(4)->width() <= 46 * 18 + 40);
+        QCOMPARE(CMainFrame::DefaultTreeWidth(900), 260);
+        QCOMPARE(CMainFrame::DefaultTreeWidth(3000), 1000);
+        // The map pane, when it opens, goes above the tree.
+        f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 4));
+        QCOMPARE(f->dockWidgetArea(f->Dock(5)), Qt::LeftDockWidgetArea);
+        QVERIFY(f->Dock(5)->geometry().bottom() < f->Dock(1)->geometry().top());
+        QCOMPARE(f->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPane1"))->text(), QStringLiteral("Ready"));
     }
 
     void languageSwitch()

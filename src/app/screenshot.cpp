@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTimer>
@@ -181,9 +182,31 @@ const DialogShot* FindDialog(const QString& name)
     return nullptr;
 }
 
+// Offscreen windows have no decoration: a dialog gets a plain caption bar
+// with its title, so the picture says which window it is.
+QPixmap Picture(QWidget* shown)
+{
+    QPixmap body = shown->grab();
+    if (!qobject_cast<QDialog*>(shown))
+        return body;
+    const int caption = 26;
+    QPixmap out(body.width() + 2, body.height() + caption + 1);
+    out.fill(QColor(96, 96, 96));
+    QPainter painter(&out);
+    painter.fillRect(1, 1, body.width(), caption - 1, QColor(58, 86, 128));
+    QFont font = shown->font();
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(10, 1, body.width() - 20, caption - 1), Qt::AlignVCenter | Qt::AlignLeft,
+                     shown->windowTitle());
+    painter.drawPixmap(1, caption, body);
+    return out;
+}
+
 void Finish(QWidget* shown, const QString& file)
 {
-    const bool saved = shown->grab().save(file, "PNG");
+    const bool saved = Picture(shown).save(file, "PNG");
     if (!saved)
         std::fprintf(stderr, "korvex: cannot write %s\n", qPrintable(file));
     if (!SavedDevice().empty())

@@ -63,7 +63,8 @@ const Texts kChinese = {
      {u"00003", u"批次完成", u"指示灯; 断电保持"},
      {u"40001", u"喇叭定时器", u"已过的警告时间, 0.1 秒"},
      {u"40002", u"箱子计数", u"本批已计的箱子数"}},
-    u"输送带",
+    // Sorts before the default "状态页 1" the file brings beside it, so the pane opens on it.
+    u"传送带",
 };
 
 // Puts the cursor on one cell of a network.

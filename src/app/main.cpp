@@ -4,7 +4,6 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPixmap>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <mutex>
 
 #include "app/print_pdf.h"
+#include "app/screenshot.h"
 #include "core/common/language.h"
 #include "core/common/project_data.h"
 #include "core/common/ui_notify.h"
@@ -90,7 +90,15 @@ int main(int argc, char* argv[])
     QCommandLineOption networks(QStringLiteral("networks"),
                                 QStringLiteral("With --print-pdf: only networks A to B, as when printing a selection."),
                                 QStringLiteral("A-B"));
-    parser.addOptions({screenshot, simulator, language, scale, online, inputs, printPdf, networks});
+    QCommandLineOption pane(QStringLiteral("pane"),
+                            QStringLiteral("With --screenshot: only this pane, floated at a fixed size: ") +
+                                ScreenshotPaneNames().join(QStringLiteral(", ")) + QLatin1Char('.'),
+                            QStringLiteral("NAME"));
+    QCommandLineOption dialog(QStringLiteral("dialog"),
+                              QStringLiteral("With --screenshot: open this dialog as the program does and take it: ") +
+                                  ScreenshotDialogNames().join(QStringLiteral(", ")) + QLatin1Char('.'),
+                              QStringLiteral("NAME"));
+    parser.addOptions({screenshot, simulator, language, scale, online, inputs, printPdf, networks, pane, dialog});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A project file (*.fpp) to open."),
                                  QStringLiteral("[FILE]"));
     if (!parser.parse(arguments)) {
@@ -150,6 +158,22 @@ int main(int argc, char* argv[])
             return 2;
         }
     }
+    if ((parser.isSet(pane) || parser.isSet(dialog)) && !parser.isSet(screenshot)) {
+        std::fprintf(stderr, "korvex: --pane and --dialog go with --screenshot\n");
+        return 2;
+    }
+    if (parser.isSet(pane) && parser.isSet(dialog)) {
+        std::fprintf(stderr, "korvex: --pane or --dialog, not both\n");
+        return 2;
+    }
+    if (parser.isSet(pane) && !ScreenshotPaneNames().contains(parser.value(pane))) {
+        std::fprintf(stderr, "korvex: --pane takes one of: %s\n", qPrintable(ScreenshotPaneNames().join(' ')));
+        return 2;
+    }
+    if (parser.isSet(dialog) && !ScreenshotDialogNames().contains(parser.value(dialog))) {
+        std::fprintf(stderr, "korvex: --dialog takes one of: %s\n", qPrintable(ScreenshotDialogNames().join(' ')));
+        return 2;
+    }
     const bool useSimulator = parser.isSet(simulator);
     const bool goOnline = useSimulator && parser.isSet(online);
     const bool shot = parser.isSet(screenshot);
@@ -192,34 +216,8 @@ int main(int argc, char* argv[])
             coreops::StartOnline();
     });
 
-    if (shot) {
-        // A fixed size, so pictures taken anywhere look alike.
-        frame->resize(1280, 800);
-        frame->show();
-        const QString file = parser.value(screenshot);
-        auto* poll = new QTimer(frame);
-        auto clock = std::make_shared<QElapsedTimer>();
-        clock->start();
-        // Offline half a second; online until a few refreshes after the log-in (20 s at most).
-        auto onlineSince = std::make_shared<qint64>(-1);
-        QObject::connect(poll, &QTimer::timeout, frame, [=] {
-            const qint64 now = clock->elapsed();
-            if (goOnline && *onlineSince < 0 && korvex::IsOnlineActive())
-                *onlineSince = now;
-            const bool ready = goOnline ? (*onlineSince >= 0 && now - *onlineSince > 2000) || now > 20000 : now > 500;
-            if (!ready)
-                return;
-            poll->stop();
-            QPixmap picture = frame->grab();
-            if (!picture.save(file, "PNG")) {
-                std::fprintf(stderr, "korvex: cannot write %s\n", qPrintable(file));
-                QApplication::exit(1);
-            } else {
-                QApplication::exit(0);
-            }
-        });
-        poll->start(100);
-    }
+    if (shot)
+        StartScreenshot(frame, {parser.value(screenshot), parser.value(pane), parser.value(dialog), goOnline});
     int rc = QApplication::exec();
     if (goOnline) {
         // Log off before the end, as closing the window would.

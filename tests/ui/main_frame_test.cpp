@@ -2,6 +2,7 @@
 // sequence, the saved layout and the language switch.
 
 #include <QDockWidget>
+#include <QLabel>
 #include <QSettings>
 #include <QToolBar>
 #include <QtTest>
@@ -223,6 +224,34 @@ private slots:
                 g->Dock(4)->isVisible());
     }
 
+    void defaultLayoutAtThePictureSize()
+    {
+        Frame f;
+        f->resize(1280, 800);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
+        QCoreApplication::processEvents();
+        // The comment, usage and find panes are tabs beside the status information, which is in front.
+        const QList<QDockWidget*> tabs = f->tabifiedDockWidgets(f->Dock(7));
+        for (int id : {6, 8, 9}) {
+            QVERIFY2(tabs.contains(f->Dock(id)), qPrintable(f->Dock(id)->objectName()));
+            QVERIFY(f->Dock(id)->isVisible());
+            QVERIFY(f->Dock(id)->visibleRegion().isEmpty());
+        }
+        QVERIFY(!f->Dock(7)->visibleRegion().isEmpty());
+        // The tree column is wide enough for its texts; the ladder view is
+        // not much wider than the ladder at the Smallest scale (46 x 18).
+        QTRY_VERIFY(f->Dock(1)->width() >= 260);
+        QVERIFY(f->Dock(4)->width() <= 46 * 18 + 40);
+        QCOMPARE(CMainFrame::DefaultTreeWidth(900), 260);
+        QCOMPARE(CMainFrame::DefaultTreeWidth(3000), 1000);
+        // The map pane, when it opens, goes above the tree.
+        f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 4));
+        QCOMPARE(f->dockWidgetArea(f->Dock(5)), Qt::LeftDockWidgetArea);
+        QVERIFY(f->Dock(5)->geometry().bottom() < f->Dock(1)->geometry().top());
+        QCOMPARE(f->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPane1"))->text(), QStringLiteral("Ready"));
+    }
+
     void languageSwitch()
     {
         ServicesScope services;
@@ -300,7 +329,10 @@ private slots:
         QTRY_COMPARE(f->StatusPanes()->PaneText(2), QStringLiteral("Online|Command"));
         SetLink(true, false);
         QTRY_COMPARE(f->StatusPanes()->PaneText(2), QStringLiteral("Command"));
-        QCOMPARE(f->StatusPanes()->PaneText(3), QString());
+        QCOMPARE(f->StatusPanes()->PaneText(3), QStringLiteral("-"));
+        SetLink(false, false);
+        QTRY_COMPARE(f->StatusPanes()->PaneText(2), QStringLiteral("Offline"));
+        QCOMPARE(f->StatusPanes()->PaneText(3), QStringLiteral("-"));
         QCOMPARE(CMainStatusBar::MemoryText(5, 0), QStringLiteral("U:5(0%) T:0"));
         korvex::Link().messageCounter = 0;
         korvex::Link().lastExchangeMs = 0;

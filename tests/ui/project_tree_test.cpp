@@ -152,6 +152,8 @@ QTreeWidgetItem* FindItem(CFormProjectManagerCtrl* tree, const QString& path)
 QPoint Centre(CFormProjectManagerCtrl* tree, QTreeWidgetItem* item)
 {
     for (QTreeWidgetItem* up = item->parent(); up; up = up->parent()) up->setExpanded(true);
+    // The window shares out its default sizes once shown: let that happen before scrolling.
+    QCoreApplication::processEvents();
     tree->scrollToItem(item);
     QCoreApplication::processEvents();
     // On the text's start: a long item may reach beyond the pane's right edge.

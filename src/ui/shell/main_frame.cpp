@@ -18,8 +18,10 @@
 #include "core/common/common_messages.h"
 #include "core/common/project_data.h"
 #include "core/common/ui_services.h"
+#include "core/common/view_options.h"
 #include "core/link/link_state.h"
 #include "ui/dialogs/progress_dlg.h"
+#include "ui/render/ladder_palette.h"
 #include "ui/shell/autosave.h"
 #include "ui/shell/command_ids.h"
 #include "ui/shell/command_table.h"
@@ -35,7 +37,8 @@ namespace {
 
 constexpr const char* kLayoutKey = "DockLayout";
 // 2: the ladder pane takes the centre of the window.
-constexpr int kLayoutVersion = 2;
+// 3: the comment, usage and find panes joined the default layout.
+constexpr int kLayoutVersion = 3;
 
 // Toolbar contents; 0 is a separator.
 const int kFileBar[] = {cmd::New, cmd::Open, cmd::Save};
@@ -291,27 +294,46 @@ void CMainFrame::DefaultLayout()
         dock->setFloating(false);
         dock->hide();
     }
-    // The ladder in the centre, the project tree on its left, the status
-    // information and output below.
-    addDockWidget(Qt::LeftDockWidgetArea, Dock(1));
+    // The ladder in the centre, the project tree on its left; below them the
+    // status information with the comment, usage and find panes as tabs
+    // beside it, and the output. The map, configuration and latch panes open
+    // above the tree when asked for.
+    addDockWidget(Qt::LeftDockWidgetArea, Dock(5));
+    addDockWidget(Qt::LeftDockWidgetArea, Dock(1), Qt::Vertical);
+    tabifyDockWidget(Dock(5), Dock(2));
+    tabifyDockWidget(Dock(5), Dock(3));
+    for (int id : {2, 3, 5})
+        Dock(id)->hide();
     addDockWidget(Qt::RightDockWidgetArea, Dock(4));
     addDockWidget(Qt::BottomDockWidgetArea, Dock(7));
     addDockWidget(Qt::BottomDockWidgetArea, Dock(10));
     splitDockWidget(Dock(7), Dock(10), Qt::Horizontal);
-    for (int id : {1, 4, 7, 10})
+    for (int id : {6, 8, 9})
+        tabifyDockWidget(Dock(7), Dock(id));
+    for (int id : {1, 4, 6, 7, 8, 9, 10})
         Dock(id)->show();
+    Dock(7)->raise();
     ApplyDefaultSizes();
     // The window gets its final size later: share it out again when it shows.
     defaultSizesPending_ = true;
+}
+
+int CMainFrame::DefaultTreeWidth(int windowWidth)
+{
+    // The tree takes what the ladder at its scale leaves over (a wider view
+    // would only show the grey background), at least enough for its texts
+    // and at most a third of the window.
+    const int ladder = 46 * render::ScaleOf(korvex::View().scaleIndex).u + 24;
+    return std::clamp(windowWidth - ladder, 260, std::max(260, windowWidth / 3));
 }
 
 void CMainFrame::ApplyDefaultSizes()
 {
     const int width = std::max(this->width(), 800);
     const int height = std::max(this->height(), 600);
-    const int tree = std::clamp(width / 6, 160, 240);
+    const int tree = DefaultTreeWidth(width);
     resizeDocks({Dock(1), Dock(4)}, {tree, width - tree}, Qt::Horizontal);
-    resizeDocks({Dock(4), Dock(7)}, {height - height / 4, height / 4}, Qt::Vertical);
+    resizeDocks({Dock(4), Dock(7)}, {height - height * 3 / 10, height * 3 / 10}, Qt::Vertical);
     resizeDocks({Dock(7), Dock(10)}, {width / 2, width / 2}, Qt::Horizontal);
 }
 

@@ -65,6 +65,8 @@ public:
     void SaveLayout();
     bool RestoreLayout();
     void DefaultLayout();
+    // Width of the project tree column in the default layout of a window this wide.
+    static int DefaultTreeWidth(int windowWidth);
     // The next close leaves no layout behind (a language switch is pending).
     void DropLayoutOnClose() { dropLayoutOnClose_ = true; }
 

@@ -7,6 +7,7 @@
 #include "core/ladder/cell_edit.h"
 #include "core/link/link_state.h"
 #include "ui/shell/command_table.h"
+#include "ui/shell/ui_text.h"
 
 namespace {
 // Widths of panes 2..7 in letters "x", as their placeholder texts are long.
@@ -16,6 +17,10 @@ const int kWidths[6] = {22, 10, 10, 10, 22, 22};
 CMainStatusBar::CMainStatusBar(QWidget* parent) : QStatusBar(parent)
 {
     setObjectName(QStringLiteral("StatusBar"));
+    // Pane 1 between help texts: the framework's idle message.
+    auto* ready = new QLabel(Lang(u"Ready", u"就绪"), this);
+    ready->setObjectName(QStringLiteral("StatusPane1"));
+    addWidget(ready, 1);
     for (int i = 0; i < 6; ++i) {
         auto* label = new QLabel(this);
         label->setObjectName(QStringLiteral("StatusPane%1").arg(i + 2));
@@ -41,8 +46,11 @@ QString CMainStatusBar::CursorText(const Cursor& c)
 void CMainStatusBar::Refresh()
 {
     const shell::LinkSnapshot link = shell::ReadLink();
-    panes_[0]->setText(shell::LinkModeText(link));
-    panes_[1]->setText(link.online ? (link.running ? QStringLiteral("Run") : QStringLiteral("Stop")) : QString());
+    // An empty sunken box reads as a fault: idle says so, and the run state is unknown offline.
+    const QString mode = shell::LinkModeText(link);
+    panes_[0]->setText(mode.isEmpty() ? QStringLiteral("Offline") : mode);
+    panes_[1]->setText(link.online ? (link.running ? QStringLiteral("Run") : QStringLiteral("Stop"))
+                                   : QStringLiteral("-"));
     panes_[2]->setText(QStringLiteral("MSG:%1").arg(korvex::Link().messageCounter.load()));
     panes_[3]->setText(QStringLiteral("%1 ms").arg(korvex::Link().lastExchangeMs.load()));
 

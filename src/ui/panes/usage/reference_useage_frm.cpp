@@ -1,5 +1,6 @@
 #include "ui/panes/usage/reference_useage_frm.h"
 
+#include <QDockWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <mutex>
@@ -34,6 +35,13 @@ CFormReferenceUseageFrm::CFormReferenceUseageFrm(QWidget* parent) : CPaneForm(pa
         if (Rebuild())
             RefillView(tab);
     });
+    // Tabbed beside other panes the form stays shown while covered; its dock
+    // says when its tab comes to the front.
+    if (auto* dock = qobject_cast<QDockWidget*>(parent))
+        connect(dock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+            if (visible && Rebuild())
+                RefillView(tabs_->currentIndex());
+        });
 }
 
 bool CFormReferenceUseageFrm::Rebuild()

@@ -94,16 +94,9 @@ QString CStatusInfoCtrl::CellText(int row, int column) const
     const auto ref = korvex::ParseStatusReference(item.reference, data->ranges);
     switch (column % kColumnsPerGroup) {
     case ReferencePart: return QString::fromStdU16String(item.reference);
-    case StatusPart: {
-        if (!ref)
-            return {};
-        // Offline a bit's force state is not a question anyone can answer:
-        // a dash, rather than a column of "Unknowable" before the first log-in.
-        const bool online = korvex::IsOnlineActive();
-        if (!online && korvex::IsBitKind(ref->kind))
-            return QStringLiteral("-");
-        return QString::fromStdU16String(korvex::LiveStatusText(*ref, item.format, online));
-    }
+    case StatusPart: return ref ? QString::fromStdU16String(korvex::LiveStatusText(*ref, item.format,
+                                                                                    korvex::IsOnlineActive()))
+                                : QString();
     case ValuePart:
         return ref ? QString::fromStdU16String(korvex::LiveValueText(*ref, item.format, korvex::IsOnlineActive(),
                                                                      korvex::TickCount(), data->ranges))

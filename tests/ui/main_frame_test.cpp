@@ -329,10 +329,10 @@ private slots:
         QTRY_COMPARE(f->StatusPanes()->PaneText(2), QStringLiteral("Online|Command"));
         SetLink(true, false);
         QTRY_COMPARE(f->StatusPanes()->PaneText(2), QStringLiteral("Command"));
-        QCOMPARE(f->StatusPanes()->PaneText(3), QStringLiteral("-"));
+        QCOMPARE(f->StatusPanes()->PaneText(3), QString());
         SetLink(false, false);
-        QTRY_COMPARE(f->StatusPanes()->PaneText(2), QStringLiteral("Offline"));
-        QCOMPARE(f->StatusPanes()->PaneText(3), QStringLiteral("-"));
+        QTRY_COMPARE(f->StatusPanes()->PaneText(2), QString());
+        QCOMPARE(f->StatusPanes()->PaneText(3), QString());
         QCOMPARE(CMainStatusBar::MemoryText(5, 0), QStringLiteral("U:5(0%) T:0"));
         korvex::Link().messageCounter = 0;
         korvex::Link().lastExchangeMs = 0;

@@ -46,11 +46,8 @@ QString CMainStatusBar::CursorText(const Cursor& c)
 void CMainStatusBar::Refresh()
 {
     const shell::LinkSnapshot link = shell::ReadLink();
-    // An empty sunken box reads as a fault: idle says so, and the run state is unknown offline.
-    const QString mode = shell::LinkModeText(link);
-    panes_[0]->setText(mode.isEmpty() ? QStringLiteral("Offline") : mode);
-    panes_[1]->setText(link.online ? (link.running ? QStringLiteral("Run") : QStringLiteral("Stop"))
-                                   : QStringLiteral("-"));
+    panes_[0]->setText(shell::LinkModeText(link));
+    panes_[1]->setText(link.online ? (link.running ? QStringLiteral("Run") : QStringLiteral("Stop")) : QString());
     panes_[2]->setText(QStringLiteral("MSG:%1").arg(korvex::Link().messageCounter.load()));
     panes_[3]->setText(QStringLiteral("%1 ms").arg(korvex::Link().lastExchangeMs.load()));
 

@@ -1,8 +1,8 @@
 #pragma once
 // The status bar: pane 1 shows the menu and tool-tip help ("Ready" between
-// them), panes 2-7 the link mode ("Offline" when idle), PLC run state ("-"
-// offline), exchange counter, round-trip time, program memory use and the
-// ladder cursor. Timer 0 of the main window refreshes them.
+// them), panes 2-7 the link mode, PLC run state, exchange counter,
+// round-trip time, program memory use and the ladder cursor. Timer 0 of the
+// main window refreshes them.
 
 #include <QStatusBar>
 #include <array>

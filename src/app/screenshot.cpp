@@ -258,7 +258,9 @@ QStringList ScreenshotDialogNames()
 
 void StartScreenshot(CMainFrame* frame, const ScreenshotRequest& request)
 {
-    // A fixed size, so pictures taken anywhere look alike.
+    // A fixed size, so pictures taken anywhere look alike, and a text cursor
+    // that does not blink, so a dialog's edit box looks the same every time.
+    QApplication::setCursorFlashTime(0);
     frame->resize(1280, 800);
     frame->show();
     const PaneShot* pane = FindPane(request.pane);
@@ -266,9 +268,10 @@ void StartScreenshot(CMainFrame* frame, const ScreenshotRequest& request)
     auto* poll = new QTimer(frame);
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
-    // Offline half a second; online until a few refreshes after the log-in
-    // (a trend wants more samples), 30 s at most.
-    const qint64 settle = request.pane == QLatin1String("trend") ? 8000 : 2000;
+    // Offline half a second; online until a few refreshes after the log-in,
+    // so that the example's 3 s timer has run out and every page has been
+    // read again since (a trend wants more samples), 30 s at most.
+    const qint64 settle = request.pane == QLatin1String("trend") ? 9000 : 6000;
     auto onlineSince = std::make_shared<qint64>(-1);
     const bool online = request.online;
     const QString file = request.file;

@@ -27,6 +27,22 @@ korvex::ReferenceRanges Ranges() { return korvex::ReferenceRanges::From(korvex::
 
 }  // namespace
 
+namespace {
+
+// The smallest of 1, 2 and 5 times a power of ten that is at least `rough`.
+double NiceStep(double rough)
+{
+    if (!(rough > 0))
+        return 1;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * power >= rough)
+            return m * power;
+    return 10 * power;
+}
+
+}  // namespace
+
 CStatusTrendView::CStatusTrendView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("StatusTrendView"));
@@ -172,12 +188,17 @@ void CStatusTrendView::Redraw()
         line->replace(points);
     }
     xAxis_->setRange(-span, 0);
+    // Ticks at whole steps counted from now (1, 2 or 5 times a power of ten).
+    xAxis_->setTickType(QValueAxis::TicksDynamic);
+    xAxis_->setTickAnchor(0);
+    xAxis_->setTickInterval(NiceStep(span / 5));
     if (!any) {
         low = 0;
         high = 1;
     }
     const double pad = high > low ? (high - low) * 0.05 : std::max(1.0, std::abs(high) * 0.05);
     yAxis_->setRange(low - pad, high + pad);
+    yAxis_->applyNiceNumbers();
 }
 
 bool CStatusTrendView::ExportCsv(const QString& path) const

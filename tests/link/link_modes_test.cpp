@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -86,7 +87,8 @@ TEST_F(LinkModesTest, AMissingPortUndoesItsFlag)
 TEST_F(LinkModesTest, ConcurrentOpenFailuresEachGiveTheReason)
 {
     Settings().device = "/nonexistent/korvex-tty";
-    const std::u16string reason = u"\r\n Reason : Open Comm Port Failed. (/nonexistent/korvex-tty: No such file or directory)";
+    const std::u16string reason =
+        u"\r\n Reason : Open Comm Port Failed. (/nonexistent/korvex-tty: No such file or directory)";
     constexpr int kTries = 1000;
     std::vector<std::u16string> command, online;
     std::thread worker([&] {
@@ -96,11 +98,16 @@ TEST_F(LinkModesTest, ConcurrentOpenFailuresEachGiveTheReason)
     for (int i = 0; i < kTries; ++i)
         online.push_back(ErrorOf([] { EnterOnline(); }));
     worker.join();
-    for (int i = 0; i < kTries; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(command[static_cast<size_t>(i)], u"Switch Mode Failed (Enter Command)." + reason);
-        EXPECT_EQ(online[static_cast<size_t>(i)], u"Switch Mode Failed (Enter Online)." + reason);
-    }
+    // The first text that is not the expected one, or the expected one.
+    auto firstOdd = [](const std::vector<std::u16string>& texts, const std::u16string& want) {
+        auto odd = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t != want; });
+        return odd == texts.end() ? want : *odd;
+    };
+    const std::u16string wantCommand = u"Switch Mode Failed (Enter Command)." + reason;
+    const std::u16string wantOnline = u"Switch Mode Failed (Enter Online)." + reason;
+    EXPECT_EQ(firstOdd(command, wantCommand), wantCommand);
+    EXPECT_EQ(firstOdd(online, wantOnline), wantOnline);
+    EXPECT_EQ(command.size(), static_cast<size_t>(kTries));
     EXPECT_TRUE(IsLinkIdle());
 }
 

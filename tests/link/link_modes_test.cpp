@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 #include "core/common/project_data.h"
 #include "core/common/text_conv.h"
 #include "core/link/link_modes.h"
@@ -76,6 +80,35 @@ TEST_F(LinkModesTest, AMissingPortUndoesItsFlag)
     EXPECT_EQ(boxes[0].style, mb::Ok | mb::IconInformation);
     EXPECT_TRUE(IsLinkIdle());
     EXPECT_EQ(ui().PasswordPrompts(), 0);
+}
+
+// A worker and the online connection failing to open the port at the same
+// time: each says why in its own words, the device's reason included.
+TEST_F(LinkModesTest, ConcurrentOpenFailuresEachGiveTheReason)
+{
+    Settings().device = "/nonexistent/korvex-tty";
+    const std::u16string reason =
+        u"\r\n Reason : Open Comm Port Failed. (/nonexistent/korvex-tty: No such file or directory)";
+    constexpr int kTries = 1000;
+    std::vector<std::u16string> command, online;
+    std::thread worker([&] {
+        for (int i = 0; i < kTries; ++i)
+            command.push_back(ErrorOf([] { EnterCommand(); }));
+    });
+    for (int i = 0; i < kTries; ++i)
+        online.push_back(ErrorOf([] { EnterOnline(); }));
+    worker.join();
+    // The first text that is not the expected one, or the expected one.
+    auto firstOdd = [](const std::vector<std::u16string>& texts, const std::u16string& want) {
+        auto odd = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t != want; });
+        return odd == texts.end() ? want : *odd;
+    };
+    const std::u16string wantCommand = u"Switch Mode Failed (Enter Command)." + reason;
+    const std::u16string wantOnline = u"Switch Mode Failed (Enter Online)." + reason;
+    EXPECT_EQ(firstOdd(command, wantCommand), wantCommand);
+    EXPECT_EQ(firstOdd(online, wantOnline), wantOnline);
+    EXPECT_EQ(command.size(), static_cast<size_t>(kTries));
+    EXPECT_TRUE(IsLinkIdle());
 }
 
 TEST_F(LinkModesTest, LogInWithEachKindOfPassword)

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ladder/change_engine.h"
@@ -73,6 +74,52 @@ protected:
         });
     }
 
+    // Starts the PLC logging every package into the fixture. The log lives
+    // as long as the fixture: the serving thread may still log after a
+    // test's own locals are gone, until TearDown stops it.
+    sim::PlcSimulator& StartLoggingPlc(sim::SimOptions options = {})
+    {
+        options.log = [this](const std::string& line) {
+            std::lock_guard lock(plcLogMutex_);
+            plcLog_.push_back(line);
+        };
+        return StartPlc(std::move(options));
+    }
+    // The package lines logged since the last call.
+    std::vector<std::string> TakePlcLog()
+    {
+        std::lock_guard lock(plcLogMutex_);
+        return std::exchange(plcLog_, {});
+    }
+    // Logged lines so far that begin with `prefix`.
+    int CountPlcLog(const std::string& prefix) const
+    {
+        std::lock_guard lock(plcLogMutex_);
+        int n = 0;
+        for (const auto& line : plcLog_)
+            n += line.rfind(prefix, 0) == 0;
+        return n;
+    }
+
+    // Commits, undoes and redoes as the ladder view's edits do: holding the
+    // project lock, so that the online connection never reads a program in
+    // the middle of a change.
+    static void Commit(uint32_t start, uint32_t removeCount, std::vector<NetworkPtr> inserted)
+    {
+        std::lock_guard lock(DataLock());
+        CommitChange(Project(), start, removeCount, std::move(inserted));
+    }
+    static bool Undo()
+    {
+        std::lock_guard lock(DataLock());
+        return UndoChange(Project());
+    }
+    static bool Redo()
+    {
+        std::lock_guard lock(DataLock());
+        return RedoChange(Project());
+    }
+
     // What the stand-in view shows; it marks them on every refresh.
     void Watch(std::vector<std::u16string> references, std::vector<int> pages)
     {
@@ -135,6 +182,8 @@ protected:
 
 private:
     OnlineChangeHook previousHook_;
+    mutable std::mutex plcLogMutex_;
+    std::vector<std::string> plcLog_;
 };
 
 }  // namespace korvex::test

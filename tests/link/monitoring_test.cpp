@@ -98,14 +98,7 @@ TEST_F(MonitoringTest, DrivenInputsShowAsCoilsTimersAndCountersInTheCaches)
 
 TEST_F(MonitoringTest, ReferenceStepsBatchAtMost128BytesBeforeAnItem)
 {
-    std::vector<std::string> log;
-    std::mutex logMutex;
-    sim::SimOptions o;
-    o.log = [&](const std::string& line) {
-        std::lock_guard lock(logMutex);
-        log.push_back(line);
-    };
-    StartPlc(o);
+    StartLoggingPlc();
     OpenPort();
     plc().WithState([](sim::PlcState& s) { return s.image.coils[2] = 0x0005; });  // coils 33 and 35
 
@@ -123,10 +116,7 @@ TEST_F(MonitoringTest, ReferenceStepsBatchAtMost128BytesBeforeAnItem)
     };
     for (const auto& c : cases) {
         ClearAllWanted();
-        {
-            std::lock_guard lock(logMutex);
-            log.clear();
-        }
+        TakePlcLog();
         for (int k = 0; k < c.count; ++k)
             MonitorRecord(*MonitorIndex(c.kind, c.first + static_cast<uint32_t>(k))).wanted = 1;
         size_t position = 0;
@@ -138,7 +128,7 @@ TEST_F(MonitoringTest, ReferenceStepsBatchAtMost128BytesBeforeAnItem)
                 break;
         }
         EXPECT_EQ(sizes, c.packageBytes);
-        std::lock_guard lock(logMutex);
+        const std::vector<std::string> log = TakePlcLog();
         ASSERT_EQ(log.size(), c.packageBytes.size());
         for (size_t i = 0; i < log.size(); ++i)
             EXPECT_NE(log[i].find(": " + std::to_string(c.packageBytes[i]) + " -> "), std::string::npos) << log[i];
@@ -153,21 +143,15 @@ TEST_F(MonitoringTest, ReferenceStepsBatchAtMost128BytesBeforeAnItem)
 
 TEST_F(MonitoringTest, PageStepsSkipMissingPagesReuseTheSelectionAndRetry)
 {
-    std::vector<std::string> log;
-    std::mutex logMutex;
-    sim::SimOptions o;
-    o.log = [&](const std::string& line) {
-        std::lock_guard lock(logMutex);
-        log.push_back(line.substr(0, line.find(':')));
-    };
-    StartPlc(o);
+    StartLoggingPlc();
     Load({NetworkBuilder().Contact(0, 0, u"10001").Coil(0, u"00001").Code()});  // two networks with the empty one
     OpenPort();
+    // The operation names of the packages since the last call.
     auto packages = [&] {
-        std::lock_guard lock(logMutex);
-        auto copy = log;
-        log.clear();
-        return copy;
+        std::vector<std::string> names;
+        for (const auto& line : TakePlcLog())
+            names.push_back(line.substr(0, line.find(':')));
+        return names;
     };
     const std::string set = "#0AH|Set Ladder Current Page", get = "#1BH|Get Ladder Current Page";
 
@@ -345,7 +329,7 @@ TEST_F(OnlineEditTest, CommitsUndoAndRedoKeepThePlcProgramThatOfTheProject)
     ASSERT_TRUE(Online());
 
     // A network with a pulse block inserted while the PLC runs: it runs at once.
-    CommitChange(Project(), 1, 0,
+    Commit(1, 0,
                  {Net(NetworkBuilder()
                           .Contact(0, 0, u"10002")
                           .Block(1, 0, 20, {u"40010"}, 0)
@@ -360,21 +344,21 @@ TEST_F(OnlineEditTest, CommitsUndoAndRedoKeepThePlcProgramThatOfTheProject)
     }));
     EXPECT_EQ(Shown(u"40010"), u"1");  // the pulse block stepped once
     // A replacement is a removal and an insertion.
-    CommitChange(Project(), 0, 1, {Net(NetworkBuilder().Contact(0, 0, u"10001", true).Coil(0, u"00003"))});
+    Commit(0, 1, {Net(NetworkBuilder().Contact(0, 0, u"10001", true).Coil(0, u"00003"))});
     ExpectInStep("replace");
-    ASSERT_TRUE(UndoChange(Project()));
+    ASSERT_TRUE(Undo());
     ExpectInStep("undo replace");
-    ASSERT_TRUE(UndoChange(Project()));
+    ASSERT_TRUE(Undo());
     ExpectInStep("undo insert");
-    ASSERT_TRUE(RedoChange(Project()));
+    ASSERT_TRUE(Redo());
     ExpectInStep("redo insert");
-    ASSERT_TRUE(RedoChange(Project()));
+    ASSERT_TRUE(Redo());
     ExpectInStep("redo replace");
     EXPECT_EQ(OkLines(), 6);
 
     // An answer lost on its way back: the change arrived, so it is not sent twice.
     plc().SetOperationFault(op::InsertLadderCode, sim::PlcSimulator::OperationFault::Corrupt);
-    CommitChange(Project(), 0, 0, {Net(NetworkBuilder().Contact(0, 0, u"10004").Coil(0, u"00004"))});
+    Commit(0, 0, {Net(NetworkBuilder().Contact(0, 0, u"10004").Coil(0, u"00004"))});
     ExpectInStep("lost answer");
     plc().SetOperationFault(-1, sim::PlcSimulator::OperationFault::Corrupt);
     EXPECT_EQ(OkLines(), 7);
@@ -397,7 +381,7 @@ TEST_F(OnlineEditTest, AChangeThatCannotBeSentEndsTheConnectionAndSaysWhich)
     View().showLinkWarnings = true;
     plc().SetDropOperation(op::DeleteLadderCode);
     // Replacing network 1: its removal cannot be sent, so neither can the insertion after it.
-    CommitChange(Project(), 1, 1, {Net(NetworkBuilder().Contact(0, 0, u"10003").Coil(0, u"00003"))});
+    Commit(1, 1, {Net(NetworkBuilder().Contact(0, 0, u"10003").Coil(0, u"00003"))});
     WaitForOnlineChanges();
     JoinLinkThreads();
     EXPECT_TRUE(IsLinkIdle());
@@ -421,15 +405,11 @@ TEST_F(OnlineEditTest, AChangeThatCannotBeSentEndsTheConnectionAndSaysWhich)
 // waiting for the rest of the program.
 TEST_F(MonitoringTest, ProgramCheckOfAFullProgramHoldsNeitherMonitoringNorGoingOffline)
 {
-    std::atomic<int> blocks{0};
     const std::string readCode = ToUtf8(OperationName(op::ReadLadderCode)) + ":";
+    auto blocks = [&] { return CountPlcLog(readCode); };
     sim::SimOptions o;
     o.baud = 19200;
-    o.log = [&](const std::string& line) {
-        if (line.rfind(readCode, 0) == 0)
-            ++blocks;
-    };
-    StartPlc(o);
+    StartLoggingPlc(o);
     // Seven rows of ten contacts and a coil each: 600 such networks come near a full memory.
     NetworkBuilder full;
     for (int y = 0; y < 7; ++y) {
@@ -451,12 +431,12 @@ TEST_F(MonitoringTest, ProgramCheckOfAFullProgramHoldsNeitherMonitoringNorGoingO
     Watch({u"00001"}, {0});
     ASSERT_TRUE(Online());
     ASSERT_TRUE(WaitFor([&] { return Shown(u"00001") == u"OFF"; }));
-    EXPECT_LT(blocks.load(), minimumBlocks / 4) << "values waited for the program check";
+    EXPECT_LT(blocks(), minimumBlocks / 4) << "values waited for the program check";
 
-    const int atRequest = blocks.load();
+    const int atRequest = blocks();
     Offline();
     // One cycle's share of blocks at most, far from the whole program.
-    EXPECT_LE(blocks.load() - atRequest, 8);
+    EXPECT_LE(blocks() - atRequest, 8);
     EXPECT_FALSE(HasLine(Text(msg::ProgramDiffers)));
 }
 

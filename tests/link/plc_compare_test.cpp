@@ -54,7 +54,7 @@ TEST_F(PlcCompareTest, AnOnlineEditIsNamedByItsNetworkAndTheProjectIsLeftAsItWas
 
     // Online, network 1 gets a closed contact; the PLC takes the change.
     ASSERT_TRUE(Online());
-    CommitChange(Project(), 1, 1,
+    Commit(1, 1,
                  {std::make_shared<const Network>(NetworkBuilder().Contact(0, 0, u"10002", true).Coil(0, u"00002").Build())});
     WaitForOnlineChanges();
     Offline();

@@ -27,15 +27,14 @@ constexpr int kOnlineEntered = 4106;
 constexpr int kOnlineLeft = 4107;
 constexpr size_t kConfigBytes = 128;
 
-std::u16string SwitchFailure(const MessageText& which, bool openFailed)
+// The failure to open the port. Called while holding PortLock: once it is
+// released, another thread's open may rewrite the port's error.
+std::u16string OpenFailure(const MessageText& which)
 {
-    std::u16string text = Text(which);
-    if (openFailed) {
-        text += Text(msg::LineBreak) + Text(msg::Reason) + Text(msg::OpenCommPortFailed);
-        // Which device, and why: the written text alone leaves a user guessing.
-        if (!Port().OpenError().empty())
-            text += u" (" + FromUtf8(Port().OpenError()) + u")";
-    }
+    std::u16string text = Text(which) + Text(msg::LineBreak) + Text(msg::Reason) + Text(msg::OpenCommPortFailed);
+    // Which device, and why: the written text alone leaves a user guessing.
+    if (!Port().OpenError().empty())
+        text += u" (" + FromUtf8(Port().OpenError()) + u")";
     return text;
 }
 
@@ -81,15 +80,16 @@ void EnterCommand()
     {
         std::lock_guard lock(StateLock());
         if (Link().commandActive)
-            throw ErrorText(SwitchFailure(msg::SwitchEnterCommand, false));
+            throw ErrorText(Text(msg::SwitchEnterCommand));
         Link().commandActive = true;
     }
     PortLock().lock();
     if (!EnsurePortOpen()) {
+        const std::u16string failure = OpenFailure(msg::SwitchEnterCommand);
         PortLock().unlock();
         std::lock_guard lock(StateLock());
         Link().commandActive = false;
-        throw ErrorText(SwitchFailure(msg::SwitchEnterCommand, true));
+        throw ErrorText(failure);
     }
 }
 
@@ -109,7 +109,7 @@ void ExitCommand()
     }
     PortLock().unlock();
     if (!wasActive)
-        throw ErrorText(SwitchFailure(msg::SwitchExitCommand, false));
+        throw ErrorText(Text(msg::SwitchExitCommand));
 }
 
 void EnterOnline()
@@ -117,17 +117,18 @@ void EnterOnline()
     {
         std::lock_guard lock(StateLock());
         if (Link().onlineActive)
-            throw ErrorText(SwitchFailure(msg::SwitchEnterOnline, false));
+            throw ErrorText(Text(msg::SwitchEnterOnline));
         // A stop asked of an earlier connection must not end this one.
         Link().stopOnlineRequest = false;
         Link().onlineActive = true;
     }
     PortLock().lock();
     if (!EnsurePortOpen()) {
+        const std::u16string failure = OpenFailure(msg::SwitchEnterOnline);
         PortLock().unlock();
         std::lock_guard lock(StateLock());
         Link().onlineActive = false;
-        throw ErrorText(SwitchFailure(msg::SwitchEnterOnline, true));
+        throw ErrorText(failure);
     }
     UiNotify(kOnlineEntered);
 }
@@ -144,7 +145,7 @@ void ExitOnline()
     }
     PortLock().unlock();
     if (!wasActive)
-        throw ErrorText(SwitchFailure(msg::SwitchExitOnline, false));
+        throw ErrorText(Text(msg::SwitchExitOnline));
     UiNotify(kOnlineLeft);
 }
 

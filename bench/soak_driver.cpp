@@ -40,6 +40,7 @@
 #include "core/link/link_state.h"
 #include "core/link/live_value.h"
 #include "core/link/monitor_cache.h"
+#include "core/link/monitor_messages.h"
 #include "core/link/online_connection.h"
 #include "core/link/status_pages.h"
 #include "core/plcconfig/config_table.h"
@@ -185,8 +186,14 @@ public:
             return;
         std::lock_guard lock(mutex_);
         const std::u16string line(arg.text);
-        if (line.find(Text(msg::WarningPrefix)) != std::u16string::npos)
-            ++warnings_;
+        const std::u16string prefix = Text(msg::WarningPrefix);
+        const size_t warning = line.find(prefix);
+        if (warning != std::u16string::npos) {
+            // "[0.n]" a failed exchange, "[1.n]" a failed page read (after its exchange's own line).
+            const bool pageRead = std::u16string_view(line).substr(warning + prefix.size()).starts_with(u"[1.");
+            ++(pageRead ? failedPageReads_ : failedExchanges_);
+        } else if (line == Text(msg::ProgramDiffers))
+            programDiffers_ = true;
         else
             lastLine_ = line;
         if (line == Text(msg::LogInPlcOk))
@@ -198,10 +205,20 @@ public:
         std::lock_guard lock(mutex_);
         return loggedIn_;
     }
-    long Warnings()
+    bool ProgramDiffers()
     {
         std::lock_guard lock(mutex_);
-        return warnings_;
+        return programDiffers_;
+    }
+    long FailedExchanges()
+    {
+        std::lock_guard lock(mutex_);
+        return failedExchanges_;
+    }
+    long FailedPageReads()
+    {
+        std::lock_guard lock(mutex_);
+        return failedPageReads_;
     }
     std::vector<std::u16string> Boxes()
     {
@@ -219,8 +236,9 @@ private:
     std::mutex mutex_;
     std::vector<std::u16string> boxes_;
     std::u16string lastLine_;
-    long warnings_ = 0;
+    long failedExchanges_ = 0, failedPageReads_ = 0;
     bool loggedIn_ = false;
+    bool programDiffers_ = false;
 };
 
 // The status page the soak shows: inputs, coils and registers of the
@@ -391,7 +409,7 @@ int main(int argc, char* argv[])
             nextReport += std::chrono::seconds(o.reportSeconds);
             const Memory m = measure();
             std::cerr << "korvex-soak: " << Minutes(now - start) << " min: cycles " << cycles << ", recoveries "
-                      << Link().recoveries << ", warnings " << face->Warnings() << ", values changed "
+                      << Link().recoveries << ", failed exchanges " << face->FailedExchanges() << ", values changed "
                       << valuesChanged << ", VmRSS self " << Kb(m.self) << ", plc " << Kb(m.plc) << std::endl;
         }
         if (now >= nextPage && networks > 0) {
@@ -417,8 +435,12 @@ int main(int argc, char* argv[])
 
     std::printf("soak report\n");
     std::printf("  minutes:            %s (asked %.2f)\n", Minutes(stoppedAt - start).c_str(), o.minutes);
-    std::printf("  cycles:             %u\n", Link().monitorCycles.load());
-    std::printf("  recoveries:         %u (warning lines %ld)\n", Link().recoveries.load(), face->Warnings());
+    const double ranMinutes = std::chrono::duration<double>(stoppedAt - start).count() / 60.0;
+    std::printf("  cycles:             %u (%.0f a minute)\n", Link().monitorCycles.load(),
+                ranMinutes > 0 ? Link().monitorCycles.load() / ranMinutes : 0.0);
+    std::printf("  recoveries:         %u\n", Link().recoveries.load());
+    std::printf("  failed exchanges:   %ld (%ld of them page reads, retried by the page step)\n",
+                face->FailedExchanges(), face->FailedPageReads());
     std::printf("  packages exchanged: %u\n", Link().messageCounter.load());
     std::printf("  values changed:     %ld", valuesChanged);
     const char* separator = " (";
@@ -428,6 +450,11 @@ int main(int argc, char* argv[])
     }
     std::printf("%s\n", changesByReference.empty() ? "" : ")");
     bool failed = false;
+    if (face->ProgramDiffers()) {
+        // The PLC runs the project's own program: a difference is a misread.
+        std::printf("  PROGRAM: the check said the PLC's program differs from the project\n");
+        failed = true;
+    }
     if (hung) {
         const double silent = std::chrono::duration<double>(stoppedAt - lastCycleAt).count();
         std::printf("  HANG: no monitoring cycle for %.0f s%s\n", silent,

@@ -61,10 +61,13 @@ struct Options {
     double minutes = 1;
     long simPid = 0;
     int hangSeconds = 30;
+    int stillSeconds = 60;
     std::optional<double> warmUpSeconds;  // default: a minute, at most a fifth of the run
     int reportSeconds = 60;
     int pageSeconds = 15;
     long maxGrowthKb = 1024;
+    bool quick = false;
+    bool verbose = false;
 };
 
 void Usage(std::FILE* out)
@@ -76,12 +79,17 @@ void Usage(std::FILE* out)
                "  --password TEXT    the log-in password (default: none)\n"
                "  --sim-pid PID      the PLC process whose resident memory is measured too\n"
                "  --hang-seconds N   no new monitoring cycle for N s is a hang (default 30)\n"
+               "  --still-seconds N  cycles without a changed value for N s fail the run\n"
+               "                     (default 60; the inputs are meant to move all the time)\n"
                "  --warm-up-seconds N\n"
                "                     memory is measured from the first cycle + N s (default 60,\n"
                "                     at most a fifth of the run)\n"
                "  --report-seconds N a progress line on stderr every N s (default 60)\n"
                "  --page-seconds N   the ladder view moves to the next page every N s (default 15)\n"
-               "  --max-growth-kb N  allowed growth of either process's memory (default 1024)\n",
+               "  --max-growth-kb N  allowed growth of either process's memory (default 1024)\n"
+               "  --quick            the short waits of the link tests instead of the program's,\n"
+               "                     to pack many more cycles into a run\n"
+               "  -v                 every warning line on stderr as it comes\n",
                out);
 }
 
@@ -116,6 +124,8 @@ bool ParseOptions(int argc, char* argv[], Options& o)
             ok = number(o.simPid, 1);
         else if (a == "--hang-seconds")
             ok = number(o.hangSeconds, 1);
+        else if (a == "--still-seconds")
+            ok = number(o.stillSeconds, 1);
         else if (a == "--warm-up-seconds")
             ok = number(o.warmUpSeconds.emplace(), 0);
         else if (a == "--report-seconds")
@@ -124,6 +134,10 @@ bool ParseOptions(int argc, char* argv[], Options& o)
             ok = number(o.pageSeconds, 1);
         else if (a == "--max-growth-kb")
             ok = number(o.maxGrowthKb, 1);
+        else if (a == "-v")
+            o.verbose = true;
+        else if (a == "--quick")
+            o.quick = true;
         else if (a == "--help" || a == "-h") {
             Usage(stdout);
             std::exit(0);
@@ -143,26 +157,35 @@ bool ParseOptions(int argc, char* argv[], Options& o)
     return true;
 }
 
-// VmRSS of a process in kB; -1 when it cannot be read (the process is gone).
-long ResidentKb(const std::string& pid)
+// A memory line of a process's status ("VmRSS:", "RssAnon:") in kB; -1 when
+// it cannot be read (the process is gone).
+long StatusKb(const std::string& pid, const char* field)
 {
     std::ifstream status("/proc/" + pid + "/status");
     std::string line;
+    const size_t length = std::strlen(field);
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.compare(0, length, field) == 0)
+            return std::strtol(line.c_str() + length, nullptr, 10);
     return -1;
 }
 
+// Resident memory, and the part of it that is anonymous (heap and stacks,
+// not pages of the program's files).
+struct Resident {
+    long all = -1, anonymous = -1;
+};
+Resident ResidentOf(const std::string& pid) { return {StatusKb(pid, "VmRSS:"), StatusKb(pid, "RssAnon:")}; }
+
 struct Memory {
-    long self = -1, plc = -1;
+    Resident self, plc;
 };
 
 // Answers what the link asks and keeps what it says: boxes are the end of a
 // connection (or a failure), warning lines the failed attempts.
 class SoakFace : public UiServices {
 public:
-    explicit SoakFace(std::optional<std::string> password) : password_(std::move(password)) {}
+    SoakFace(std::optional<std::string> password, bool verbose) : password_(std::move(password)), verbose_(verbose) {}
 
     int MessageBox(std::u16string_view text, int style, std::u16string_view, bool) override
     {
@@ -192,6 +215,8 @@ public:
             // "[0.n]" a failed exchange, "[1.n]" a failed page read (after its exchange's own line).
             const bool pageRead = std::u16string_view(line).substr(warning + prefix.size()).starts_with(u"[1.");
             ++(pageRead ? failedPageReads_ : failedExchanges_);
+            if (verbose_)
+                std::cerr << "korvex-soak: " << ToUtf8(line) << std::endl;
         } else if (line == Text(msg::ProgramDiffers))
             programDiffers_ = true;
         else
@@ -233,6 +258,7 @@ public:
 
 private:
     std::optional<std::string> password_;
+    bool verbose_;
     std::mutex mutex_;
     std::vector<std::u16string> boxes_;
     std::u16string lastLine_;
@@ -311,7 +337,7 @@ int main(int argc, char* argv[])
     if (!ParseOptions(argc, argv, o))
         return 2;
     SetLanguage(LanguageEnglish);
-    auto face = std::make_shared<SoakFace>(o.password);
+    auto face = std::make_shared<SoakFace>(o.password, o.verbose);
     SetServices(face);
     SetUiNotifySink([face](int code, const NotifyArg& arg) { face->OnNotify(code, arg); });
     InitialiseCore();
@@ -323,6 +349,14 @@ int main(int argc, char* argv[])
         s.station = static_cast<uint8_t>(*o.station);
     if (o.baud)
         s.baudRate = *o.baud;
+    if (o.quick) {
+        s.timeWait = 300;
+        s.readIntervalTimeout = 20;
+        s.timeUpdateUi = 20;
+        s.timeUpdateSleep = 5;
+        s.timeUpdatePageSleep = 2;
+        Pauses().yield = 20;
+    }
     if (!OpenProject(FromUtf8(o.project))) {
         std::cerr << "korvex-soak: cannot open " << o.project << std::endl;
         return 2;
@@ -351,7 +385,7 @@ int main(int argc, char* argv[])
     std::signal(SIGTERM, OnInterrupt);
 
     const std::string simPid = o.simPid > 0 ? std::to_string(o.simPid) : std::string();
-    auto measure = [&] { return Memory{ResidentKb("self"), simPid.empty() ? -1 : ResidentKb(simPid)}; };
+    auto measure = [&] { return Memory{ResidentOf("self"), simPid.empty() ? Resident{} : ResidentOf(simPid)}; };
 
     std::atomic<bool> ended{false};
     StartLinkThread([&] {
@@ -368,6 +402,8 @@ int main(int argc, char* argv[])
     auto lastCycleAt = start;
     uint32_t lastCycles = 0;
     long valuesChanged = 0;
+    std::optional<Clock::time_point> lastChangeAt;
+    Clock::duration longestStill{};
     std::vector<uint32_t> values;
     std::map<std::u16string, long> changesByReference;
     auto nextReport = start + std::chrono::seconds(o.reportSeconds);
@@ -386,12 +422,17 @@ int main(int argc, char* argv[])
             std::vector<uint32_t> read;
             for (const ShownItem& item : items)
                 read.push_back(CachedValue(item));
+            bool changed = false;
             if (!values.empty())
                 for (size_t i = 0; i < read.size(); ++i)
                     if (read[i] != values[i]) {
+                        changed = true;
                         ++valuesChanged;
                         ++changesByReference[ParameterText(items[i].ref.kind, items[i].ref.value, ranges)];
                     }
+            if (changed || !lastChangeAt)
+                lastChangeAt = now;
+            longestStill = std::max(longestStill, now - *lastChangeAt);
             values = std::move(read);
             if (!firstCycleAt) {
                 firstCycleAt = now;
@@ -410,7 +451,7 @@ int main(int argc, char* argv[])
             const Memory m = measure();
             std::cerr << "korvex-soak: " << Minutes(now - start) << " min: cycles " << cycles << ", recoveries "
                       << Link().recoveries << ", failed exchanges " << face->FailedExchanges() << ", values changed "
-                      << valuesChanged << ", VmRSS self " << Kb(m.self) << ", plc " << Kb(m.plc) << std::endl;
+                      << valuesChanged << ", VmRSS self " << Kb(m.self.all) << ", plc " << Kb(m.plc.all) << std::endl;
         }
         if (now >= nextPage && networks > 0) {
             nextPage += std::chrono::seconds(o.pageSeconds);
@@ -471,21 +512,20 @@ int main(int argc, char* argv[])
         std::printf("  never logged in\n");
         failed = true;
     }
-    std::printf("  VmRSS korvex-soak:  first cycle %s, start %s, end %s", Kb(atFirstCycle.self).c_str(),
-                Kb(baseline.self).c_str(), Kb(atEnd.self).c_str());
-    auto growth = [&](long from, long to) {
-        if (from < 0 || to < 0)
-            return std::printf("\n"), false;
-        std::printf(", growth %+ld kB\n", to - from);
-        return to - from >= o.maxGrowthKb;
+    // Growth counts from the start measurement; true when it reaches the limit.
+    auto line = [&](const char* name, const Resident& first, const Resident& from, const Resident& to) {
+        std::printf("  VmRSS %-14s first cycle %s, start %s, end %s", name, Kb(first.all).c_str(), Kb(from.all).c_str(),
+                    Kb(to.all).c_str());
+        const bool known = from.all >= 0 && to.all >= 0;
+        if (known)
+            std::printf(", growth %+ld kB", to.all - from.all);
+        if (from.anonymous >= 0 && to.anonymous >= 0)
+            std::printf(" (RssAnon %ld -> %ld kB)", from.anonymous, to.anonymous);
+        std::printf("\n");
+        return known && to.all - from.all >= o.maxGrowthKb;
     };
-    const bool selfGrew = growth(baseline.self, atEnd.self);
-    bool plcGrew = false;
-    if (!simPid.empty()) {
-        std::printf("  VmRSS korvex-plcsim: first cycle %s, start %s, end %s", Kb(atFirstCycle.plc).c_str(),
-                    Kb(baseline.plc).c_str(), Kb(atEnd.plc).c_str());
-        plcGrew = growth(baseline.plc, atEnd.plc);
-    }
+    const bool selfGrew = line("korvex-soak:", atFirstCycle.self, baseline.self, atEnd.self);
+    const bool plcGrew = !simPid.empty() && line("korvex-plcsim:", atFirstCycle.plc, baseline.plc, atEnd.plc);
     if (baselineAt && firstCycleAt)
         std::printf("  (start: the first cycle + %.0f s of warm-up, %s min into the run)\n", warmUp,
                     Minutes(*baselineAt - start).c_str());
@@ -497,8 +537,11 @@ int main(int argc, char* argv[])
     }
     if (!baselineAt)
         failed = true;
-    if (valuesChanged == 0) {
-        std::printf("  VALUES: none of the watched values changed\n");
+    const double still = std::chrono::duration<double>(longestStill).count();
+    std::printf("  longest time without a changed value: %.1f s\n", still);
+    if (valuesChanged == 0 || still >= o.stillSeconds) {
+        std::printf("  VALUES: %s\n", valuesChanged == 0 ? "none of the watched values changed"
+                                                         : "the watched values stood still too long");
         failed = true;
     }
     std::printf("  result:             %s\n", failed ? "FAILED" : "passed");

@@ -42,6 +42,7 @@ void Usage(std::FILE* out)
                "  --program FILE           start with these code words in memory (hexadecimal,\n"
                "                           as korvex-cli code prints them)\n"
                "  --run                    start running\n"
+               "  --stats                  at the end, the request and fault counts on stderr\n"
                "  -v                       one line per package on stderr\n",
                out);
 }
@@ -82,6 +83,7 @@ int main(int argc, char* argv[])
     korvex::sim::SimOptions options;
     std::string link;
     bool verbose = false;
+    bool stats = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> const char* {
@@ -142,6 +144,8 @@ int main(int argc, char* argv[])
             }
         } else if (a == "--run") {
             options.run = true;
+        } else if (a == "--stats") {
+            stats = true;
         } else if (a == "-v" || a == "--verbose") {
             verbose = true;
         } else if (a == "--help" || a == "-h") {
@@ -197,6 +201,13 @@ int main(int argc, char* argv[])
     int received = 0;
     sigwait(&stopSignals, &received);
     plc.Stop();
+    if (stats) {
+        const korvex::sim::SimStats n = plc.Stats();
+        std::fprintf(stderr, "korvex-plcsim: requests %llu, answered %llu, lost %llu, damaged %llu, ignored %llu\n",
+                     static_cast<unsigned long long>(n.requests), static_cast<unsigned long long>(n.answered),
+                     static_cast<unsigned long long>(n.dropped), static_cast<unsigned long long>(n.damaged),
+                     static_cast<unsigned long long>(n.ignored));
+    }
     if (!link.empty()) {
         std::error_code ec;
         std::filesystem::remove(link, ec);

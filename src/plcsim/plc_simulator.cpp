@@ -268,6 +268,7 @@ void PlcSimulator::Answer(const Bytes& request)
     Send(std::move(*answer));
     std::lock_guard lock(statsMutex_);
     ++stats_.answered;
+    stats_.damaged += !fault.empty();
 }
 
 void PlcSimulator::Send(Bytes frame)

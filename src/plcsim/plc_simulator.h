@@ -54,6 +54,7 @@ struct SimStats {
     uint64_t requests = 0;  // frames for this station with a good CRC
     uint64_t answered = 0;
     uint64_t dropped = 0;
+    uint64_t damaged = 0;   // answered with a bad CRC or as another station
     uint64_t ignored = 0;   // bad CRC, other station, or line noise
 };
 

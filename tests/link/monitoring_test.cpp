@@ -9,6 +9,7 @@
 #include <atomic>
 #include <future>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "core/common/view_options.h"
@@ -473,4 +474,73 @@ TEST_F(MonitoringTest, PageRequestNeverWaitsForTheProjectLock)
     }
     std::lock_guard lock(StateLock());
     Link().onlineActive = false;
+}
+
+// What a long run is judged by: every round of the monitoring loop counts
+// one cycle, and every exchange lost or damaged on the line and then read
+// again on a retry counts one recovery, whether the package retried it
+// (Read Config Table, Read Reference) or the page step did.
+TEST_F(MonitoringTest, LostAndDamagedAnswersCountAsRecoveriesAndRoundsAsCycles)
+{
+    struct Case {
+        const char* name;
+        int dropEvery, corruptEvery;
+    };
+    const Case cases[] = {{"lost answers", 5, 0}, {"damaged answers", 0, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mutex logMutex;
+        int faulted = 0, configsAnswered = 0;
+        const std::string readConfig = ToUtf8(OperationName(op::ReadConfigTable)) + ":";
+        sim::SimOptions o;
+        o.log = [&](const std::string& line) {
+            std::lock_guard lock(logMutex);
+            const bool bad = line.ends_with(": dropped") || line.ends_with("(bad CRC)");
+            faulted += bad;
+            configsAnswered += !bad && line.rfind(readConfig, 0) == 0;
+        };
+        StartPlc(o);
+        Load({NetworkBuilder().Contact(0, 0, u"10001").Coil(0, u"00001").Code()});
+        Watch({u"10001", u"00001", u"40001"}, {0});
+        View().showLinkWarnings = true;
+        ASSERT_TRUE(Online());
+        EXPECT_EQ(Link().recoveries, 0u);
+
+        plc().SetDropEvery(c.dropEvery);
+        plc().SetCorruptEvery(c.corruptEvery);
+        ASSERT_TRUE(WaitFor([&] { return Link().recoveries >= 4; }, 30));
+        plc().SetDropEvery(0);
+        plc().SetCorruptEvery(0);
+        // A retry in flight ends within a time-out; two more rounds settle it.
+        const uint32_t settled = Link().monitorCycles + 2;
+        ASSERT_TRUE(WaitFor([&] { return Link().monitorCycles >= settled; }));
+        Offline();
+
+        // Faults a request apart never meet on one exchange: each was retried
+        // once. They met more than one operation of the round.
+        int warnings = 0;
+        std::set<std::u16string> operations;
+        for (const auto& line : OutputLines()) {
+            if (line == u"Log In PLC OK.") {
+                warnings = 0;  // the lines of this case only
+                operations.clear();
+            }
+            if (line.starts_with(u"    Warning : [0.0] [")) {
+                ++warnings;
+                operations.insert(line.substr(0, line.find(u']', 21)));
+            }
+        }
+        EXPECT_GE(operations.size(), 2u);
+        std::lock_guard lock(logMutex);
+        EXPECT_EQ(Link().recoveries, static_cast<uint32_t>(faulted));
+        EXPECT_EQ(warnings, faulted);
+        // Every round starts with the configuration table. The log in and the
+        // program check read it once each, and going offline cut the last
+        // round short.
+        EXPECT_EQ(Link().monitorCycles, static_cast<uint32_t>(configsAnswered - 3));
+        EXPECT_TRUE(ui().Boxes().empty());
+
+        TearDown();
+        SetUp();
+    }
 }

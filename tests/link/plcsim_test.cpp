@@ -276,10 +276,14 @@ TEST_F(PlcSimTest, FaultsGiveTheWrittenTexts)
         const char* name;
         std::function<void(sim::PlcSimulator&)> fault;
         const char16_t* error;
+        uint64_t sim::SimStats::*counted;  // where the simulator counts the fault
     } cases[] = {
-        {"dropped", [](sim::PlcSimulator& p) { p.SetDropEvery(1); }, u"Exch Data - Time Out Waiting Comm Port."},
-        {"corrupted", [](sim::PlcSimulator& p) { p.SetCorruptEvery(1); }, u"CRC Unpack Failed."},
-        {"other station", [](sim::PlcSimulator& p) { p.SetWrongStationEvery(1); }, u"Modbus Unpack Failed."},
+        {"dropped", [](sim::PlcSimulator& p) { p.SetDropEvery(1); }, u"Exch Data - Time Out Waiting Comm Port.",
+         &sim::SimStats::dropped},
+        {"corrupted", [](sim::PlcSimulator& p) { p.SetCorruptEvery(1); }, u"CRC Unpack Failed.",
+         &sim::SimStats::damaged},
+        {"other station", [](sim::PlcSimulator& p) { p.SetWrongStationEvery(1); }, u"Modbus Unpack Failed.",
+         &sim::SimStats::damaged},
     };
     View().showLinkWarnings = true;
     for (auto& c : cases) {
@@ -287,6 +291,8 @@ TEST_F(PlcSimTest, FaultsGiveTheWrittenTexts)
         const auto before = plc().Stats();
         EXPECT_EQ(ErrorOf([this] { ReadConfigWords(); }), c.error) << c.name;
         EXPECT_EQ(plc().Stats().requests - before.requests, 4u) << c.name << ": one try and three retries";
+        EXPECT_EQ(plc().Stats().*c.counted - before.*c.counted, 4u) << c.name;
+        EXPECT_EQ(plc().Stats().dropped + plc().Stats().damaged - before.dropped - before.damaged, 4u) << c.name;
         plc().SetDropEvery(0);
         plc().SetCorruptEvery(0);
         plc().SetWrongStationEvery(0);

@@ -65,6 +65,8 @@ void ResetLinkFlags()
     f.portOpen = false;
     f.messageCounter = 0;
     f.lastExchangeMs = 0;
+    f.monitorCycles = 0;
+    f.recoveries = 0;
     f.lastPage = -1;
 }
 

@@ -16,6 +16,10 @@ struct LinkFlags {
     std::atomic<bool> portOpen{false};
     std::atomic<uint32_t> messageCounter{0};     // exchanges, shown in the status bar
     std::atomic<uint32_t> lastExchangeMs{0};     // round-trip time of the last exchange
+    // Rounds of the monitoring loop completed, and exchanges (or page reads)
+    // that failed and then succeeded on a retry: what a long run is judged by.
+    std::atomic<uint32_t> monitorCycles{0};
+    std::atomic<uint32_t> recoveries{0};
     // The ladder page index last selected in the PLC with Set Ladder
     // Current Page; -1 when unknown.
     std::atomic<int> lastPage{-1};

@@ -102,6 +102,8 @@ bool MonitorPageStep(size_t& position)
             for (size_t i = 0; i < words.size(); ++i)
                 words[i] = WordAt(data, i);
             StorePage(page, std::move(words), TickCount());
+            if (attempt > 0)
+                Link().recoveries.fetch_add(1);
             break;
         } catch (const ErrorText&) {
             GroupWarning(attempt);
@@ -185,6 +187,7 @@ void RunMonitoringLoop(bool checkProgram)
         while (MonitorReferenceStep(record))
             if (YieldPort())
                 return;
+        Link().monitorCycles.fetch_add(1);
     }
 }
 

@@ -177,6 +177,8 @@ void ExchangePackage(std::vector<uint8_t>& package, uint8_t code, int delayMs, i
                                                                 2, package.size())));
             if (options.swapWords)
                 SwapWords(package);
+            if (attempt > 0)
+                link.recoveries.fetch_add(1);
             return;
         } catch (const ErrorText& e) {
             Warn(attempt, code, e.text());

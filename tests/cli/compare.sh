@@ -4,21 +4,10 @@
 # is only read.
 set -u
 CLI="$1"
-BIN="$(dirname "$CLI")"
-SIM="$BIN/korvex-plcsim"
-EXAMPLE="$(cd "$(dirname "$0")/../../examples" && pwd)/conveyor.fpp"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/simulator.bash"
 
-DIR="$(mktemp -d)"
-DEV="$DIR/plc"
-"$SIM" --link "$DEV" >"$DIR/sim.out" 2>&1 &
-SIM_PID=$!
-cleanup() { kill "$SIM_PID" 2>/dev/null; wait "$SIM_PID" 2>/dev/null; rm -rf "$DIR"; }
-trap cleanup EXIT
-for _ in $(seq 50); do [ -e "$DEV" ] && break; sleep 0.1; done
-[ -e "$DEV" ] || fail "the simulator made no device link"
+start_simulator
 
-run() { "$CLI" "$@" --device "$DEV" >"$DIR/out" 2>"$DIR/err"; }
 "$CLI" download "$EXAMPLE" --no-flash --no-run --device "$DEV" >/dev/null 2>&1 || fail "download"
 # The upload holds what the PLC holds, as a project file.
 run upload "$DIR/up.fpp" || fail "upload: $(cat "$DIR/err")"

@@ -2,20 +2,9 @@
 # korvex-cli against korvex-plcsim, as a user would run them.
 set -u
 CLI="$1"
-BIN="$(dirname "$CLI")"
-SIM="$BIN/korvex-plcsim"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/simulator.bash"
 
-DIR="$(mktemp -d)"
-DEV="$DIR/plc"
-"$SIM" --link "$DEV" >"$DIR/sim.out" 2>&1 &
-SIM_PID=$!
-cleanup() { kill "$SIM_PID" 2>/dev/null; wait "$SIM_PID" 2>/dev/null; rm -rf "$DIR"; }
-trap cleanup EXIT
-for _ in $(seq 50); do [ -e "$DEV" ] && break; sleep 0.1; done
-[ -e "$DEV" ] || fail "the simulator made no device link"
-
-run() { "$CLI" "$@" --device "$DEV" >"$DIR/out" 2>"$DIR/err"; }
+start_simulator
 
 run run || fail "run: $(cat "$DIR/err")"
 grep -qx "Run PLC OK." "$DIR/err" || fail "run printed: $(cat "$DIR/err")"

@@ -4,21 +4,9 @@
 # a project only when given one.
 set -u
 CLI="$1"
-BIN="$(dirname "$CLI")"
-SIM="$BIN/korvex-plcsim"
-EXAMPLE="$(cd "$(dirname "$0")/../../examples" && pwd)/conveyor.fpp"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/simulator.bash"
 
-DIR="$(mktemp -d)"
-DEV="$DIR/plc"
-"$SIM" --link "$DEV" --program <("$CLI" code "$EXAMPLE") --run >"$DIR/sim.out" 2>&1 &
-SIM_PID=$!
-cleanup() { kill "$SIM_PID" 2>/dev/null; wait "$SIM_PID" 2>/dev/null; rm -rf "$DIR"; }
-trap cleanup EXIT
-for _ in $(seq 50); do [ -e "$DEV" ] && break; sleep 0.1; done
-[ -e "$DEV" ] || fail "the simulator did not start from the piped program: $(cat "$DIR/sim.out")"
-
-run() { "$CLI" "$@" --device "$DEV" >"$DIR/out" 2>"$DIR/err"; }
+start_simulator --program <("$CLI" code "$EXAMPLE") --run
 
 # The PLC holds the example's program, word for word.
 "$CLI" code "$EXAMPLE" >"$DIR/code" || fail "code of the example"

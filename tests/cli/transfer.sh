@@ -3,21 +3,10 @@
 # user would: the program and the configuration words come back the same.
 set -u
 CLI="$1"
-BIN="$(dirname "$CLI")"
-SIM="$BIN/korvex-plcsim"
-EXAMPLE="$(cd "$(dirname "$0")/../../examples" && pwd)/conveyor.fpp"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/simulator.bash"
 
-DIR="$(mktemp -d)"
-DEV="$DIR/plc"
-"$SIM" --link "$DEV" >"$DIR/sim.out" 2>&1 &
-SIM_PID=$!
-cleanup() { kill "$SIM_PID" 2>/dev/null; wait "$SIM_PID" 2>/dev/null; rm -rf "$DIR"; }
-trap cleanup EXIT
-for _ in $(seq 50); do [ -e "$DEV" ] && break; sleep 0.1; done
-[ -e "$DEV" ] || fail "the simulator made no device link"
+start_simulator
 
-run() { "$CLI" "$@" --device "$DEV" >"$DIR/out" 2>"$DIR/err"; }
 # Reports, questions and failures go to stderr; stdout stays for data.
 has() { grep -qxF "$1" "$DIR/err" || fail "no line '$1' in: $(cat "$DIR/err")"; }
 

@@ -2,23 +2,12 @@
 # korvex-cli watch and write against korvex-plcsim running a timer program.
 set -u
 CLI="$1"
-BIN="$(dirname "$CLI")"
-SIM="$BIN/korvex-plcsim"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/simulator.bash"
 
-DIR="$(mktemp -d)"
-DEV="$DIR/plc"
 # 10001 enables a TON: preset #5000, accumulator 40001, time base 0.01 s; then the empty network.
 echo "F000 A001 0000 A007 E801 0000 1388 4500 F000 A000" >"$DIR/program.txt"
 : >"$DIR/inputs.txt"
-"$SIM" --link "$DEV" --program "$DIR/program.txt" --run --inputs "$DIR/inputs.txt" >"$DIR/sim.out" 2>&1 &
-SIM_PID=$!
-cleanup() { kill "$SIM_PID" 2>/dev/null; wait "$SIM_PID" 2>/dev/null; rm -rf "$DIR"; }
-trap cleanup EXIT
-for _ in $(seq 50); do [ -e "$DEV" ] && break; sleep 0.1; done
-[ -e "$DEV" ] || fail "the simulator made no device link"
-
-run() { "$CLI" "$@" --device "$DEV" >"$DIR/out" 2>"$DIR/err"; }
+start_simulator --program "$DIR/program.txt" --run --inputs "$DIR/inputs.txt"
 
 # Without its input the timer stands still.
 run watch 40001 10001 --count 2 || fail "watch: $(cat "$DIR/err")"

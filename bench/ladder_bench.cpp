@@ -12,12 +12,12 @@
 #include "core/ladder/memory_registration.h"
 #include "core/ladder/parameter_code.h"
 #include "core/ladder/translation.h"
+#include "bench_networks.h"
 
 using namespace korvex;
+using namespace korvex::bench;
 
 namespace {
-
-constexpr int kTotalMemory = 49084;
 
 void LoadCatalogue()
 {
@@ -26,14 +26,6 @@ void LoadCatalogue()
         return true;
     }();
     (void)loaded;
-}
-
-void Put(Network& n, int x, int y, ElementKind kind, BitAddress ref)
-{
-    Cell& c = n.cell(x, y);
-    c.Reset();
-    c.kind = kind;
-    c.ref = ref;
 }
 
 // Contacts filled column by column (high addresses take two words) until
@@ -48,24 +40,6 @@ Network ContactNetwork(int words)
     for (int i = 0; i < k; ++i)
         Put(n, i / 7, i % 7, i % 3 ? ElementKind::OpenContact : ElementKind::CloseContact,
             extended-- > 0 ? 9000u + static_cast<BitAddress>(i) : static_cast<BitAddress>(i));
-    NormaliseNetwork(n);
-    return n;
-}
-
-// A full page: seven rungs of nine contacts, each rung ending in a coil,
-// with vertical links between the rows.
-Network FullNetwork()
-{
-    Network n;
-    int extended = 128 - 81;
-    for (int y = 0; y < kRows; ++y) {
-        for (int x = 0; x < 9; ++x)
-            Put(n, x, y, (x + y) % 2 ? ElementKind::OpenContact : ElementKind::CloseContact,
-                extended-- > 0 ? 8200u + static_cast<BitAddress>(y * 9 + x) : static_cast<BitAddress>(y * 9 + x));
-        Put(n, kCoilColumn, y, ElementKind::Coil, 2048u + static_cast<BitAddress>(y));
-        if (y < kRows - 1)
-            n.cell(2 * y % 9, y).vlink = 1;
-    }
     NormaliseNetwork(n);
     return n;
 }
@@ -174,10 +148,7 @@ BENCHMARK(BM_RebuildProgram)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMilliseco
 // coil, five words), the most networks a full memory can hold in practice.
 static void BM_RebuildManySmallNetworks(benchmark::State& state)
 {
-    Network rung;
-    Put(rung, 0, 0, ElementKind::OpenContact, 0);
-    Put(rung, kCoilColumn, 0, ElementKind::Coil, 2048);
-    NormaliseNetwork(rung);
+    const Network rung = SmallNetwork();
     const int words = static_cast<int>(kTotalMemory * state.range(0) / 4);
     std::vector<uint16_t> code;
     while (static_cast<int>(code.size()) + 5 <= words - 2 || static_cast<int>(code.size()) + 5 == words)

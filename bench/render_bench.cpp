@@ -24,53 +24,19 @@
 #include "core/link/monitor_cache.h"
 #include "core/project/link_settings.h"
 #include "core/project/startup.h"
+#include "bench_networks.h"
 #include "ui/render/ladder_draw.h"
 #include "ui/render/ladder_layout.h"
 #include "ui/render/ladder_palette.h"
 
 using namespace korvex;
+using namespace korvex::bench;
 
 namespace {
 
-constexpr int kTotalMemory = 49084;
 constexpr QSize kView(1600, 1000);
 
 enum Shape { FewLarge = 0, ManySmall = 1, TenSmall = 2 };
-
-void Put(Network& n, int x, int y, ElementKind kind, BitAddress ref)
-{
-    Cell& c = n.cell(x, y);
-    c.Reset();
-    c.kind = kind;
-    c.ref = ref;
-}
-
-// 128 words: seven rungs of nine contacts and a coil, with vertical links.
-Network FullNetwork()
-{
-    Network n;
-    int extended = 128 - 81;
-    for (int y = 0; y < kRows; ++y) {
-        for (int x = 0; x < 9; ++x)
-            Put(n, x, y, (x + y) % 2 ? ElementKind::OpenContact : ElementKind::CloseContact,
-                extended-- > 0 ? 8200u + static_cast<BitAddress>(y * 9 + x) : static_cast<BitAddress>(y * 9 + x));
-        Put(n, kCoilColumn, y, ElementKind::Coil, 2048u + static_cast<BitAddress>(y));
-        if (y < kRows - 1)
-            n.cell(2 * y % 9, y).vlink = 1;
-    }
-    NormaliseNetwork(n);
-    return n;
-}
-
-// Five words: a contact and a coil.
-Network SmallNetwork()
-{
-    Network n;
-    Put(n, 0, 0, ElementKind::OpenContact, 0);
-    Put(n, kCoilColumn, 0, ElementKind::Coil, 2048);
-    NormaliseNetwork(n);
-    return n;
-}
 
 void LoadShape(Shape shape)
 {

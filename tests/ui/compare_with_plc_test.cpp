@@ -38,14 +38,12 @@ std::vector<uint8_t> ProjectImage()
 
 class CompareWithPlcTest : public QObject {
     Q_OBJECT
-    QTemporaryDir runtime_;
 
 private slots:
     void initTestCase()
     {
         IsolateSettings();
-        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", runtime_.path().toLocal8Bit());
+        IsolateSimulator();
         if (!CSimulatorProcess::Available())
             QSKIP("korvex-plcsim is not built");
         korvex::InitialiseCore();

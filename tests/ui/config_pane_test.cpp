@@ -123,14 +123,12 @@ void AnswerPassword(const QString& password)
 
 class ConfigPaneTest : public QObject {
     Q_OBJECT
-    QTemporaryDir runtime_;
 
 private slots:
     void initTestCase()
     {
         IsolateSettings();
-        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", runtime_.path().toLocal8Bit());
+        IsolateSimulator();
         korvex::InitialiseCore();
     }
     void cleanup() { SetLink(false, false); }

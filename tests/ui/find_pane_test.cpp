@@ -112,13 +112,12 @@ void UndoInLadder(Pane& p)
 
 class FindPaneTest : public QObject {
     Q_OBJECT
-    QTemporaryDir runtime_;
 
 private slots:
     void initTestCase()
     {
         IsolateSettings();
-        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+        IsolateSimulator();
         korvex::SetLanguage(korvex::LanguageEnglish);
         // The online-change hand-off is installed here, as the program does at start.
         korvex::InitialiseCore();

@@ -33,13 +33,12 @@ QImage Picture(CFormLadderCodeCtrl* view)
 
 class LadderLiveTest : public QObject {
     Q_OBJECT
-    QTemporaryDir runtime_;
 
 private slots:
     void initTestCase()
     {
         IsolateSettings();
-        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+        IsolateSimulator();
         korvex::SetLanguage(korvex::LanguageEnglish);
         korvex::InitialiseCore();
     }

@@ -23,6 +23,7 @@
 #include "ui/shell/command_ids.h"
 #include "ui/shell/qt_ui_services.h"
 #include "ui/shell/simulator_process.h"
+#include "box_answerer.h"
 #include "ui_fixture.h"
 
 using namespace uitest;
@@ -51,44 +52,18 @@ void AcceptNext(std::function<void(D*)> fill = {})
     timer->start();
 }
 
-// Answers every message box with `id` until stopped, keeping what they said.
-class BoxAnswerer {
-public:
-    explicit BoxAnswerer(int id)
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this, id] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<CMessageBoxDlg*>(w);
-                if (!box || !box->isVisible())
-                    continue;
-                shown << box->Message();
-                if (auto* b = box->findChild<QPushButton*>(QStringLiteral("button%1").arg(id)))
-                    b->click();
-                return;
-            }
-        });
-        timer_.start(10);
-    }
-    QStringList shown;
-
-private:
-    QTimer timer_;
-};
-
 QStringList Output(CMainFrame& f) { return static_cast<CFormOutputMessageFrm*>(f.Form(10))->List()->Lines(); }
 
 }  // namespace
 
 class SimulatorLinkTest : public QObject {
     Q_OBJECT
-    QTemporaryDir runtime_;
 
 private slots:
     void initTestCase()
     {
         IsolateSettings();
-        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", runtime_.path().toLocal8Bit());
+        IsolateSimulator();
         if (!CSimulatorProcess::Available())
             QSKIP("korvex-plcsim is not built");
         korvex::InitialiseCore();  // settings file with the program's passwords, catalogues

@@ -22,6 +22,7 @@
 #include "ui/shell/command_ids.h"
 #include "ui/shell/qt_ui_services.h"
 #include "ui/shell/simulator_process.h"
+#include "box_answerer.h"
 #include "ui_fixture.h"
 
 using namespace uitest;
@@ -29,34 +30,12 @@ using namespace uitest;
 namespace {
 
 // Answers the download's questions: no flash write, run the PLC, stay on line.
-class DownloadAnswers {
-public:
-    DownloadAnswers()
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* d = qobject_cast<CMainPasswordDlg*>(w); d && d->isVisible()) {
-                    d->findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("kvex"));
-                    d->accept();
-                    return;
-                }
-                auto* box = qobject_cast<CMessageBoxDlg*>(w);
-                if (!box || !box->isVisible())
-                    continue;
-                shown << box->Message();
-                const int id = box->Message().contains(QStringLiteral("Flash")) ? korvex::mb::IdNo : korvex::mb::IdYes;
-                if (auto* b = box->findChild<QPushButton*>(QStringLiteral("button%1").arg(id)))
-                    b->click();
-                return;
-            }
-        });
-        timer_.start(10);
-    }
-    QStringList shown;
-
-private:
-    QTimer timer_;
-};
+BoxAnswerer DownloadAnswers()
+{
+    return BoxAnswerer(
+        [](const QString& text) { return text.contains(QStringLiteral("Flash")) ? korvex::mb::IdNo : korvex::mb::IdYes; },
+        QStringLiteral("kvex"));
+}
 
 QString Value(CStatusInfoCtrl* c, int row, int group) { return c->CellText(row, group * 4 + 2); }
 QString Status(CStatusInfoCtrl* c, int row, int group) { return c->CellText(row, group * 4 + 1); }
@@ -65,14 +44,12 @@ QString Status(CStatusInfoCtrl* c, int row, int group) { return c->CellText(row,
 
 class StatusLiveTest : public QObject {
     Q_OBJECT
-    QTemporaryDir runtime_;
 
 private slots:
     void initTestCase()
     {
         IsolateSettings();
-        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", runtime_.path().toLocal8Bit());
+        IsolateSimulator();
         if (!CSimulatorProcess::Available())
             QSKIP("korvex-plcsim is not built");
         korvex::InitialiseCore();
@@ -100,7 +77,7 @@ private slots:
         form->ShowTrend(true);
 
         {
-            DownloadAnswers answers;
+            const auto answers = DownloadAnswers();
             f->Action(cmd::Id(cmd::SaveToPlc))->trigger();
             QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineOnly() && korvex::Link().plcRunning.load(), 30000);
         }

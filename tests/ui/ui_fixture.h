@@ -34,6 +34,16 @@ inline void IsolateSettings()
     QSettings().clear();
 }
 
+// The simulated PLC a test program starts gets a runtime and data folder of
+// the program's own (its device link and its flash image), so test programs
+// running side by side never share one, nor touch the user's.
+inline void IsolateSimulator()
+{
+    static QTemporaryDir dir;
+    qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit());
+}
+
 inline void SetLink(bool command, bool online, bool running = false)
 {
     {

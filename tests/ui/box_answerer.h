@@ -1,0 +1,49 @@
+#pragma once
+// Answers the program's message boxes (and, when given a password, its
+// password dialog) from a timer while a test waits for a worker, keeping the
+// texts the boxes showed.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "ui/dialogs/message_box_dlg.h"
+#include "ui/dialogs/password_dlg.h"
+
+namespace uitest {
+
+class BoxAnswerer {
+public:
+    // `choose` gives the button id for a box's text.
+    explicit BoxAnswerer(std::function<int(const QString&)> choose, QString password = {})
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this, choose, password] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* d = qobject_cast<CMainPasswordDlg*>(w); !password.isNull() && d && d->isVisible()) {
+                    d->findChild<QLineEdit*>(QStringLiteral("password"))->setText(password);
+                    d->accept();
+                    return;
+                }
+                auto* box = qobject_cast<CMessageBoxDlg*>(w);
+                if (!box || !box->isVisible())
+                    continue;
+                shown << box->Message();
+                if (auto* b = box->findChild<QPushButton*>(QStringLiteral("button%1").arg(choose(box->Message()))))
+                    b->click();
+                return;
+            }
+        });
+        timer_.start(10);
+    }
+    // Every box answered with `id`.
+    explicit BoxAnswerer(int id) : BoxAnswerer([id](const QString&) { return id; }) {}
+
+    QStringList shown;
+
+private:
+    QTimer timer_;
+};
+
+}  // namespace uitest

@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(render::NetworkHolding(heights, 5000), 1);
     }
 
-    void prepareCachesUntilReset()
+    void prepareCachesUntilTheLayoutChanges()
     {
         ThreePageProgram();
         render::CPrintLadder printing;
@@ -203,17 +203,27 @@ private slots:
         QCOMPARE(printing.selectionStart(), 1);
         printing.MarkSelectionEnd(0, 396);  // the first pixel row of network 1
         QCOMPARE(printing.selectionEnd(), 5);
-        // The cache stays while the program changes; a reset throws it away.
+        // The cache is kept while nothing changes.
+        printing.MarkSelectionEnd(0, 2000);
+        QCOMPARE(printing.selectionStart(), 1);
+        QCOMPARE(printing.selectionEnd(), 3);
+        // A program change throws it away, marks included.
         Comment(3, u"one more line");
         printing.MarkSelectionEnd(0, 2000);
-        QCOMPARE(printing.networkHeights()[3], 396);
+        QCOMPARE(printing.networkHeights()[3], 414);
+        QCOMPARE(printing.pageBreaks(), (Breaks{0, 2, 3, 5}));
+        QCOMPARE(printing.selectionStart(), 0);
         QCOMPARE(printing.selectionEnd(), 3);
+        // So does a scale change (u = 20 at Smaller).
+        korvex::View().scaleIndex = 1;
+        printing.MarkSelectionStart(0, 0);
+        QCOMPARE(printing.networkHeights()[0], 440);
+        korvex::View().scaleIndex = 0;
+        // And a reset.
         printing.ResetPrinting();
         QVERIFY(printing.pageBreaks().empty());
         QCOMPARE(printing.selectionStart(), 0);
         QCOMPARE(printing.networkCount(), 0);
-        printing.MarkSelectionEnd(0, 2000);
-        QCOMPARE(printing.networkHeights()[3], 414);
     }
 
     void pageRanges_data()
@@ -273,7 +283,7 @@ private slots:
         QVERIFY(dialog.notices.isEmpty());
     }
 
-    void forcedScaleRefusesSelectionOnce()
+    void forcedScaleRefusesSelectionAndReturns()
     {
         ThreePageProgram();
         korvex::View().scaleIndex = 3;
@@ -284,14 +294,16 @@ private slots:
         {
             NotifyRecorder notes;
             QCOMPARE(printing.PrintLadder(screen, dialog.Seams()), 0);
-            QCOMPARE(notes.codes, std::vector<int>{korvex::notify::ScaleChanged});
+            // To Smallest for the command, and back.
+            QCOMPARE(notes.codes, (std::vector<int>{korvex::notify::ScaleChanged, korvex::notify::ScaleChanged}));
         }
-        QCOMPARE(korvex::View().scaleIndex.load(), 0);
+        QCOMPARE(korvex::View().scaleIndex.load(), 3);
         QCOMPARE(dialog.notices, QStringList{QString::fromUtf16(u"请在“最小”模式下使用选择区域打印！")});
         QVERIFY(!QFile::exists(dialog.pdf));
         // The dialog still offered the pages of the Smallest scale.
         QCOMPARE(dialog.maxPage, 3);
-        // Now at Smallest: no switch, and the selection prints.
+        // At Smallest: no switch, and the selection prints.
+        korvex::View().scaleIndex = 0;
         printing.MarkSelectionStart(10, 0);
         printing.MarkSelectionEnd(10, 0);
         NotifyRecorder notes;
@@ -386,9 +398,13 @@ private slots:
         QVERIFY(f->UpdateCommand(cmd::PrintLadder).enabled);
         f->OnCommand(cmd::PrintLadder);
         QCOMPARE(dialog.asked, 1);
-        QCOMPARE(korvex::View().scaleIndex.load(), 0);
-        QCOMPARE(view->verticalScrollBar()->singleStep(), 18);
+        QCOMPARE(dialog.maxPage, 3);
         QCOMPARE(PdfPageCount(ReadAll(dialog.pdf)), 3);
+        // And back to the scale the user chose.
+        QCOMPARE(korvex::View().scaleIndex.load(), 2);
+        QCOMPARE(view->verticalScrollBar()->singleStep(), 22);
+        korvex::View().scaleIndex = 0;
+        korvex::UiNotify(korvex::notify::ScaleChanged);
 
         // Export PDF asks for the file and writes every page; a name without suffix gets ".pdf".
         view->printDialogs.askPdfFile = [&](QWidget*) { return dir.filePath(QStringLiteral("export")); };
@@ -421,6 +437,166 @@ private slots:
         f->OnCommand(cmd::PrintLadder);
         QCOMPARE(dialog.asked, 1);
         SetLink(false, false);
+    }
+
+    // Networks inserted after the page cache was built (a click in the view
+    // builds it) are printed, each on the page the fresh cut gives it.
+    void printAfterInsertingNetworks()
+    {
+        Frame f;
+        ThreePageProgram();
+        f->resize(1280, 800);
+        f->show();
+        CFormLadderCodeCtrl* view = LadderView(f);
+        korvex::UiNotify(korvex::notify::LadderReplaced);
+        QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(300, 40 - view->VerticalPosition()));
+        QCOMPARE(view->Printing().pageBreaks(), (Breaks{0, 2, 3, 5}));
+
+        // Three networks before network 1, each given a contact in row 6 (396 pixels).
+        view->dialogs.element = [](QWidget*, int&, std::u16string& reference) {
+            reference = u"10007";
+            return true;
+        };
+        for (int k = 0; k < 3; ++k) {
+            Cursor(1, 0, 0);
+            f->OnCommand(cmd::Id(cmd::InsertNetwork));
+            Cursor(1, 0, 6);
+            QTest::keyClick(view, Qt::Key_A);
+        }
+        QCOMPARE(korvex::Project().networks.size(), size_t(8));
+        QString error;
+        const std::optional<render::PageSet> fresh = render::LadderPages(-1, -1, &error);
+        QVERIFY(fresh);
+        QCOMPARE(fresh->heights, (Breaks{396, 396, 396, 396, 576, 756, 396, 72}));
+        QCOMPARE(fresh->breaks, (Breaks{0, 2, 4, 5, 6, 8}));
+
+        QTemporaryDir dir;
+        ScriptedDialog dialog(dir.filePath(QStringLiteral("inserted.pdf")));
+        view->printDialogs.print = dialog.Seams();
+        f->OnCommand(cmd::PrintLadder);
+        QCOMPARE(dialog.maxPage, 5);
+        const QByteArray pdf = ReadAll(dialog.pdf);
+        QCOMPARE(PdfPageCount(pdf), 5);
+        QCOMPARE(PdfImageHeights(pdf), (QList<int>{792, 792, 576, 756, 468}));
+
+        // A page range counts the new pages too: page 2 holds networks 2 and 3.
+        ScriptedDialog second(dir.filePath(QStringLiteral("page2.pdf")), QPrinter::PageRange, 2, 2);
+        view->printDialogs.print = second.Seams();
+        f->OnCommand(cmd::PrintLadder);
+        QCOMPARE(PdfImageHeights(ReadAll(second.pdf)), QList<int>{792});
+    }
+
+    // Print Ladder, Print Preview and Export PDF all print at the Smallest
+    // scale and all leave the view at the scale the user chose.
+    void printCommandsKeepTheViewScale_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("range");
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("Print Ladder") << cmd::PrintLadder << int(QPrinter::AllPages) << true;
+        QTest::newRow("Print Ladder cancelled") << cmd::PrintLadder << int(QPrinter::AllPages) << false;
+        QTest::newRow("Print Ladder selection refused") << cmd::PrintLadder << int(QPrinter::Selection) << true;
+        QTest::newRow("Print Preview") << cmd::PrintPreview << 0 << true;
+        QTest::newRow("Export PDF") << cmd::ExportPdf << 0 << true;
+    }
+    void printCommandsKeepTheViewScale()
+    {
+        QFETCH(int, command);
+        QFETCH(int, range);
+        QFETCH(bool, confirm);
+        Frame f;
+        ThreePageProgram();
+        f->resize(1280, 800);
+        f->show();
+        CFormLadderCodeCtrl* view = LadderView(f);
+        korvex::View().scaleIndex = 3;
+        korvex::UiNotify(korvex::notify::ScaleChanged);
+        QCOMPARE(view->verticalScrollBar()->singleStep(), 24);
+        QTemporaryDir dir;
+        ScriptedDialog dialog(dir.filePath(QStringLiteral("s.pdf")), static_cast<QPrinter::PrintRange>(range));
+        dialog.confirm = confirm;
+        view->printDialogs.print = dialog.Seams();
+        int sheets = -1;
+        view->printDialogs.preview = [&](QWidget*, QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(dialog.pdf);
+            paint(printer);
+            sheets = PdfPageCount(ReadAll(dialog.pdf));
+        };
+        view->printDialogs.askPdfFile = [&](QWidget*) { return dialog.pdf; };
+        f->OnCommand(command);
+        if (command == cmd::PrintLadder) {
+            QCOMPARE(dialog.asked, 1);
+            QCOMPARE(dialog.maxPage, 3);  // the pages of the Smallest scale
+            sheets = confirm && range == QPrinter::AllPages ? PdfPageCount(ReadAll(dialog.pdf)) : 3;
+        } else if (command == cmd::ExportPdf) {
+            sheets = PdfPageCount(ReadAll(dialog.pdf));
+        }
+        QCOMPARE(sheets, 3);
+        QCOMPARE(korvex::View().scaleIndex.load(), 3);
+        QCOMPARE(view->verticalScrollBar()->singleStep(), 24);
+        korvex::View().scaleIndex = 0;
+    }
+
+    // Beside the ladder a printed page is paper white, not the view's grey.
+    void paperBesideTheLadderIsWhite_data()
+    {
+        QTest::addColumn<bool>("printLadder");
+        QTest::newRow("Print Ladder") << true;
+        QTest::newRow("Export PDF") << false;
+    }
+    void paperBesideTheLadderIsWhite()
+    {
+        QFETCH(bool, printLadder);
+        const QString pdftoppm = Tool("pdftoppm");
+        if (pdftoppm.isEmpty())
+            QSKIP("pdftoppm is not installed (scripts/setup installs poppler-utils)");
+        ThreePageProgram();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("paper.pdf"));
+        if (printLadder) {
+            ScriptedDialog dialog(file);
+            render::CPrintLadder printing;
+            const QImage screen = ScreenDevice();
+            render::PrintSeams seams = dialog.Seams();
+            // The ladder page layout, so the page measures as the export's.
+            seams.askPrinter = [ask = seams.askPrinter](QPrinter& printer, int min, int max) {
+                render::UseLadderPageLayout(printer);
+                return ask(printer, min, max);
+            };
+            QCOMPARE(printing.PrintLadder(screen, seams), 3);
+        } else {
+            QString error;
+            QCOMPARE(render::ExportLadderPdf(file, -1, -1, &error), 3);
+        }
+        QProcess p;
+        p.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-f"), QStringLiteral("1"),
+                           QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), file,
+                           dir.filePath(QStringLiteral("paper"))});
+        QVERIFY(p.waitForFinished(30000));
+        QImage page(dir.filePath(QStringLiteral("paper-1.png")));
+        QVERIFY(!page.isNull());
+        page = page.convertToFormat(QImage::Format_RGB32);
+        // Half an inch of margin (48 pixels); the 950-pixel image is 900 wide,
+        // the 828-pixel ladder in it 784; page 1 holds 972 pixels of networks.
+        const QRect beside(48 + 784 + 4, 52 + 10, 900 - 784 - 8, 972 - 20);
+        const QRect ladder(48 + 10, 52 + 10, 784 - 20, 972 - 20);
+        // Paper white allows for the rasteriser's rounding; the view's grey (220) and
+        // the ladder's cell fill (245, 245, 240) are not white.
+        auto whitePixels = [&](const QRect& box) {
+            int n = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const QRgb c = page.pixel(x, y);
+                    n += std::min({qRed(c), qGreen(c), qBlue(c)}) >= 250;
+                }
+            return n;
+        };
+        QCOMPARE(whitePixels(beside), beside.width() * beside.height());
+        QVERIFY(whitePixels(ladder) < ladder.width() * ladder.height() / 10);
+        if (!qgetenv("KORVEX_SCREENSHOT_DIR").isEmpty())
+            page.save(QString::fromLocal8Bit(qgetenv("KORVEX_SCREENSHOT_DIR")) + QStringLiteral("/printed_page.png"));
     }
 
     void realDialogs()

@@ -9,6 +9,7 @@
 #include "core/latch/latch_table.h"
 #include "core/link/monitor_cache.h"
 #include "ladder_fixture.h"
+#include "ui/render/ladder_cells.h"
 #include "ui/render/ladder_flow.h"
 
 using namespace laddertest;
@@ -310,6 +311,45 @@ private slots:
         const int width = InkWidth(image, titleBox, PaletteRgb(colour::Symbol));
         const int expected = render::BoldMetrics().tightBoundingRect(title).width();
         QVERIFY2(std::abs(width - expected) <= 4, qPrintable(QStringLiteral("ink %1, text %2").arg(width).arg(expected)));
+    }
+
+    // Block node comments wrap to the lines their box holds; one that needs
+    // more ends its last line with "…".
+    void wrappedCommentLines()
+    {
+        const QFont& font = render::NormalFont();
+        const QFontMetrics metrics(font);
+        const int two = metrics.horizontalAdvance(QStringLiteral("Motor running"));
+        const QChar ellipsis(0x2026);
+        struct Case {
+            const char* name;
+            QString text;
+            int width, maxLines;
+            QStringList whole;  // lines shown whole
+            QString cutStart;   // the start of a last line that ends with "…"; empty for none
+        };
+        const Case cases[] = {
+            {"fits", QStringLiteral("Motor running"), two + 2, 2, {QStringLiteral("Motor running")}, {}},
+            {"wraps", QStringLiteral("Motor running"), two - 1, 2,
+             {QStringLiteral("Motor"), QStringLiteral("running")}, {}},
+            {"more than two lines", QStringLiteral("Motor running forward fast"), two - 1, 2,
+             {QStringLiteral("Motor")}, QStringLiteral("runn")},
+            {"one line only", QStringLiteral("Motor running"), two - 1, 1, {}, QStringLiteral("Mot")},
+            {"no whole line fits", QStringLiteral("Motor running"), two - 1, 0, {}, QStringLiteral("Mot")},
+            {"empty", QString(), two, 2, {}, {}},
+        };
+        for (const Case& c : cases) {
+            const QStringList lines = render::WrappedLines(c.text, c.width, c.maxLines, font);
+            const QString shown = lines.join(QLatin1Char('|'));
+            QVERIFY2(lines.mid(0, c.whole.size()) == c.whole, qPrintable(QStringLiteral("%1: %2").arg(c.name, shown)));
+            QCOMPARE(lines.size(), int(c.whole.size()) + (c.cutStart.isEmpty() ? 0 : 1));
+            if (!c.cutStart.isEmpty()) {
+                QVERIFY2(lines.last().startsWith(c.cutStart) && lines.last().endsWith(ellipsis),
+                         qPrintable(QStringLiteral("%1: %2").arg(c.name, shown)));
+                QVERIFY(metrics.horizontalAdvance(lines.last()) <= c.width);
+            }
+            for (const QString& line : lines) QVERIFY(!line.isEmpty());
+        }
     }
 
     void showReferenceOffHidesReferencesAndValues()

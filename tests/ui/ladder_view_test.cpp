@@ -117,6 +117,156 @@ private slots:
         QVERIFY(w.f->StatusPanes()->PaneText(7).startsWith(QStringLiteral("P:%1 ").arg(expected[0])));
     }
 
+    // Ctrl and Alt make another key: only the key table's own combinations act.
+    void modifiedKeysActOnlyAsTheTableSays_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<int>("column");  // cursor in network 0, row 0: 1 holds a contact, 2 is empty
+        QTest::addColumn<bool>("acts");
+        const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, alt = Qt::AltModifier,
+                  shift = Qt::ShiftModifier;
+        QTest::newRow("A") << int(Qt::Key_A) << none << 2 << true;
+        QTest::newRow("Shift+A") << int(Qt::Key_A) << shift << 2 << true;
+        QTest::newRow("Ctrl+A") << int(Qt::Key_A) << ctrl << 2 << false;
+        QTest::newRow("Alt+A") << int(Qt::Key_A) << alt << 2 << false;
+        QTest::newRow("Ctrl+B") << int(Qt::Key_B) << ctrl << 2 << false;
+        QTest::newRow("Alt+O") << int(Qt::Key_O) << alt << 2 << false;
+        QTest::newRow("Ctrl+S") << int(Qt::Key_S) << ctrl << 2 << false;
+        QTest::newRow("Ctrl+Alt+S") << int(Qt::Key_S) << (ctrl | alt) << 2 << false;
+        QTest::newRow("Ctrl+R") << int(Qt::Key_R) << ctrl << 2 << false;
+        QTest::newRow("Alt+U") << int(Qt::Key_U) << alt << 2 << false;
+        QTest::newRow("Ctrl+D") << int(Qt::Key_D) << ctrl << 2 << false;
+        QTest::newRow("F") << int(Qt::Key_F) << none << 2 << true;
+        QTest::newRow("Alt+F") << int(Qt::Key_F) << alt << 2 << false;
+        QTest::newRow("H") << int(Qt::Key_H) << none << 2 << true;
+        QTest::newRow("Ctrl+H") << int(Qt::Key_H) << ctrl << 2 << false;
+        QTest::newRow("Alt+H") << int(Qt::Key_H) << alt << 2 << false;
+        QTest::newRow("Alt+V") << int(Qt::Key_V) << alt << 2 << false;
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << none << 1 << true;
+        QTest::newRow("Ctrl+Delete") << int(Qt::Key_Delete) << ctrl << 1 << false;
+        QTest::newRow("Alt+Delete") << int(Qt::Key_Delete) << alt << 1 << false;
+        QTest::newRow("Ctrl+Backspace") << int(Qt::Key_Backspace) << ctrl << 1 << false;
+        QTest::newRow("Space") << int(Qt::Key_Space) << none << 1 << true;
+        QTest::newRow("Ctrl+Space") << int(Qt::Key_Space) << ctrl << 1 << false;
+        QTest::newRow("Left") << int(Qt::Key_Left) << none << 2 << true;
+        QTest::newRow("Ctrl+Left") << int(Qt::Key_Left) << ctrl << 2 << false;
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << alt << 2 << false;
+        QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << ctrl << 2 << true;
+        QTest::newRow("Alt+Home") << int(Qt::Key_Home) << alt << 2 << false;
+    }
+    void modifiedKeysActOnlyAsTheTableSays()
+    {
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        QFETCH(int, column);
+        QFETCH(bool, acts);
+        LadderWindow w;
+        int asked = 0;
+        w.view->dialogs.element = [&](QWidget*, int&, std::u16string&) { return ++asked, false; };
+        w.view->dialogs.function = [&](QWidget*, int&, bool&, std::vector<std::u16string>&) { return ++asked, false; };
+        w.view->dialogs.comment = [&](QWidget*, std::vector<std::u16string>&) { return ++asked, false; };
+        w.Put({0, column, 0});
+        const korvex::CellSelection before = Selection();
+        const uint64_t generation = korvex::Project().networks.generation();
+        QTest::keyClick(w.view, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(mods));
+        const bool acted =
+            asked > 0 || korvex::Project().networks.generation() != generation || !(Selection() == before);
+        QCOMPARE(acted, acts);
+    }
+
+    // A lower row of a function block opens the block's dialog, by Space and by double-click.
+    void lowerRowsOfABlockEditTheBlock_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("doubleClick");
+        for (int row = 0; row < 3; ++row) {
+            QTest::addRow("row %d, Space", row) << row << false;
+            QTest::addRow("row %d, double-click", row) << row << true;
+        }
+    }
+    void lowerRowsOfABlockEditTheBlock()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, doubleClick);
+        LadderWindow w;
+        constexpr uint32_t kCode = 16;  // three nodes, three rows
+        const korvex::FunctionDefinition* def = korvex::FindFunction(kCode);
+        QVERIFY(def && def->height == 3);
+        Block(1, 2, 0, kCode, false, {u"#1", u"#2", u"40001"});
+        korvex::Project().selection.Clear();
+        korvex::UiNotify(korvex::notify::LadderReplaced);
+        int askedCode = -1;
+        std::vector<std::u16string> shown;
+        w.view->dialogs.function = [&](QWidget*, int& code, bool&, std::vector<std::u16string>& params) {
+            askedCode = code;
+            shown = params;
+            params[0] = u"#7";
+            return true;
+        };
+        const QPoint at = ClientOfCell(w.view, 1, 2, row);
+        if (doubleClick) {
+            w.DoubleClick(at);
+        } else {
+            w.Click(at);
+            QCOMPARE(Selection().y, row);
+            QTest::keyClick(w.view, Qt::Key_Space);
+        }
+        QCOMPARE(askedCode, int(kCode));
+        QVERIFY(shown.size() == 3 && shown[0] == u"#1" && shown[2] == u"40001");
+        // The answer replaces the block where it stands; no second block below it.
+        const auto block = korvex::QueryFunction(korvex::MakeLocation(1, 2, 0));
+        QVERIFY(block);
+        QVERIFY(block->parameterTexts[0] == u"#7");
+        for (int r = 1; r < 3; ++r)
+            QVERIFY(!korvex::QueryFunction(korvex::MakeLocation(1, 2, static_cast<uint32_t>(r))));
+        QCOMPARE(Selection().y, 0);
+    }
+
+    // With a placement tool a click off the cells (header, margins, below the ladder)
+    // only selects: no dialog opens.
+    void toolClickOffTheCellsOpensNothing_data()
+    {
+        // x, and y below the top of network `network` (3: below the last one), at u = 18
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("network");
+        QTest::addColumn<int>("dy");
+        QTest::addColumn<int>("first");  // the selection's network range afterwards
+        QTest::addColumn<int>("end");
+        const int u = 18;
+        QTest::newRow("header") << 200 << 1 << 6 << 1 << 2;
+        QTest::newRow("left margin") << 5 << 1 << u + 10 << 1 << 2;
+        QTest::newRow("right margin") << 45 * u + 5 << 1 << u + 10 << 1 << 2;
+        QTest::newRow("below the ladder") << 200 << 3 << 30 << -1 << -1;
+    }
+    void toolClickOffTheCellsOpensNothing()
+    {
+        QFETCH(int, x);
+        QFETCH(int, network);
+        QFETCH(int, dy);
+        QFETCH(int, first);
+        QFETCH(int, end);
+        LadderWindow w;
+        const QPoint ladderPoint(x, NetworkTop(static_cast<size_t>(network)) + dy);
+        for (int tool : {1, 3, 8}) {
+            w.f->UpdateCommandUi();
+            w.f->Action(cmd::Id(cmd::ToolFirst + tool))->trigger();
+            QCOMPARE(w.view->LadderTool(), tool);
+            int asked = 0;
+            w.view->dialogs.element = [&](QWidget*, int&, std::u16string&) { return ++asked, false; };
+            w.view->dialogs.function = [&](QWidget*, int&, bool&, std::vector<std::u16string>&) { return ++asked, false; };
+            const uint64_t generation = korvex::Project().networks.generation();
+            w.Click(ladderPoint - QPoint(w.view->HorizontalPosition(), w.view->VerticalPosition()));
+            QCOMPARE(asked, 0);
+            QCOMPARE(korvex::Project().networks.generation(), generation);
+            QCOMPARE(Selection().first, first);
+            QCOMPARE(Selection().end, end);
+            // The same tool on a cell still asks.
+            w.Click(ClientOfCell(w.view, 1, 4, 0));
+            QCOMPARE(asked, 1);
+        }
+    }
+
     void backspaceDeletesThenMovesLeft()
     {
         LadderWindow w;

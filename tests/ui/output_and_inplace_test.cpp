@@ -1,5 +1,6 @@
 // The output pane, the in-place editor and list, and the scrolling window.
 
+#include <QClipboard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -113,6 +114,47 @@ private slots:
         other->setFocus();
         QCOMPARE(lost.count(), 1);
         QCOMPARE(lost[0], (QList<QVariant>{QStringLiteral("B"), 5, 6, 13}));
+    }
+
+    // Only what the user types or pastes turns upper case; the cell's own text keeps its case.
+    void inplaceEditKeepsTheCaseOfItsText_data()
+    {
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<int>("move");  // a key pressed before typing; 0 for none
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("typed at the end") << "Motor run" << int(Qt::Key_End) << "x" << "" << "Motor runX";
+        QTest::newRow("typed at the start") << "Motor run" << int(Qt::Key_Home) << "ab " << "" << "AB Motor run";
+        QTest::newRow("typed over the selection") << "Motor run" << 0 << "pump" << "" << "PUMP";
+        QTest::newRow("a deletion only") << "Motor run" << int(Qt::Key_End) << "" << "" << "Motor run";
+        QTest::newRow("pasted at the end") << "Motor run" << int(Qt::Key_End) << "" << "fast" << "Motor runFAST";
+        QTest::newRow("digits and signs") << "Valve b" << int(Qt::Key_End) << "2-c" << "" << "Valve b2-C";
+    }
+    void inplaceEditKeepsTheCaseOfItsText()
+    {
+        QFETCH(QString, opening);
+        QFETCH(int, move);
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        QFETCH(QString, expected);
+        QWidget owner;
+        owner.resize(300, 200);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowActive(&owner));
+        CInplaceEdit* edit = CInplaceEdit::Open(&owner, QRect(10, 10, 200, 20), opening, 1, 2);
+        QSignalSpy spy(edit, &CInplaceEdit::EndEdit);
+        if (move)
+            QTest::keyClick(edit, static_cast<Qt::Key>(move));
+        QTest::keyClicks(edit, typed);
+        if (!pasted.isEmpty()) {
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        }
+        QCOMPARE(edit->text(), expected);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy[0], (QList<QVariant>{expected, 1, 2, 13}));
     }
 
     void inplaceListPlacement()

@@ -44,7 +44,12 @@ CLadderCodeEditCommentDlg::CLadderCodeEditCommentDlg(const std::u16string& text,
 
 std::u16string CLadderCodeEditCommentDlg::Text() const
 {
-    return edit_->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdU16String();
+    QString text = edit_->toPlainText();
+    // An Enter after the last line ends that line; it does not start an
+    // empty comment line that would make the network's header taller.
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdU16String();
 }
 
 bool EditCommentDialog(QWidget* parent, std::vector<std::u16string>& lines)

@@ -1,5 +1,7 @@
 #include "ui/render/ladder_cells.h"
 
+#include <QTextLayout>
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -245,9 +247,7 @@ void FunctionBlock(const CellPaint& c)
             const std::u16string comment = CommentOf(np.project, text);
             if (!comment.empty()) {
                 const QRect box(QPoint(a + 5, top + (online ? 3 * H / 4 : H / 2)), QPoint(a + W - 6, top + H - 1));
-                c.p.setFont(NormalFont());
-                c.p.setPen(c.set.pen[colour::Comment]);
-                c.p.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, Q(comment));
+                WrappedText(c.p, box, Q(comment), c.set.colour[colour::Comment]);
             }
         }
     }
@@ -308,6 +308,51 @@ void TextLine(QPainter& painter, int left, int top, int right, int bottom, int a
     painter.setFont(bold ? BoldFont() : NormalFont());
     painter.setPen(colour);
     painter.drawText(QRect(left, top, width, bottom - top), align | Qt::TextSingleLine | Qt::TextDontClip, shown);
+}
+
+QStringList WrappedLines(const QString& text, int width, int maxLines, const QFont& font)
+{
+    QStringList lines;
+    if (text.isEmpty() || width <= 0)
+        return lines;
+    maxLines = std::max(maxLines, 1);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        const int start = line.textStart();
+        const int end = start + line.textLength();
+        if (lines.size() + 1 == maxLines && end < text.size()) {
+            // More text than lines: the last one shows as much as fits and says so.
+            const QString rest = text.mid(start).simplified();
+            lines << QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        lines << text.mid(start, end - start).trimmed();
+        if (lines.size() == maxLines)
+            break;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+void WrappedText(QPainter& painter, const QRect& box, const QString& text, const QColor& colour)
+{
+    if (text.isEmpty() || box.width() <= 0 || box.height() <= 0)
+        return;
+    const int lineHeight = NormalMetrics().height();
+    const QStringList lines = WrappedLines(text, box.width(), box.height() / lineHeight, NormalFont());
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.setFont(NormalFont());
+    painter.setPen(colour);
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(QRect(box.left(), box.top() + i * lineHeight, box.width(), lineHeight),
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, lines[i]);
+    painter.restore();
 }
 
 void DrawCellContents(QPainter& painter, const NetworkPaint& np, int x, int y, int a, int b, SetId set)

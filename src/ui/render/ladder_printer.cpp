@@ -35,6 +35,11 @@ QImage PageImage(const PageSet& pages, int32_t b0, int32_t b1, const DrawOptions
     QImage image(kPageImageWidth, std::max(height, 1), QImage::Format_RGB32);
     QPainter painter(&image);
     DrawLadder(painter, QRect(0, top, kPageImageWidth, image.height()), options);
+    // The image is wider than the ladder; beside it the view shows its
+    // background, paper stays white.
+    const int ladderWidth = 46 * ScaleOf(options.scaleIndex).u;
+    if (ladderWidth < image.width())
+        painter.fillRect(ladderWidth, 0, image.width() - ladderWidth, image.height(), Qt::white);
     return image;
 }
 
@@ -157,14 +162,22 @@ void CPrintLadder::ResetPrinting()
 
 bool CPrintLadder::Prepare()
 {
-    if (!networkHeights_.empty() || !pageBreaks_.empty())
-        return true;
-    {
-        DataTry lock(korvex::DataLock(), std::try_to_lock);
-        if (!lock.owns_lock())
-            return false;
-        networkHeights_ = NetworkHeights(korvex::Project().networks, ScaleOf(korvex::View().scaleIndex));
+    DataTry lock(korvex::DataLock(), std::try_to_lock);
+    const int scale = korvex::View().scaleIndex;
+    if (!networkHeights_.empty() || !pageBreaks_.empty()) {
+        // The view resets us on every relayout; a cache that still belongs to
+        // another program or scale (an edit that reached no relayout) is
+        // thrown away all the same, marks included.
+        if (!lock.owns_lock() || (korvex::Project().networks.generation() == cacheGeneration_ && scale == cacheScale_))
+            return true;
+        ResetPrinting();
     }
+    if (!lock.owns_lock())
+        return false;
+    networkHeights_ = NetworkHeights(korvex::Project().networks, ScaleOf(scale));
+    cacheGeneration_ = korvex::Project().networks.generation();
+    cacheScale_ = scale;
+    lock.unlock();
     networkCount_ = static_cast<int32_t>(networkHeights_.size());
     pageBreaks_ = PageBreaks(networkHeights_, 0, networkCount_);
     return true;
@@ -199,14 +212,29 @@ int32_t CPrintLadder::Resolved(int32_t mark, int ladderY) const
 int CPrintLadder::PrintLadder(const QPaintDevice& view, const PrintSeams& seams)
 {
     const QSizeF viewDpi(view.logicalDpiX(), view.logicalDpiY());
-    bool forced = false;
-    if (korvex::View().scaleIndex != 0) {
+    const int viewScale = korvex::View().scaleIndex;
+    const bool forced = viewScale != 0;
+    if (forced) {
         korvex::View().scaleIndex = 0;
         korvex::UiNotify(korvex::notify::ScaleChanged);
         // The view resets us during that notification; without a view attached, so do we.
         ResetPrinting();
-        forced = true;
     }
+    // Paper is cut at the Smallest scale, but the user keeps the scale they
+    // chose, as after Print Preview and Export PDF: back to it however the
+    // command ends.
+    struct RestoreScale {
+        CPrintLadder* self;
+        int scale;
+        ~RestoreScale()
+        {
+            if (scale == 0)
+                return;
+            korvex::View().scaleIndex = scale;
+            korvex::UiNotify(korvex::notify::ScaleChanged);
+            self->ResetPrinting();
+        }
+    } restore{this, viewScale};
     if (!Prepare() || networkCount_ == 0)
         return 0;
 

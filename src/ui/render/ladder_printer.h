@@ -69,8 +69,10 @@ public:
     void MarkSelectionEnd(int y, int scrollPosition);
     // Throws the page cache and the marks away (relayout, cancel, after printing).
     void ResetPrinting();
-    // The print command. `view` gives the screen resolution. Returns the
-    // number of pages printed.
+    // The print command. `view` gives the screen resolution. Pages are cut
+    // and drawn at the Smallest scale; a view at another scale is switched to
+    // Smallest for the command and back afterwards. Returns the number of
+    // pages printed.
     int PrintLadder(const QPaintDevice& view, const PrintSeams& seams);
 
     int32_t selectionStart() const { return selectionStart_; }
@@ -82,8 +84,8 @@ public:
     int minPage() const { return minPage_; }
     int maxPage() const { return maxPage_; }
 
-    // Heights and page boundaries at the current scale, unless already cached.
-    // False when another thread holds the project.
+    // Heights and page boundaries at the current scale, unless already cached
+    // for this program and scale. False when another thread holds the project.
     bool Prepare();
 
 private:
@@ -97,6 +99,9 @@ private:
     int minPage_ = 1, maxPage_ = 1, fromPage_ = 1, toPage_ = 1;
     // Ladder y of each mark, to place a mark that fell on no network.
     int startY_ = 0, endY_ = 0;
+    // What the cache was built from.
+    uint64_t cacheGeneration_ = 0;
+    int cacheScale_ = 0;
 
     int32_t Mark(int y, int scrollPosition, int& ladderY);
     // A mark naming no network is read as the network under its point.

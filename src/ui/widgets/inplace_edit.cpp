@@ -1,5 +1,7 @@
 #include "ui/widgets/inplace_edit.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 #include "ui/shell/ui_font.h"
@@ -16,15 +18,6 @@ CInplaceEdit::CInplaceEdit(QWidget* owner, const QString& text, int item, int su
     setAttribute(Qt::WA_DeleteOnClose);
     setFrame(true);
     setFont(NormalLadderFont());
-    // Every letter in upper case, typed or pasted.
-    connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const QString upper = t.toUpper();
-        if (upper != t) {
-            const int pos = cursorPosition();
-            setText(upper);
-            setCursorPosition(pos);
-        }
-    });
 }
 
 bool InplaceEditorClaimsKey(QEvent* e)
@@ -63,7 +56,21 @@ bool CInplaceEdit::event(QEvent* e)
 void CInplaceEdit::keyPressEvent(QKeyEvent* e)
 {
     const int key = e->key();
-    QLineEdit::keyPressEvent(e);
+    // What the user types or pastes goes in upper case; the text already in
+    // the cell (a comment "Motor run") keeps its own.
+    const QString upper = e->text().toUpper();
+    if (e->matches(QKeySequence::Paste)) {
+        if (!isReadOnly())
+            insert(QGuiApplication::clipboard()->text().toUpper());
+        e->accept();
+    } else if (upper != e->text()) {
+        QKeyEvent typed(e->type(), key, e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                        e->nativeModifiers(), upper, e->isAutoRepeat(), static_cast<quint16>(e->count()));
+        QLineEdit::keyPressEvent(&typed);
+        e->setAccepted(typed.isAccepted());
+    } else {
+        QLineEdit::keyPressEvent(e);
+    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         endKey_ = 13;
         e->accept();

@@ -2,7 +2,8 @@
 // A one-line editor laid over a cell of a grid or list. It ends on Enter
 // (end key 13), on Escape (27, with the opening text restored) or when it
 // loses the focus (13), reports the text, item, sub item and end key through
-// EndEdit, closes and deletes itself. Typed letters become upper case.
+// EndEdit, closes and deletes itself. Typed and pasted letters become upper
+// case; the opening text keeps its case.
 
 #include <QLineEdit>
 

@@ -89,6 +89,9 @@ int CFormLadderCodeCtrl::LineStepRight() const { return Geometry().u; }
 
 void CFormLadderCodeCtrl::Relayout()
 {
+    // Page cuts and the networks clicked for a selection print belong to the
+    // layout just left (an edit, a scale change, a reload).
+    printing_.ResetPrinting();
     UpdateScrollBars();
     verticalScrollBar()->setSingleStep(Geometry().u);
     horizontalScrollBar()->setSingleStep(Geometry().u);
@@ -136,6 +139,7 @@ void CFormLadderCodeCtrl::mousePressEvent(QMouseEvent* event)
     if (korvex::IsCommandActive())
         return;
     const QPoint point = LadderPoint(event->position().toPoint());
+    bool onCell = false;
     {
         DataTry lock = TryData();
         if (!lock.owns_lock())
@@ -148,9 +152,12 @@ void CFormLadderCodeCtrl::mousePressEvent(QMouseEvent* event)
             if (tool_ != 0)
                 drag_.dragging = false;
         }
+        onCell = p.selection.CellMode() && p.selection.ValidCells();
     }
     viewport()->update();
-    if (tool_ != 0)
+    // A tool places on a cell; a header, a margin or the space below the
+    // ladder only selects (no dialog whose answer could not be placed).
+    if (tool_ != 0 && onCell)
         Key(kToolKeys[tool_], Qt::NoModifier);
 }
 
@@ -226,24 +233,69 @@ void CFormLadderCodeCtrl::wheelEvent(QWheelEvent* event)
 
 // --- keys -------------------------------------------------------------------
 
+bool CFormLadderCodeCtrl::InKeyTable(int key, Qt::KeyboardModifiers modifiers)
+{
+    // Shift and the keypad flag do not change a key's meaning; Ctrl and Alt do.
+    const Qt::KeyboardModifiers mods = modifiers & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (mods == Qt::ControlModifier) {
+        switch (key) {
+        case Qt::Key_Z:
+        case Qt::Key_Y:
+        case Qt::Key_X:
+        case Qt::Key_C:
+        case Qt::Key_V:
+        case Qt::Key_F:
+        case Qt::Key_Home:
+        case Qt::Key_End: return true;
+        default: return false;
+        }
+    }
+    if (mods != Qt::NoModifier)
+        return false;
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+    case Qt::Key_Escape:
+    case Qt::Key_Space:
+    case Qt::Key_F:
+    case Qt::Key_H:
+    case Qt::Key_V:
+    case Qt::Key_C: return true;
+    default: return ElementOfKey(key).has_value();
+    }
+}
+
 void CFormLadderCodeCtrl::keyPressEvent(QKeyEvent* event)
 {
+    const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers();
-    if (mods.testFlag(Qt::ControlModifier)) {
-        switch (event->key()) {
-        case Qt::Key_Z: RunCommand(cmd::Id(cmd::Undo)); break;
-        case Qt::Key_Y: RunCommand(cmd::Id(cmd::Redo)); break;
-        case Qt::Key_X: RunCommand(cmd::Id(cmd::Cut)); break;
-        case Qt::Key_C: RunCommand(cmd::Id(cmd::Copy)); break;
-        case Qt::Key_V: RunCommand(cmd::Id(cmd::Paste)); break;
-        case Qt::Key_F: korvex::UiFrameCommand(cmd::Id(cmd::ShowPaneFirst + 8)); break;
-        default: Key(event->key(), mods); break;
-        }
-        event->accept();
+    // Any other combination (Ctrl+S, Alt+A, Ctrl+Delete) is not the view's:
+    // it goes on to the window, so it never acts as the plain key.
+    if (!InKeyTable(key, mods)) {
+        event->ignore();
         return;
     }
-    Key(event->key(), mods);
     event->accept();
+    if (mods.testFlag(Qt::ControlModifier)) {
+        switch (key) {
+        case Qt::Key_Z: RunCommand(cmd::Id(cmd::Undo)); return;
+        case Qt::Key_Y: RunCommand(cmd::Id(cmd::Redo)); return;
+        case Qt::Key_X: RunCommand(cmd::Id(cmd::Cut)); return;
+        case Qt::Key_C: RunCommand(cmd::Id(cmd::Copy)); return;
+        case Qt::Key_V: RunCommand(cmd::Id(cmd::Paste)); return;
+        case Qt::Key_F: korvex::UiFrameCommand(cmd::Id(cmd::ShowPaneFirst + 8)); return;
+        default: break;
+        }
+    }
+    Key(key, mods);
 }
 
 void CFormLadderCodeCtrl::Key(int key, Qt::KeyboardModifiers mods)
@@ -392,6 +444,9 @@ void CFormLadderCodeCtrl::EditWithDialog(int)
         DataTry lock = TryData();
         if (!lock.owns_lock())
             return;
+        // A lower row of a function block stands for the block: its dialog
+        // opens and its answer is placed from the block's top cell.
+        ladderview::CursorToBlockTop(korvex::Project());
         const std::optional<korvex::LadderLocation> at = korvex::CursorLocation();
         if (!at)
             return;
@@ -569,7 +624,6 @@ void CFormLadderCodeCtrl::OnLadderAction(int action, const korvex::NotifyArg& ar
     case 0:
         Relayout();
         viewport()->update();
-        printing_.ResetPrinting();
         break;
     case 1:
         // Live values: the paint marks the pages and references it shows.

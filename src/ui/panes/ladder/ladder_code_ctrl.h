@@ -72,6 +72,8 @@ private:
     bool Blocked() const;  // a worker runs or the view is hidden
     bool ProjectBusy() const;  // another thread holds the project's tables
     void Key(int key, Qt::KeyboardModifiers modifiers);
+    // True for the keys of the key table with the modifiers it names.
+    static bool InKeyTable(int key, Qt::KeyboardModifiers modifiers);
     // Runs an editing step; reports a non-empty refusal. True when it succeeded.
     bool Run(const std::function<void()>& step);
     // After a successful edit: relayout, repaint, notification 5120.

@@ -173,6 +173,24 @@ bool MoveCursor(korvex::ProjectData& p, Move move)
     return true;
 }
 
+bool CursorToBlockTop(korvex::ProjectData& p)
+{
+    CellSelection& s = p.selection;
+    if (!s.CellMode() || !s.ValidCells() || static_cast<size_t>(s.first) >= p.networks.size())
+        return false;
+    const korvex::Network& net = p.networks.at(static_cast<size_t>(s.first));
+    const korvex::ElementKind kind = net.cell(s.x, s.y).kind;
+    if (kind != korvex::ElementKind::FunctionBody1 && kind != korvex::ElementKind::FunctionBody2)
+        return false;
+    // The body kinds count the rows below the top cell.
+    const int top = s.y - static_cast<int>(kind) + static_cast<int>(korvex::ElementKind::FunctionBlock);
+    if (top < 0 || net.cell(s.x, top).kind != korvex::ElementKind::FunctionBlock)
+        return false;
+    s.y = top;
+    s.y1 = std::min(s.y1, top);
+    return true;
+}
+
 QRect CursorBox(const korvex::ProjectData& p, const render::ScaleGeometry& g)
 {
     const CellSelection& s = p.selection;

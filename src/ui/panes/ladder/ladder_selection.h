@@ -34,6 +34,10 @@ enum class Move { Up, Down, Left, Right, Home, End, First, Last };
 // False (nothing changed) unless one network is selected with valid cells.
 bool MoveCursor(korvex::ProjectData& p, Move move);
 
+// When the cursor stands on a lower row of a function block, moves it to the
+// block's top cell (the area already covers the block). True when it moved.
+bool CursorToBlockTop(korvex::ProjectData& p);
+
 // The cursor cell's box in ladder coordinates; empty without a cursor.
 QRect CursorBox(const korvex::ProjectData& p, const render::ScaleGeometry& g);
 

@@ -179,6 +179,8 @@ int main(int argc, char* argv[])
     const bool shot = parser.isSet(screenshot);
     options.show = !shot;
 
+    // A picture is taken without showing a window: no one could answer a box.
+    QtUiServices::SetHeadless(shot);
     CLadderApp ladderApp;
     if (!ladderApp.InitInstance(options))
         return 1;
@@ -232,5 +234,8 @@ int main(int argc, char* argv[])
     if (useSimulator)
         korvex::Settings().device = savedDevice;
     ladderApp.ExitInstance();
+    // The picture is written even so, but the run tells that a box reported a failure.
+    if (rc == 0 && shot && QtUiServices::HeadlessFailures() > 0)
+        rc = 1;
     return rc;
 }

@@ -13,29 +13,26 @@
 #include "ui/render/ladder_palette.h"
 #include "ui/render/ladder_printer.h"
 #include "ui/shell/ladder_app.h"
+#include "ui/shell/qt_ui_services.h"
 
 namespace {
 
-// No one to ask: messages go to stderr, questions get their safe answer.
+// No one to ask: messages go to stderr, questions get their default answer.
 class StderrServices : public korvex::UiServices {
 public:
     int MessageBox(std::u16string_view text, int style, std::u16string_view, bool) override
     {
-        std::fprintf(
-            stderr, "korvex: %s\n",
-            qPrintable(
-                QString::fromUtf16(text.data(), qsizetype(text.size())).replace(QStringLiteral("\r\n"), QString())));
+        bool failed = false;
+        const int answer = QtUiServices::AnswerOnStderr(text, style, failed);
         reported = true;
-        switch (style & korvex::mb::ButtonMask) {
-            case korvex::mb::YesNo: return korvex::mb::IdNo;
-            case korvex::mb::YesNoCancel: return korvex::mb::IdCancel;
-            default: return korvex::mb::IdOk;
-        }
+        failures += failed;
+        return answer;
     }
     std::optional<std::u16string> AskPassword() override { return std::nullopt; }
     std::optional<korvex::ClockBlock> AskClock(const korvex::ClockBlock&) override { return std::nullopt; }
     void Progress(std::u16string_view, int, int) override {}
     bool reported = false;
+    int failures = 0;
 };
 
 }  // namespace
@@ -72,5 +69,5 @@ int PrintPdf(const QString& out, const QString& project, const QString& networks
         std::fprintf(stderr, "korvex: %s\n", qPrintable(error));
         return 1;
     }
-    return 0;
+    return services->failures > 0 ? 1 : 0;
 }

@@ -36,6 +36,7 @@
 #include "ui/shell/command_ids.h"
 #include "ui/shell/core_operations.h"
 #include "ui/shell/main_frame.h"
+#include "ui/shell/qt_ui_services.h"
 
 namespace {
 
@@ -284,6 +285,8 @@ void StartScreenshot(CMainFrame* frame, const ScreenshotRequest& request)
             return;
         poll->stop();
         if (dialog) {
+            // The dialog asked for is the picture: it is shown, not answered.
+            QtUiServices::SetHeadless(false);
             GrabDialogWhenShown(frame, file);
             // The opener may not return until the dialog closes.
             QTimer::singleShot(0, frame, [=] { dialog->open(frame); });

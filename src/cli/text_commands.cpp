@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include "core/project/project_messages.h"
 #include "core/project/project_operations.h"
 #include "core/project/project_text.h"
+#include "core/project/project_text_messages.h"
 #include "core/project/safe_file_write.h"
 
 namespace korvex::cli {
@@ -67,22 +66,30 @@ int RunExport(const std::vector<std::string>& args)
     return kExitOk;
 }
 
-// The whole of a file, or of stdin for "-"; false (reported) when it cannot be read.
+// The whole of a file, or of stdin for "-"; false (reported) when it cannot
+// be read or is larger than any project text (read no further than that).
 bool ReadText(const std::string& path, std::string& text)
 {
-    if (path == "-") {
-        std::ostringstream all;
-        all << std::cin.rdbuf();
-        text = all.str();
-        return true;
+    std::ifstream file;
+    if (path != "-") {
+        file.open(path, std::ios::binary);
+        if (!file) {
+            ReportLine(ParseFileFailedText(Text(msg::FileCanNotBeOpened)));
+            ReportFilePath(path);
+            return false;
+        }
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ReportLine(ParseFileFailedText(Text(msg::FileCanNotBeOpened)));
-        ReportFilePath(path);
-        return false;
+    std::istream& in = path == "-" ? std::cin : file;
+    text.clear();
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+        if (text.size() > kProjectTextLimit) {
+            ReportLine(Text(msg::TextTooLarge));
+            ReportFilePath(path);
+            return false;
+        }
     }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
 }
 

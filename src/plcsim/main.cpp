@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -170,6 +171,24 @@ int main(int argc, char* argv[])
     if (verbose)
         options.log = [](const std::string& line) { std::fprintf(stderr, "plcsim: %s\n", line.c_str()); };
 
+    // A fresh terminal after a client left the old one locked: the link is
+    // turned to it in one step, so a client never finds no link at all, and
+    // the new path is printed as the first one was.
+    options.deviceChanged = [&link](const std::string& device) {
+        if (!link.empty()) {
+            const std::string next = link + ".new";
+            std::error_code ec;
+            std::filesystem::remove(next, ec);
+            std::filesystem::create_symlink(device, next, ec);
+            if (!ec)
+                std::filesystem::rename(next, link, ec);
+            if (ec)
+                std::fprintf(stderr, "korvex-plcsim: cannot make the link %s: %s\n", link.c_str(),
+                             ec.message().c_str());
+        }
+        std::printf("%s\n", device.c_str());
+        std::fflush(stdout);
+    };
     // The signals that end us are taken by sigwait below, never by the serving thread.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -177,10 +196,11 @@ int main(int argc, char* argv[])
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    korvex::sim::PlcSimulator plc(options);
+    std::optional<korvex::sim::PlcSimulator> simulator;
     std::string device;
     try {
-        device = plc.Start();
+        simulator.emplace(options);
+        device = simulator->Start();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "korvex-plcsim: %s\n", e.what());
         return 1;
@@ -200,6 +220,7 @@ int main(int argc, char* argv[])
     std::fflush(stdout);
     int received = 0;
     sigwait(&stopSignals, &received);
+    korvex::sim::PlcSimulator& plc = *simulator;
     plc.Stop();
     if (stats) {
         const korvex::sim::SimStats n = plc.Stats();

@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -96,30 +98,79 @@ PlcSimulator::PlcSimulator(SimOptions options)
 
 PlcSimulator::~PlcSimulator() { Stop(); }
 
-std::string PlcSimulator::Start()
+int PlcSimulator::OpenTerminal(std::string& path)
 {
-    if (running_)
-        return devicePath_;
+    int master = -1;
     int slave = -1;
     char name[256] = {};
-    if (::openpty(&master_, &slave, name, nullptr, nullptr) != 0)
+    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
         throw std::runtime_error("openpty failed");
     SetRaw(slave);
     // The link opens the device itself (and exclusively); keeping our own
     // slave descriptor would stand in its way.
     ::close(slave);
-    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    path = name;
+    return master;
+}
+
+std::string PlcSimulator::Start()
+{
+    if (running_)
+        return DevicePath();
+    std::string path;
+    master_ = OpenTerminal(path);
     if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
         ::close(master_);
         master_ = -1;
         throw std::runtime_error("pipe failed");
     }
-    devicePath_ = name;
+    {
+        std::lock_guard lock(deviceMutex_);
+        devicePath_ = path;
+    }
     running_ = true;
     thread_ = std::thread([this] { Serve(); });
     scanThread_ = std::thread([this] { ScanLoop(); });
-    return devicePath_;
+    return path;
+}
+
+void PlcSimulator::ReopenIfLocked()
+{
+    const std::string path = DevicePath();
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        // We may open it (nobody marked it, or we may pass the mark): a
+        // stale mark is cleared so that a less privileged client gets in.
+        int exclusive = 0;
+        if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive)
+            ::ioctl(fd, TIOCNXCL);
+        ::close(fd);
+        return;
+    }
+    if (errno != EBUSY)
+        return;
+    // A client that opened the device just now holds the mark rightly.
+    pollfd p{master_, POLLIN, 0};
+    if (::poll(&p, 1, 0) < 0 || !(p.revents & POLLHUP))
+        return;
+    std::string fresh;
+    int master = -1;
+    try {
+        master = OpenTerminal(fresh);
+    } catch (const std::exception&) {
+        return;  // no terminal to be had: the old one stays, locked
+    }
+    ::close(master_);
+    master_ = master;
+    {
+        std::lock_guard lock(deviceMutex_);
+        devicePath_ = fresh;
+    }
+    Log("the terminal " + path + " was left locked; now " + fresh);
+    if (options_.deviceChanged)
+        options_.deviceChanged(fresh);
 }
 
 void PlcSimulator::Stop()
@@ -302,6 +353,7 @@ void PlcSimulator::ScanLoop()
 {
     const auto period = std::chrono::milliseconds(options_.scanMs > 0 ? options_.scanMs : 1);
     auto last = Clock::now();
+    std::string inputsError;
     std::unique_lock wait(scanMutex_);
     while (running_) {
         scanWake_.wait_for(wait, period, [this] { return !running_; });
@@ -309,9 +361,19 @@ void PlcSimulator::ScanLoop()
             break;
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last).count();
         last += std::chrono::milliseconds(elapsed);  // the part of a millisecond left counts next time
+        // The file is read outside the PLC's lock: the link is served meanwhile.
+        std::optional<std::vector<InputSetting>> settings;
+        if (inputs_) {
+            settings = inputs_->Check();
+            if (inputs_->Error() != inputsError) {
+                inputsError = inputs_->Error();
+                if (!inputsError.empty())
+                    std::fprintf(stderr, "korvex-plcsim: inputs %s\n", inputsError.c_str());
+            }
+        }
         std::lock_guard lock(stateMutex_);
-        if (inputs_)
-            inputs_->Poll(state_);
+        if (settings)
+            ApplyInputSettings(state_, *settings);
         engine_.Scan(state_, static_cast<uint32_t>(elapsed));
     }
 }
@@ -320,11 +382,16 @@ void PlcSimulator::Serve()
 {
     Bytes pending;
     auto lastByte = Clock::now();
+    // Whether the last client has gone since we last looked at the terminal
+    // (none had it at the start).
+    bool hungUp = true;
     while (running_) {
         pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
         int r = ::poll(fds, 2, pending.empty() ? 200 : 20);
         if (!running_ || (r > 0 && (fds[1].revents & POLLIN)))
             break;
+        if (r >= 0 && !(fds[0].revents & (POLLHUP | POLLERR)))
+            hungUp = false;
         if (r > 0 && (fds[0].revents & POLLIN)) {
             uint8_t buf[4096];
             ssize_t k = ::read(master_, buf, sizeof buf);
@@ -338,6 +405,9 @@ void PlcSimulator::Serve()
         }
         if (r > 0 && (fds[0].revents & (POLLHUP | POLLERR))) {
             // Nobody has the device open: wait for the link to come.
+            if (!hungUp)
+                ReopenIfLocked();
+            hungUp = true;
             pending.clear();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;

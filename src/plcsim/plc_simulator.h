@@ -48,6 +48,9 @@ struct SimOptions {
     bool run = false;
     // One line per package when set.
     std::function<void(const std::string&)> log;
+    // Told the new device path when the terminal had to be opened again
+    // (called on the serving thread).
+    std::function<void(const std::string&)> deviceChanged;
 };
 
 struct SimStats {
@@ -69,7 +72,13 @@ public:
     // path the link should open. Throws std::runtime_error when no pty is had.
     std::string Start();
     void Stop();
-    const std::string& DevicePath() const { return devicePath_; }
+    // The device path now: it changes when a client that went away without
+    // closing properly left the terminal locked (see ReopenIfLocked).
+    std::string DevicePath() const
+    {
+        std::lock_guard lock(deviceMutex_);
+        return devicePath_;
+    }
 
     // The PLC's memory, under its lock.
     template <class F>
@@ -105,6 +114,14 @@ private:
     void ScanLoop();
     // Takes complete frames off the front of `pending`; true when one was taken.
     bool TakeFrame(std::vector<uint8_t>& pending);
+    // A client killed while holding the device leaves its exclusive mark on
+    // the terminal, and the kernel keeps every later open out for as long as
+    // our end stays open. Called when the last client has gone: clears a
+    // mark we may clear, or opens a fresh terminal when we may not.
+    void ReopenIfLocked();
+    // A new pseudo-terminal in raw mode; our end non-blocking. Returns its
+    // master descriptor and sets `path`.
+    static int OpenTerminal(std::string& path);
     void Answer(const std::vector<uint8_t>& request);
     void Send(std::vector<uint8_t> frame);
     void Log(const std::string& line) const;
@@ -127,6 +144,7 @@ private:
     std::atomic<bool> running_{false};
     int master_ = -1;
     int wake_[2] = {-1, -1};
+    mutable std::mutex deviceMutex_;
     std::string devicePath_;
     std::thread thread_;
     std::thread scanThread_;

@@ -1,7 +1,12 @@
 #include "plcsim/sim_inputs.h"
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvex::sim {
 namespace {
@@ -78,18 +83,71 @@ void ApplyInputSettings(PlcState& state, const std::vector<InputSetting>& settin
     }
 }
 
-bool InputsFile::Poll(PlcState& state)
+std::optional<std::vector<InputSetting>> InputsFile::Check()
 {
-    // Read every time: a time stamp may not move between two quick writes.
-    std::ifstream f(path_, std::ios::binary);
-    if (!f)
-        return false;
-    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error_ = path_ + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error_ = path_ + ": not a regular file";
+        return std::nullopt;
+    }
+    const Stamp stamp{int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                      int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec, uint64_t(st.st_size),
+                      uint64_t(st.st_ino), uint64_t(st.st_dev)};
+    // The file system's clock moves in ticks: two writes within one tick keep
+    // the stamp, so a file written in the last second is read again anyway.
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t nowNs = int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+    const bool settled = nowNs - std::max(stamp.modified, stamp.changed) > 1000000000;
+    if (seen_ && stamp == stamp_ && settled) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // Read up to one byte past the limit, so a file that grew past it is seen.
+    ++reads_;
+    std::string text;
+    char buffer[65536];
+    bool tooLarge = false;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        if (text.size() + size_t(n) > kInputsFileLimit) {
+            tooLarge = true;
+            break;
+        }
+        text.append(buffer, size_t(n));
+    }
+    ::close(fd);
+    stamp_ = stamp;
+    if (tooLarge) {
+        error_ = path_ + ": larger than " + std::to_string(kInputsFileLimit) + " bytes, not read";
+        seen_ = true;
+        last_.clear();
+        return std::nullopt;
+    }
+    error_.clear();
     if (seen_ && text == last_)
-        return false;
+        return std::nullopt;
     seen_ = true;
     last_ = std::move(text);
-    ApplyInputSettings(state, ParseInputSettings(last_));
+    return ParseInputSettings(last_);
+}
+
+bool InputsFile::Poll(PlcState& state)
+{
+    auto settings = Check();
+    if (!settings)
+        return false;
+    ApplyInputSettings(state, *settings);
     return true;
 }
 

@@ -4,7 +4,9 @@
 // discrete input, "30001=123" for an input register. Blank lines and lines
 // from "#" on are ignored, as is anything else that does not parse.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,17 +25,36 @@ std::vector<InputSetting> ParseInputSettings(std::string_view text);
 // Forced inputs keep their value.
 void ApplyInputSettings(PlcState& state, const std::vector<InputSetting>& settings);
 
+// Far more than every input written out with a comment each.
+inline constexpr size_t kInputsFileLimit = 4u << 20;
+
 // Applies the file whenever its contents change.
 class InputsFile {
 public:
     explicit InputsFile(std::string path) : path_(std::move(path)) {}
-    // True when the file was (re)read and applied.
+    // The settings when the file changed since the last call and was read
+    // (needs no lock: the caller applies them under its own); nullopt when
+    // it is unchanged or cannot be read, which Error() then says.
+    std::optional<std::vector<InputSetting>> Check();
+    // Check() and apply: true when the file was (re)read and applied.
     bool Poll(PlcState& state);
+    // Why the file was not read the last time (a text naming it), or empty.
+    const std::string& Error() const { return error_; }
+    // How often the file's contents were read (the stamp alone is cheap).
+    size_t Reads() const { return reads_; }
 
 private:
+    struct Stamp {
+        int64_t modified = 0, changed = 0;  // ns
+        uint64_t size = 0, inode = 0, device = 0;
+        bool operator==(const Stamp&) const = default;
+    };
     std::string path_;
     bool seen_ = false;
+    Stamp stamp_;
     std::string last_;
+    std::string error_;
+    size_t reads_ = 0;
 };
 
 }  // namespace korvex::sim

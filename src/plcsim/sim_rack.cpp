@@ -1,6 +1,8 @@
 #include "plcsim/sim_rack.h"
 
+#include <filesystem>
 #include <functional>
+#include <stdexcept>
 
 #include "core/common/ini_file.h"
 #include "plcsim/plc_state.h"
@@ -30,9 +32,13 @@ void CountIo(const std::u16string& io, RackModule& m)
 std::vector<RackModule> ReadModuleCatalogue(const std::string& path)
 {
     std::vector<RackModule> modules;
-    auto file = IniFile::Load(path);
-    if (!file)
-        return modules;
+    std::string error;
+    auto file = IniFile::Load(path, &error);
+    if (!file) {
+        if (!std::filesystem::exists(path))
+            return modules;
+        throw std::runtime_error(error);
+    }
     for (const auto& groupKey : file->Keys(u"MODULE")) {
         const auto group = file->Get(u"MODULE", groupKey);
         if (!group || group->empty())

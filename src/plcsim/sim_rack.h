@@ -19,6 +19,8 @@ struct RackModule {
 
 // The modules of a Module.ini in file order (groups, then their modules).
 // Empty when the file is missing; entries without a usable ID are skipped.
+// Throws std::runtime_error naming the file when it cannot be read or is
+// larger than IniFile::kSizeLimit.
 std::vector<RackModule> ReadModuleCatalogue(const std::string& path);
 
 // Modules used when no catalogue is at hand.

@@ -105,6 +105,60 @@ TEST(IniFile, WritesCreateKeyAndSectionButNeverAFolder)
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
 }
 
+// Sections are found through an index: it must follow keys inserted in
+// front of later sections, and a section named twice is its first one.
+TEST(IniFile, SectionsStayFoundAcrossWritesAndRepeats)
+{
+    IniFile f = IniFile::Parse(u"[A]\na=1\n[B]\nb=2\n[a]\na=9\n[C]\nc=3\n");
+    EXPECT_EQ(f.Get(u"A", u"a"), u"1");
+    for (int i = 0; i < 20; ++i)
+        f.Set(u"A", u"k" + std::u16string(1, static_cast<char16_t>(u'a' + i)), u"x");
+    f.Set(u"b", u"b2", u"4");
+    f.Set(u"D", u"d", u"5");
+    EXPECT_EQ(f.Get(u"A", u"a"), u"1");
+    EXPECT_EQ(f.Get(u"A", u"kt"), u"x");
+    EXPECT_EQ(f.Get(u"B", u"b"), u"2");
+    EXPECT_EQ(f.Get(u"B", u"b2"), u"4");
+    EXPECT_EQ(f.Get(u"C", u"c"), u"3");
+    EXPECT_EQ(f.Get(u"d", u"D"), u"5");
+    EXPECT_EQ(f.Keys(u"a").size(), 21u);
+    const IniFile again = IniFile::Parse(f.Serialise());
+    EXPECT_EQ(again.Get(u"C", u"c"), u"3");
+    EXPECT_EQ(again.Get(u"B", u"b2"), u"4");
+}
+
+TEST(IniFile, AFileOverTheLimitIsRefusedNamingIt)
+{
+    test::ScratchDir dir;
+    struct Case {
+        const char* name;
+        std::string path;
+        size_t size;         // written first when not 0
+        const char* error;   // null: read
+    };
+    const std::vector<Case> cases = {
+        {"at the limit", dir.str() + "/edge.ini", IniFile::kSizeLimit, nullptr},
+        {"past the limit", dir.str() + "/big.ini", IniFile::kSizeLimit + 1, "big.ini: larger than 33554432 bytes"},
+        {"endless device", "/dev/zero", 0, "/dev/zero: larger than 33554432 bytes"},
+        {"missing", dir.str() + "/none.ini", 0, "none.ini: cannot be opened"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.size) {
+            std::string text = "[S]\nk=1\n";
+            text.resize(c.size, ';');
+            dir.Write(c.path.substr(dir.str().size() + 1), text);
+        }
+        std::string error;
+        const auto file = IniFile::Load(c.path, &error);
+        EXPECT_EQ(file.has_value(), c.error == nullptr);
+        if (c.error)
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        else
+            EXPECT_EQ(file->Get(u"S", u"k"), u"1");
+    }
+}
+
 TEST(IniFile, ReadsUtf8WithBomAndFallsBackToCp936)
 {
     test::ScratchDir dir;

@@ -530,22 +530,47 @@ TEST_F(ProjectFileTest, SaveThroughASymbolicLinkKeepsTheLink)
 
 TEST_F(ProjectFileTest, PipeWithHugeLengthFailsWithoutReservingIt)
 {
-    // A pipe has no known size: the reader must take what arrives, not what is announced.
-    const std::string fifo = dir.str() + "/pipe.fpp";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&] {
-        std::ofstream out(fifo, std::ios::binary);
-        Bytes b = Join({Header(), Record(0x0103, Words(4), 0xFFFFFFF0u)});
-        out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    });
+    // A pipe has no known size: the reader must take what arrives, not what
+    // is announced, and a length beyond any project is refused at once.
+    struct Case {
+        const char* name;
+        uint32_t length;
+        std::u16string message;
+    };
+    const std::vector<Case> cases = {
+        {"far beyond", 0xFFFFFFF0u, u"Record Larger Than 16777216 Bytes."},
+        {"one past the limit", kProjectRecordLimit + 1, u"Record Larger Than 16777216 Bytes."},
+        {"at the limit", kProjectRecordLimit, u"Unexpected File End."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string fifo = dir.str() + "/pipe.fpp";
+        std::filesystem::remove(fifo);
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        std::thread writer([&] {
+            std::ofstream out(fifo, std::ios::binary);
+            Bytes b = Join({Header(), Record(0x0103, Words(4), c.length)});
+            out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        });
+        ProjectTables t;
+        try {
+            ReadProjectPath(fifo, t);
+            ADD_FAILURE();
+        } catch (const ErrorText& e) {
+            EXPECT_EQ(e.text(), u"Parse File Failed. - " + c.message);
+        }
+        writer.join();
+    }
+    // A file that holds such a record is refused the same way.
+    const Bytes big(kProjectRecordLimit + 2, 0);
+    WriteBytes("big.fpp", Join({Header(), Record(0x4000, big), EndRecord()}));
     ProjectTables t;
     try {
-        ReadProjectPath(fifo, t);
+        ReadProjectPath(dir.str() + "/big.fpp", t);
         ADD_FAILURE();
     } catch (const ErrorText& e) {
-        EXPECT_EQ(e.text(), u"Parse File Failed. - Unexpected File End.");
+        EXPECT_EQ(e.text(), u"Parse File Failed. - Record Larger Than 16777216 Bytes.");
     }
-    writer.join();
 }
 
 TEST_F(ProjectFileTest, ImportModesReplaceOnlyTheirMaps)

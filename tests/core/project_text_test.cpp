@@ -189,6 +189,64 @@ TEST_F(ProjectTextTest, DamagedTextsNameTheirLineAndWhatWasExpected)
 
 #undef COUNTS
 
+TEST_F(ProjectTextTest, OversizedTextsAndLinesAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string message;
+    };
+    const std::string head = "format korvex-project 1\n";
+    const std::vector<Case> cases = {
+        {"a line past the limit", head + "comment \"00001\" \"" + std::string(kProjectTextLineLimit, 'x') + "\" \"\"\n",
+         "Line 2: expected a line of at most 1048576 bytes"},
+        {"a text past the limit", head + std::string(kProjectTextLimit, '\n'), "The Text Is Larger Than 67108864 Bytes."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ProjectFromText(c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const ErrorText& e) {
+            EXPECT_EQ(ToUtf8(e.text()), c.message);
+        }
+    }
+    // Up to the limits the text is read.
+    const std::string longLine = "pulse 4" + std::string(kProjectTextLineLimit - 7, ' ');
+    EXPECT_EQ(ProjectFromText(head + longLine + "\n").pulseTable[0], 1u << 4);
+}
+
+TEST_F(ProjectTextTest, LatchRangesSetExactlyTheirCoils)
+{
+    struct Case {
+        const char* lines;
+        std::vector<std::pair<size_t, uint16_t>> words;  // the words that are not 0
+    };
+    const size_t lastWord = kLatchCoilWords - 1;
+    const std::string last = "0" + std::to_string(kLatchCoilWords * 16);
+    const std::vector<Case> cases = {
+        {"latch 00001\n", {{0, 0x0001}}},
+        {"latch 00001-00016\n", {{0, 0xFFFF}}},
+        {"latch 00005-00020\n", {{0, 0xFFF0}, {1, 0x000F}}},
+        {"latch 00016-00017\n", {{0, 0x8000}, {1, 0x0001}}},
+        {"latch 00003-00050\nlatch 00004-00006\n", {{0, 0xFFFC}, {1, 0xFFFF}, {2, 0xFFFF}, {3, 0x0003}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const ProjectTables t = ProjectFromText(std::string("format korvex-project 1\n") + c.lines);
+        std::vector<std::pair<size_t, uint16_t>> set;
+        for (size_t i = 0; i < t.latchCoilTable.size(); ++i)
+            if (t.latchCoilTable[i])
+                set.emplace_back(i, t.latchCoilTable[i]);
+        EXPECT_EQ(set, c.words);
+    }
+    const ProjectTables all = ProjectFromText("format korvex-project 1\nlatch 00001-" + last + "\n");
+    for (uint16_t w : all.latchCoilTable)
+        EXPECT_EQ(w, 0xFFFF);
+    const ProjectTables top = ProjectFromText("format korvex-project 1\nlatch " + last + "\n");
+    EXPECT_EQ(top.latchCoilTable[lastWord], 0x8000);
+}
+
 TEST_F(ProjectTextTest, ChineseInterfaceNamesTheLineInChinese)
 {
     SetLanguage(LanguageChinese);

@@ -154,6 +154,22 @@ void IniSeeds(const std::vector<std::string>& inis)
     }
 }
 
+// Inputs files as tests and demos write them, with the lines the reader
+// skips, and a project text that names latch ranges across word edges.
+void InputsSeeds()
+{
+    const std::pair<const char*, std::string> files[] = {
+        {"switches", "10001=1\n10002=0\n30001=123\n"},
+        {"commented", "# a conveyor\n10001 = 1  # start\r\n\n30002=65535\nbogus\n40001=1\n"},
+        {"edges", "14096=1\n14097=1\n10000=1\n34096=7\n34097=7\n30001=65536\n1=1\n"},
+    };
+    for (const auto& [name, text] : files)
+        Write("sim_inputs_fuzz", name, Bytes(text.begin(), text.end()));
+    const std::string latch = std::string(kTextFormatLine) +
+                              "\nlatch 00001\nlatch 00005-00020\nlatch 00016-00017\nlatch 00001-012288\n";
+    Write("project_text_fuzz", "latch_ranges.txt", Bytes(latch.begin(), latch.end()));
+}
+
 // Passes every request to a simulated PLC (never started) and keeps the
 // request package and the answer frame.
 class Recorder : public FrameTransport {
@@ -272,6 +288,7 @@ int main(int argc, char** argv)
             LinkSeeds(projects.front());
         }
         IniSeeds(inis);
+        InputsSeeds();
     } catch (const ErrorText& e) {
         std::cerr << "korvex_fuzz_seeds: " << ToUtf8(e.text()) << "\n";
         return 1;

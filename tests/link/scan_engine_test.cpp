@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/link/highlight.h"
 #include "link/ladder_builder.h"
@@ -591,6 +597,89 @@ TEST(SimInputs, LinesThatParseSetInputsAndTheRestIsIgnored)
     sim::ApplyInputSettings(st, sim::ParseInputSettings("10001=1\n10002=1\n30001=9"));
     EXPECT_EQ(st.image.inputs[0], 0x0001);
     EXPECT_EQ(st.image.inputRegisters[0], 9);
+}
+
+// The inputs file is outside input: what is not a file, or is far too
+// large, is refused with a text naming it, and a file that stays as it was
+// is not read again every scan.
+TEST(SimInputs, TheInputsFileIsBoundedAndReadWhenItChanges)
+{
+    char folder[] = "/tmp/korvex-inputs-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string dir = folder;
+    auto write = [](const std::string& path, const std::string& text) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    };
+    // Back-dated, so that the file counts as settled.
+    auto settle = [](const std::string& path) {
+        timespec times[2];
+        ::clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= 10;
+        times[1] = times[0];
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string text;  // written first unless the path is a device
+        const char* error;  // part of Error(), or null when the settings are taken
+    };
+    const std::string big = std::string(sim::kInputsFileLimit, '#') + "\n10001=1\n";
+    const std::vector<Case> cases = {
+        {"small", dir + "/small.txt", "10001=1\n30001=5\n", nullptr},
+        {"at the limit", dir + "/edge.txt", std::string(sim::kInputsFileLimit - 8, '#') + "\n10001=1", nullptr},
+        {"too large", dir + "/big.txt", big, "larger than 4194304 bytes"},
+        {"endless device", "/dev/zero", "", "/dev/zero: not a regular file"},
+        {"missing", dir + "/none.txt", "", "none.txt: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.text.empty())
+            write(c.path, c.text);
+        sim::InputsFile file(c.path);
+        const auto settings = file.Check();
+        if (c.error) {
+            EXPECT_FALSE(settings);
+            EXPECT_NE(file.Error().find(c.error), std::string::npos) << file.Error();
+            if (!c.text.empty())
+                EXPECT_NE(file.Error().find(c.path), std::string::npos) << file.Error();
+        } else {
+            ASSERT_TRUE(settings);
+            EXPECT_EQ(settings->front().index, 0u);
+            EXPECT_EQ(file.Error(), "");
+        }
+    }
+
+    // Unchanged and settled: only its stamp is looked at.
+    const std::string path = dir + "/small.txt";
+    settle(path);
+    sim::InputsFile file(path);
+    ASSERT_TRUE(file.Check());
+    const size_t reads = file.Reads();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(file.Check());
+    EXPECT_EQ(file.Reads(), reads);
+    // A change is taken at once, and a too-large file again when it shrinks.
+    write(path, "10001=0\n");
+    auto changed = file.Check();
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->front().value, 0);
+    write(path, big);
+    settle(path);
+    EXPECT_FALSE(file.Check());
+    EXPECT_NE(file.Error().find("larger than"), std::string::npos);
+    const size_t bigReads = file.Reads();
+    EXPECT_FALSE(file.Check());
+    EXPECT_EQ(file.Reads(), bigReads);
+    write(path, "30001=7\n");
+    changed = file.Check();
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->front().value, 7);
+    EXPECT_EQ(file.Error(), "");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SimProgram, TheFunctionWordAfterAPulseWordCountsItInThePlc)

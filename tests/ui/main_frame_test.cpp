@@ -6,8 +6,12 @@
 #include <QSettings>
 #include <QToolBar>
 #include <QtTest>
+#include <algorithm>
 
 #include "core/common/common_messages.h"
+#include "core/project/project_operations.h"
+#include "core/project/recovery.h"
+#include "ui/shell/autosave.h"
 #include "support/test_support.h"
 #include "ui/shell/command_ids.h"
 #include "core/project/startup.h"
@@ -16,6 +20,19 @@
 
 using namespace uitest;
 using korvex::test::ServicesScope;
+
+namespace {
+
+// What the save behind the save question's Yes gives.
+enum class SaveOutcome { Saved, DialogCancelled, WriteFailed };
+
+QString ProjectPathNow()
+{
+    std::lock_guard lock(korvex::DataLock());
+    return QString::fromStdU16String(korvex::Project().filePath);
+}
+
+}  // namespace
 
 class MainFrameTest : public QObject {
     Q_OBJECT
@@ -175,20 +192,116 @@ private slots:
         korvex::Link().stopOnlineRequest = false;
     }
 
-    void closeAnsweredYesSavesThenCloses()
+    // The save question of every command that asks it, by answer and by what
+    // the save gives: the command goes on only after a save that succeeded or
+    // a deliberate No; otherwise the project stays open, modified, and its
+    // recovery copy stays in place.
+    void saveQuestionStopsUnlessSaved_data()
     {
+        QTest::addColumn<int>("command");  // a command offset; 0: closing the window
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<bool>("goesOn");
+        const std::pair<int, const char*> commands[] = {{0, "Close"},
+                                                        {cmd::New, "New"},
+                                                        {cmd::Open, "Open"},
+                                                        {cmd::OpenFromPlc, "Open From PLC"},
+                                                        {cmd::SaveToPlc, "Save To PLC"},
+                                                        {cmd::UpdateIoMap, "Update I/O Map"}};
+        for (const auto& [command, name] : commands) {
+            auto row = [&](const char* what, int answer, SaveOutcome outcome, bool goesOn) {
+                QTest::addRow("%s, %s", name, what) << command << answer << int(outcome) << goesOn;
+            };
+            row("Cancel", korvex::mb::IdCancel, SaveOutcome::Saved, false);
+            row("No", korvex::mb::IdNo, SaveOutcome::Saved, true);
+            row("Yes, saved", korvex::mb::IdYes, SaveOutcome::Saved, true);
+            row("Yes, Save As cancelled", korvex::mb::IdYes, SaveOutcome::DialogCancelled, false);
+            row("Yes, write failed", korvex::mb::IdYes, SaveOutcome::WriteFailed, false);
+        }
+    }
+    void saveQuestionStopsUnlessSaved()
+    {
+        QFETCH(int, command);
+        QFETCH(int, answer);
+        QFETCH(int, outcome);
+        QFETCH(bool, goesOn);
+        korvex::InitialiseCore();
+        QTemporaryDir dir;
+        korvex::SetRecoveryDataFolderForTesting(dir.path().toStdString());
         Frame f;
-        ServicesScope services;
         f->show();
-        SetProject(u"", true);
-        services->answers = {korvex::mb::IdYes};
-        int asked = 0;
+        ServicesScope services;
+        korvex::test::NotifyRecorder recorder;
+        if (command == cmd::UpdateIoMap)
+            SetLink(false, true);  // Update I/O Map: on line, PLC stopped
+
+        // A project on disk (none when the Save As dialog is to be cancelled), then changed.
+        const QString target = dir.filePath(QStringLiteral("line.fpp"));
+        const QString other = dir.filePath(QStringLiteral("other.fpp"));
+        QVERIFY(korvex::SaveProject(other.toStdU16String()));
+        const bool untitled = SaveOutcome(outcome) == SaveOutcome::DialogCancelled;
+        SetProject(untitled ? u"" : target.toStdU16String(), true);
+        f->RecomputeCaption();
+        f->Autosave()->Tick();
+        const QString copy = QString::fromStdString(korvex::RecoveryPathFor(untitled ? u"" : target.toStdU16String()));
+        QVERIFY(QFile::exists(copy));
+        if (SaveOutcome(outcome) == SaveOutcome::WriteFailed) {
+            // A comment code page 936 cannot hold: the file cannot be written.
+            std::lock_guard lock(korvex::DataLock());
+            korvex::Project().referenceComments[u"00001"] = {u"Motor", u"\U0001F600"};
+        }
+
+        int openDialogs = 0, saveDialogs = 0, plcStarts = 0;
         f->askFileName = [&](bool save, const QString&) {
-            asked += save ? 1 : 0;
-            return QString();  // the user cancels the Save As dialog
+            if (save) {
+                ++saveDialogs;
+                return QString();  // the user cancels the Save As dialog
+            }
+            ++openDialogs;
+            return other;
         };
-        QVERIFY(f->close());  // closing goes on whatever the save gave
-        QCOMPARE(asked, 1);
+        f->startPlcWorker = [&](int) {
+            ++plcStarts;
+            return true;
+        };
+        services->answers = {answer};
+        bool closed = false;
+        if (command == 0)
+            closed = f->close();
+        else
+            f->OnCommand(cmd::Id(command));
+        QCOMPARE(services->boxes.at(0).text, korvex::Text(korvex::msg::SaveChangesQuestion));
+        QCOMPARE(saveDialogs, untitled && answer == korvex::mb::IdYes ? 1 : 0);
+        if (SaveOutcome(outcome) == SaveOutcome::WriteFailed && answer == korvex::mb::IdYes)
+            QCOMPARE(services->boxes.size(), size_t(2));  // the failure report
+
+        bool wentOn = false;
+        const bool replaced = std::any_of(recorder.seen.begin(), recorder.seen.end(), [](const auto& n) {
+            return n.code == korvex::notify::ProjectReplaced;
+        });
+        switch (command) {
+        case 0: wentOn = closed; break;
+        case cmd::New: wentOn = replaced; break;
+        case cmd::Open: wentOn = openDialogs == 1 && replaced; break;
+        default: wentOn = plcStarts == 1; break;
+        }
+        QCOMPARE(wentOn, goesOn);
+        QCOMPARE(f->isVisible(), command != 0 || !goesOn);
+        if (!goesOn) {
+            // Still the changed project, under its own name, with its recovery copy.
+            QVERIFY(Modified());
+            QCOMPARE(ProjectPathNow(), untitled ? QString() : target);
+            QVERIFY(f->windowTitle().endsWith(QStringLiteral("*]")));
+            QVERIFY(QFile::exists(copy));
+        } else if (answer == korvex::mb::IdYes) {
+            QVERIFY(QFile::exists(target));
+            QVERIFY(!QFile::exists(copy));  // saved: the copy goes
+        } else if (command == 0) {
+            QVERIFY(!QFile::exists(copy));  // closed without saving, deliberately
+        }
+        SetLink(false, false);
+        SetProject(u"", false);
+        korvex::SetRecoveryDataFolderForTesting({});
     }
 
     void savedLayoutComesBack()

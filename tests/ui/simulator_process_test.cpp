@@ -1,11 +1,18 @@
 // The simulated PLC as a child process: started beside the program, linked
 // at its terminal path, and stopped again. A stand-in script plays the
-// simulator so the test needs no PLC.
+// simulator so the test needs no PLC; a pseudo-terminal of the test's own
+// is the "device" it links and announces.
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <fcntl.h>
+#include <pty.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/common/paths.h"
 #include "core/project/link_settings.h"
@@ -24,18 +31,42 @@ void WriteScript(const QString& dir, const QByteArray& body)
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
+
+// A pseudo-terminal held open for the whole test; its path goes to the
+// stand-in as $TTY.
+struct Terminal {
+    int master = -1, slave = -1;
+    QString path;
+    Terminal()
+    {
+        char name[256] = {};
+        if (::openpty(&master, &slave, name, nullptr, nullptr) == 0)
+            path = QString::fromLocal8Bit(name);
+    }
+    ~Terminal()
+    {
+        ::close(master);
+        ::close(slave);
+    }
+};
+
+// Links the terminal where it is told, announces it and waits.
+const QByteArray kObedient = "[ \"$1\" = --link ] || exit 3\nln -s \"$TTY\" \"$2\"\necho \"$TTY\"\nexec sleep 30\n";
 }  // namespace
 
 class SimulatorProcessTest : public QObject {
     Q_OBJECT
     QTemporaryDir runtime_;
     QTemporaryDir bin_;
+    Terminal tty_;
 
 private slots:
     void initTestCase()
     {
         IsolateSettings();
         qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+        QVERIFY(!tty_.path.isEmpty());
+        qputenv("TTY", tty_.path.toLocal8Bit());
         korvex::SetExecutableDirOverride(bin_.path().toStdString());
     }
     void cleanupTestCase() { korvex::SetExecutableDirOverride({}); }
@@ -52,8 +83,7 @@ private slots:
 
     void startsLinksAndStops()
     {
-        // The stand-in links its "terminal" where it is told and waits.
-        WriteScript(bin_.path(), "[ \"$1\" = --link ] || exit 3\nln -s /dev/null \"$2\"\nexec sleep 30\n");
+        WriteScript(bin_.path(), kObedient);
         QVERIFY(CSimulatorProcess::Available());
         QVERIFY(CSimulatorProcess::LinkPath().startsWith(runtime_.path()));
         // A link left by an earlier run is replaced.
@@ -62,26 +92,145 @@ private slots:
         QString error;
         QVERIFY2(sim.Start(&error), qPrintable(error));
         QVERIFY(sim.Running());
-        QCOMPARE(QFileInfo(CSimulatorProcess::LinkPath()).symLinkTarget(), QStringLiteral("/dev/null"));
+        QCOMPARE(QFileInfo(CSimulatorProcess::LinkPath()).symLinkTarget(), tty_.path);
         QVERIFY(sim.Start(&error));  // already running: nothing new
         sim.Stop();
         QVERIFY(!sim.Running());
         QFile::remove(CSimulatorProcess::LinkPath());
     }
 
-    void simulatorThatEndsAtOnceIsReported()
+    // What the simulator did and announced, and whether the start takes it.
+    void whatTheSimulatorMadeIsChecked_data()
     {
-        WriteScript(bin_.path(), "echo 'no terminal here' >&2\nexit 1\n");
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QString>("error");  // empty: the start succeeds
+        QTest::newRow("linked and announced") << kObedient << QString();
+        QTest::newRow("could not make the link")
+            << QByteArray("ln -s \"$TTY\" \"$2\"\necho \"korvex-plcsim: cannot make the link $2: File exists\" >&2\n"
+                          "exit 1\n")
+            << QStringLiteral("cannot make the link");
+        QTest::newRow("announced another device")
+            << QByteArray("ln -s \"$TTY\" \"$2\"\necho /dev/pts/999\nexec sleep 30\n")
+            << QStringLiteral("does not name the simulator's terminal /dev/pts/999");
+        QTest::newRow("no link made") << QByteArray("echo \"$TTY\"\nexec sleep 30\n")
+                                      << QStringLiteral("made no link");
+        QTest::newRow("not a terminal")
+            << QByteArray("ln -s \"$0\" \"$2\"\necho \"$0\"\nexec sleep 30\n") << QStringLiteral("is not a terminal");
+        QTest::newRow("silent") << QByteArray("exit 0\n") << QStringLiteral("did not open its terminal");
+    }
+    void whatTheSimulatorMadeIsChecked()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, error);
+        WriteScript(bin_.path(), script);
+        CSimulatorProcess sim;
+        QString said;
+        const bool started = sim.Start(&said);
+        QCOMPARE(started, error.isEmpty());
+        if (!started) {
+            QVERIFY2(said.contains(error), qPrintable(said));
+            QVERIFY(!sim.Running());
+        }
+        sim.Stop();
+        QFile::remove(CSimulatorProcess::LinkPath());
+    }
+
+    // A terminal of someone else is refused even when linked and announced.
+    void anotherUsersTerminalIsRefused()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to give a terminal to another user; DeviceProblem is checked on its own");
+        Terminal theirs;
+        QCOMPARE(::fchown(theirs.slave, 65534, static_cast<gid_t>(-1)), 0);
+        qputenv("TTY", theirs.path.toLocal8Bit());
+        WriteScript(bin_.path(), kObedient);
+        CSimulatorProcess sim;
+        QString said;
+        QVERIFY(!sim.Start(&said));
+        QVERIFY2(said.contains(QStringLiteral("belongs to another user")), qPrintable(said));
+        qputenv("TTY", tty_.path.toLocal8Bit());
+        QFile::remove(CSimulatorProcess::LinkPath());
+    }
+
+    void deviceOwnerAndKind_data()
+    {
+        QTest::addColumn<uint>("mode");
+        QTest::addColumn<uint>("owner");
+        QTest::addColumn<QString>("problem");
+        const uint me = ::getuid();
+        QTest::newRow("our terminal") << uint(S_IFCHR | 0620) << me << QString();
+        QTest::newRow("someone else's terminal")
+            << uint(S_IFCHR | 0620) << me + 1 << QStringLiteral("belongs to another user");
+        QTest::newRow("a file") << uint(S_IFREG | 0600) << me << QStringLiteral("is not a terminal");
+        QTest::newRow("a pipe") << uint(S_IFIFO | 0600) << me << QStringLiteral("is not a terminal");
+    }
+    void deviceOwnerAndKind()
+    {
+        QFETCH(uint, mode);
+        QFETCH(uint, owner);
+        QFETCH(QString, problem);
+        struct stat st {};
+        st.st_mode = mode;
+        st.st_uid = owner;
+        const QString said = CSimulatorProcess::DeviceProblem(st, ::getuid());
+        QCOMPARE(said.isEmpty(), problem.isEmpty());
+        QVERIFY2(said.contains(problem), qPrintable(said));
+    }
+
+    // Without a runtime folder of our own the link goes to a folder made
+    // for the run, never to a name in the shared temporary folder that
+    // another user could have made first.
+    void sharedFolderLinkIsIgnored()
+    {
+        QTemporaryDir shared;
+        QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 01777) == 0);
+        // No runtime folder to be had: the variable names a file, and so
+        // does the fallback Qt would make in the temporary folder.
+        const passwd* pw = ::getpwuid(::geteuid());
+        QVERIFY(pw);
+        const QString fallback = shared.path() + QStringLiteral("/runtime-") + QString::fromLocal8Bit(pw->pw_name);
+        QFile f(fallback);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        const QByteArray savedTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", shared.path().toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", fallback.toLocal8Bit());
+        // "Another user" links the old well-known name to a terminal of theirs.
+        Terminal theirs;
+        const QString planted = shared.path() + QStringLiteral("/korvex-plcsim-%1.tty").arg(::getuid());
+        QVERIFY(QFile::link(theirs.path, planted));
+
+        WriteScript(bin_.path(), kObedient);
         CSimulatorProcess sim;
         QString error;
-        QVERIFY(!sim.Start(&error));
-        QVERIFY2(error.contains(QStringLiteral("no terminal here")), qPrintable(error));
-        QVERIFY(!sim.Running());
+        QVERIFY2(sim.Start(&error), qPrintable(error));
+        const QString link = CSimulatorProcess::LinkPath();
+        QVERIFY(link != planted);
+        QVERIFY(link.startsWith(shared.path() + QStringLiteral("/korvex-plcsim-")));
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(QFileInfo(link).path()).constData(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(st.st_mode & 0777, mode_t(0700));
+        QCOMPARE(st.st_uid, ::getuid());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), tty_.path);
+        // Theirs is left as it was, and a saved device of either kind names the simulator.
+        QCOMPARE(QFileInfo(planted).symLinkTarget(), theirs.path);
+        QVERIFY(CSimulatorProcess::IsLinkPath(link));
+        QVERIFY(CSimulatorProcess::IsLinkPath(planted));
+        QVERIFY(!CSimulatorProcess::IsLinkPath(theirs.path));
+        QVERIFY(!CSimulatorProcess::IsLinkPath(QString()));
+        sim.Stop();
+
+        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+        if (savedTemp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTemp);
     }
 
     void frameLinksToTheSimulator()
     {
-        WriteScript(bin_.path(), "ln -s /dev/null \"$2\"\nexec sleep 30\n");
+        WriteScript(bin_.path(), "ln -s \"$TTY\" \"$2\"\necho \"$TTY\"\nexec sleep 30\n");
         Frame f;
         korvex::test::ServicesScope services;
         korvex::Settings().device.clear();

@@ -35,6 +35,14 @@ bool SameName(std::u16string_view a, std::u16string_view b)
     return true;
 }
 
+std::u16string Folded(std::u16string_view name)
+{
+    std::u16string s(name);
+    for (char16_t& c : s)
+        c = Lower(c);
+    return s;
+}
+
 // Three pieces in one string. Built by appending: gcc 12 at -O3 warns
 // falsely (-Wrestrict) about chained operator+ on these strings.
 std::u16string Joined(std::u16string_view a, std::u16string_view b, std::u16string_view c)
@@ -47,12 +55,25 @@ std::u16string Joined(std::u16string_view a, std::u16string_view b, std::u16stri
 
 }  // namespace
 
-std::optional<IniFile> IniFile::Load(const std::string& path)
+std::optional<IniFile> IniFile::Load(const std::string& path, std::string* error)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in) {
+        if (error)
+            *error = path + ": cannot be opened";
         return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    // Read no further than the limit: the name may be a device or a pipe.
+    std::string bytes;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        bytes.append(buffer, static_cast<size_t>(in.gcount()));
+        if (bytes.size() > kSizeLimit) {
+            if (error)
+                *error = path + ": larger than " + std::to_string(kSizeLimit) + " bytes";
+            return std::nullopt;
+        }
+    }
     bool bom = bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
     if (bom)
         bytes.erase(0, 3);
@@ -97,6 +118,8 @@ IniFile IniFile::Parse(std::u16string_view text)
                 line.key = Trim(t.substr(0, eq));
             }
         }
+        if (line.kind == Line::Section)
+            f.sections_.emplace(Folded(line.section), f.lines_.size());
         f.lines_.push_back(std::move(line));
         pos = end + 1;
     }
@@ -105,10 +128,10 @@ IniFile IniFile::Parse(std::u16string_view text)
 
 std::optional<size_t> IniFile::FindSection(std::u16string_view section) const
 {
-    for (size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].kind == Line::Section && SameName(lines_[i].section, section))
-            return i;
-    return std::nullopt;
+    const auto it = sections_.find(Folded(section));
+    if (it == sections_.end())
+        return std::nullopt;
+    return it->second;
 }
 
 std::optional<size_t> IniFile::FindKey(size_t sectionLine, std::u16string_view key) const
@@ -178,6 +201,7 @@ void IniFile::Set(std::u16string_view section, std::u16string_view key, std::u16
     auto s = FindSection(section);
     if (!s) {
         Line sec{Joined(u"[", section, u"]"), std::u16string(section), {}, Line::Section};
+        sections_.emplace(Folded(section), lines_.size());
         lines_.push_back(std::move(sec));
         lines_.push_back(std::move(keyLine));
         return;
@@ -193,6 +217,9 @@ void IniFile::Set(std::u16string_view section, std::u16string_view key, std::u16
         if (!TrimView(lines_[i].text).empty())
             insertAt = i + 1;
     lines_.insert(lines_.begin() + static_cast<long>(insertAt), std::move(keyLine));
+    for (auto& [name, line] : sections_)
+        if (line >= insertAt)
+            ++line;
 }
 
 std::u16string IniFile::Serialise() const

@@ -6,6 +6,7 @@
 // or the key as needed but never a missing folder.
 
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,11 @@ namespace korvex {
 
 class IniFile {
 public:
-    // Reads the file; nullopt when it cannot be opened.
-    static std::optional<IniFile> Load(const std::string& path);
+    // Far above the largest catalogue we ship (about 100 KB).
+    static constexpr size_t kSizeLimit = 32u << 20;
+    // Reads the file; nullopt when it cannot be opened or is larger than
+    // kSizeLimit, which `error` (when given) then says, naming the file.
+    static std::optional<IniFile> Load(const std::string& path, std::string* error = nullptr);
     // Parses text that is already UTF-16.
     static IniFile Parse(std::u16string_view text);
 
@@ -40,6 +44,9 @@ private:
         enum Kind { Other, Section, Key } kind = Other;
     };
     std::vector<Line> lines_;
+    // The first line of each section by its name in lower case: a catalogue
+    // of thousands of sections is read with one look-up per value.
+    std::unordered_map<std::u16string, size_t> sections_;
     bool bom_ = false;
 
     std::optional<size_t> FindSection(std::u16string_view section) const;

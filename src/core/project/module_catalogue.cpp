@@ -1,5 +1,8 @@
 #include "core/project/module_catalogue.h"
 
+#include <filesystem>
+#include <unordered_map>
+
 #include "core/common/common_messages.h"
 #include "core/common/ini_file.h"
 #include "core/common/message_table.h"
@@ -36,6 +39,10 @@ void ModuleCatalogue::Clear()
 
 std::optional<std::u16string> ModuleCatalogue::Load(const IniFile& ini)
 {
+    // Group by name, so a catalogue of many groups is read in linear time.
+    std::unordered_map<std::u16string, size_t> groupAt;
+    for (size_t i = 0; i < groups_.size(); ++i)
+        groupAt.emplace(groups_[i].name, i);
     for (const auto& groupKey : ini.Keys(u"MODULE")) {
         const std::u16string group = ini.Get(u"MODULE", groupKey).value_or(u"");
         for (const auto& moduleKey : ini.Keys(group)) {
@@ -65,13 +72,10 @@ std::optional<std::u16string> ModuleCatalogue::Load(const IniFile& ini)
             if (lookup_.size() <= static_cast<size_t>(entered.id))
                 lookup_.resize(static_cast<size_t>(entered.id) + 1, nullptr);
             lookup_[static_cast<size_t>(entered.id)] = &entered;
-            ModuleGroup* g = nullptr;
-            for (auto& existing : groups_)
-                if (existing.name == group)
-                    g = &existing;
-            if (!g)
-                g = &groups_.emplace_back(ModuleGroup{group, {}});
-            g->ids.push_back(entered.id);
+            const auto [at, added] = groupAt.emplace(group, groups_.size());
+            if (added)
+                groups_.push_back(ModuleGroup{group, {}});
+            groups_[at->second].ids.push_back(entered.id);
         }
     }
     return std::nullopt;
@@ -132,9 +136,15 @@ void LoadModuleCatalogue()
 {
     ModuleCatalogue& catalogue = Modules();
     catalogue.Clear();
-    auto file = IniFile::Load(ModuleCataloguePath());
-    if (!file)
+    std::string error;
+    auto file = IniFile::Load(ModuleCataloguePath(), &error);
+    if (!file) {
+        // A missing file gives an empty catalogue; one too large to read says so.
+        if (std::filesystem::exists(ModuleCataloguePath()))
+            Services().MessageBox(Text(msg::LoadPrefix) + FromUtf8(error) + Text(msg::LoadFailedSuffix),
+                                  mb::Ok | mb::IconError, Text(msg::CatalogueCaption), false);
         return;
+    }
     if (auto position = catalogue.Load(*file))
         Services().MessageBox(Text(msg::LoadPrefix) + *position + Text(msg::LoadFailedSuffix),
                               mb::Ok | mb::IconError, Text(msg::CatalogueCaption), false);

@@ -247,7 +247,13 @@ ParsedProject Parse(Source& in, ProjectReadMode mode)
         if (in.Read(head, sizeof head) != sizeof head)
             Fail(msg::UnexpectedFileEnd);
         const uint16_t kind = Le16(head);
-        ReadExactly(in, data, Le32(head + 2));
+        const uint32_t length = Le32(head + 2);
+        // A file cut short says so first; a length no project has is refused.
+        if (auto left = in.Remaining(); left && length > *left)
+            Fail(msg::UnexpectedFileEnd);
+        if (length > kProjectRecordLimit)
+            Fail(msg::RecordTooLarge);
+        ReadExactly(in, data, length);
         uint8_t crc[2];
         if (in.Read(crc, sizeof crc) != sizeof crc || Le16(crc) != Crc16(data))
             Fail(msg::CrcCheckError);

@@ -35,6 +35,11 @@ inline constexpr uint16_t End = 0xFFFF;
 // CRC-checked and skipped.
 enum class ProjectReadMode { Whole, ReferenceComments, StatusPages };
 
+// Far above any real project (the largest record, the code of a full
+// memory, is 128 KB): a longer record is refused before it is read, from a
+// pipe as from a file.
+inline constexpr uint32_t kProjectRecordLimit = 16u << 20;
+
 // Reads the project file named by `path` into Project(); sets Modified false
 // and FilePath on success. The caller has set the New state and holds DataLock.
 void ReadProjectFile(std::u16string_view path);

@@ -13,6 +13,8 @@ inline constexpr MessageText FileCanNotBeCreated{{u"", u"File Can Not Be Created
 inline constexpr MessageText FileCanNotBeWritten{{u"", u"File Can Not Be Written.", u"文件无法写入。"}};
 inline constexpr MessageText UnexpectedFileEnd{{u"", u"Unexpected File End.", u"文件意外结束。"}};
 inline constexpr MessageText CrcCheckError{{u"", u"CRC Check Error.", u"CRC 校验错误。"}};
+inline constexpr MessageText RecordTooLarge{
+    {u"", u"Record Larger Than 16777216 Bytes.", u"记录大于 16777216 字节。"}};
 inline constexpr MessageText ConfigTableSizeError{{u"", u"Config Table Size Error.", u"配置表大小错误。"}};
 inline constexpr MessageText LatchCoilSizeError{{u"", u"Latch Coil Size Error.", u"断电保持线圈表大小错误。"}};
 inline constexpr MessageText PulseTableSizeError{{u"", u"Pulse Table Size Error.", u"脉冲表大小错误。"}};

@@ -62,8 +62,15 @@ std::string RenderProjectText(const ProjectText& text);
 // Both at once: the text `korvex-cli export` writes.
 std::string ProjectToText(const ProjectTables& tables);
 
+// Bounds far above any real project (whose longest line, the code of a
+// full memory, is about 330 KB), so that a damaged or hostile text is
+// refused before it takes memory and time out of proportion.
+inline constexpr size_t kProjectTextLimit = 64u << 20;
+inline constexpr size_t kProjectTextLineLimit = 1u << 20;
+
 // Reads a text back into tables (Modified false, no FilePath). A damaged
-// text throws ErrorText "Line N: expected ...", naming the first bad line.
+// text throws ErrorText "Line N: expected ...", naming the first bad line;
+// a text over kProjectTextLimit bytes throws msg::TextTooLarge.
 ProjectTables ProjectFromText(std::string_view text);
 
 // The lines of one network's cells, or its "code" line (as NetworkText.lines).

@@ -6,6 +6,10 @@
 namespace korvex::msg {
 
 inline constexpr MessageText TextLine{{u"", u"Line ", u"第 "}};
+inline constexpr MessageText TextLineLength{
+    {u"", u"a line of at most 1048576 bytes", u"一行最多 1048576 字节"}};
+inline constexpr MessageText TextTooLarge{
+    {u"", u"The Text Is Larger Than 67108864 Bytes.", u"文本大于 67108864 字节。"}};
 inline constexpr MessageText TextExpected{{u"", u": expected ", u" 行: 应为 "}};
 inline constexpr MessageText TextFormatLine{
     {u"", u"\"format korvex-project 1\" as the first line", u"首行为 \"format korvex-project 1\""}};

@@ -3,6 +3,7 @@
 // are built once every line has been read, so the configuration words they
 // depend on (the reference counts) may stand anywhere.
 
+#include <algorithm>
 #include <optional>
 
 #include "core/common/error_text.h"
@@ -59,6 +60,9 @@ public:
             ++line_;
             const std::string_view raw = text.substr(at, end - at);
             at = end + 1;
+            // Tokens cost many times the bytes of their line.
+            if (raw.size() > kProjectTextLineLimit)
+                Fail(msg::TextLineLength);
             if (!textform::Tokenize(raw, tokens_))
                 Fail(msg::TextQuoted);
             if (tokens_.empty())
@@ -197,9 +201,13 @@ private:
                                    ParseNumberedReference(std::string_view(text).substr(dash + 1), '0', last));
         if (!ok || first < 1 || last < first || last > t_.latchCoilTable.size() * 16)
             Fail(msg::TextCoilRange);
-        for (uint32_t coil = first; coil <= last; ++coil)
-            t_.latchCoilTable[(coil - 1) >> 4] =
-                static_cast<uint16_t>(t_.latchCoilTable[(coil - 1) >> 4] | (1u << ((coil - 1) & 15)));
+        // A word at a time: a text of many wide ranges stays quick.
+        for (uint32_t bit = first - 1; bit < last;) {
+            const uint32_t word = bit >> 4, from = bit & 15, to = std::min<uint32_t>(16, from + (last - bit));
+            const uint32_t mask = (to - from == 16 ? 0xFFFFu : ((1u << (to - from)) - 1u)) << from;
+            t_.latchCoilTable[word] = static_cast<uint16_t>(t_.latchCoilTable[word] | mask);
+            bit += to - from;
+        }
     }
 
     void Map()
@@ -410,6 +418,8 @@ private:
 
 ProjectTables ProjectFromText(std::string_view text)
 {
+    if (text.size() > kProjectTextLimit)
+        throw ErrorText(Text(msg::TextTooLarge));
     try {
         Reader reader;
         return reader.Read(text);

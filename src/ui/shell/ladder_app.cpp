@@ -120,7 +120,8 @@ bool CLadderApp::InitInstance(const Options& options)
     }
     // The simulator chosen in the port settings last time is started again,
     // so the saved device is not a dangling terminal.
-    if (korvex::Settings().device == CSimulatorProcess::LinkPath().toStdString() && CSimulatorProcess::Available())
+    if (CSimulatorProcess::IsLinkPath(QString::fromStdString(korvex::Settings().device)) &&
+        CSimulatorProcess::Available())
         frame_->UseSimulator();
     return true;
 }

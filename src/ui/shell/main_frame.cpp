@@ -458,8 +458,10 @@ bool CMainFrame::SaveQuestion()
                                                      korvex::mb::YesNoCancel | korvex::mb::IconQuestion);
     if (answer == korvex::mb::IdCancel)
         return false;
+    // A save that did not happen (Save As cancelled, a failed write) stops
+    // the command: the project stays open, modified, its recovery copy kept.
     if (answer == korvex::mb::IdYes)
-        OnFileSave();  // the command goes on whatever the save gives
+        return OnFileSave();
     return true;
 }
 

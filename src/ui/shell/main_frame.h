@@ -56,7 +56,8 @@ public:
     CAutosave* Autosave() const { return autosave_; }
     bool CloseWaitsForOffline() const { return timer1_.isActive(); }
 
-    // The unsaved-changes question; false when the user cancelled.
+    // The unsaved-changes question; false when the command must stop: the
+    // user cancelled, or answered Yes and the project was not saved.
     bool SaveQuestion();
     // The refusal shown by panes whose data may not change while online.
     static void OnlineRefusal();
@@ -78,6 +79,10 @@ public:
     CSimulatorProcess* Simulator() const { return simulator_; }
     // Starts the simulator and points the link at it; false (reported) on failure.
     bool UseSimulator();
+
+    // Starts the link worker of Open From PLC, Save To PLC or Update I/O Map
+    // (command offset); tests replace it to see whether the command went on.
+    std::function<bool(int offset)> startPlcWorker;
 
     // Handlers the application object adds (language items, About).
     std::function<bool(int id)> appCommand;

@@ -306,23 +306,23 @@ void CMainFrame::OnPcAdvanced(bool debugVariant)
 
 void CMainFrame::OnPlcCommand(int n)
 {
+    // The commands that replace the project or send it ask the save question first.
+    auto afterSaveQuestion = [this, n](bool (*start)()) {
+        if (!SaveQuestion())
+            return;
+        if (startPlcWorker)
+            startPlcWorker(n);
+        else
+            start();
+    };
     switch (n) {
-    case cmd::OpenFromPlc:
-        if (SaveQuestion())
-            coreops::StartUpload();
-        break;
-    case cmd::SaveToPlc:
-        if (SaveQuestion())
-            coreops::StartDownload();
-        break;
+    case cmd::OpenFromPlc: afterSaveQuestion(coreops::StartUpload); break;
+    case cmd::SaveToPlc: afterSaveQuestion(coreops::StartDownload); break;
     case cmd::ConnectPlc: coreops::StartOnline(); break;
     case cmd::DisconnectPlc: coreops::GoOffline(); break;
     case cmd::RunPlc: coreops::StartRunPlc(); break;
     case cmd::StopPlc: coreops::StartStopPlc(); break;
-    case cmd::UpdateIoMap:
-        if (SaveQuestion())
-            coreops::StartUpdateMap();
-        break;
+    case cmd::UpdateIoMap: afterSaveQuestion(coreops::StartUpdateMap); break;
     case cmd::SetPlcTime: coreops::StartSetTime(); break;
     case cmd::WriteFlash: coreops::StartWriteFlash(); break;
     case cmd::CompareWithPlc: coreops::StartCompareWithPlc(); break;

@@ -1,6 +1,8 @@
 #include "ui/shell/qt_ui_services.h"
 
 #include <QApplication>
+#include <atomic>
+#include <cstdio>
 
 #include "ui/dialogs/message_box_dlg.h"
 #include "ui/dialogs/password_dlg.h"
@@ -24,10 +26,52 @@ int SafeAnswer(int style)
     }
 }
 
+std::atomic<bool> g_headless{false};
+std::atomic<int> g_headlessFailures{0};
+
+// The style bit that makes a box's second button its default (a question
+// whose safe answer is No).
+constexpr int kSecondButtonDefault = 0x100;
+
 }  // namespace
+
+void QtUiServices::SetHeadless(bool on)
+{
+    g_headless = on;
+}
+
+bool QtUiServices::Headless() { return g_headless; }
+
+int QtUiServices::HeadlessFailures() { return g_headlessFailures; }
+
+int QtUiServices::AnswerOnStderr(std::u16string_view text, int style, bool& failed)
+{
+    const int buttons = style & korvex::mb::ButtonMask;
+    const bool second = style & kSecondButtonDefault;
+    int answer = korvex::mb::IdOk;
+    if (buttons == korvex::mb::YesNo || buttons == korvex::mb::YesNoCancel)
+        answer = second ? korvex::mb::IdNo : korvex::mb::IdYes;
+    QString line = QString::fromUtf16(text.data(), qsizetype(text.size()));
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (answer != korvex::mb::IdOk)
+        line += answer == korvex::mb::IdYes ? QStringLiteral(" [Yes]") : QStringLiteral(" [No]");
+    std::fprintf(stderr, "korvex: %s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+    // A box with only OK reports what stopped an operation: the failure
+    // reports of the link and the files use the information icon too.
+    failed = buttons == korvex::mb::Ok;
+    return answer;
+}
 
 int QtUiServices::MessageBox(std::u16string_view text, int style, std::u16string_view caption, bool owned)
 {
+    if (g_headless) {
+        bool failed = false;
+        const int answer = AnswerOnStderr(text, style, failed);
+        if (failed)
+            ++g_headlessFailures;
+        return answer;
+    }
     int result = SafeAnswer(style);
     uithread::Call([&] {
         CMessageBoxDlg box(QView(text), style, QView(caption), owned ? Owner() : nullptr);
@@ -39,6 +83,8 @@ int QtUiServices::MessageBox(std::u16string_view text, int style, std::u16string
 std::optional<std::u16string> QtUiServices::AskPassword()
 {
     std::optional<std::u16string> result;
+    if (g_headless)
+        return result;  // nobody to type it
     uithread::Call([&] {
         CMainPasswordDlg dialog(Owner());
         if (dialog.exec() == QDialog::Accepted)
@@ -50,6 +96,8 @@ std::optional<std::u16string> QtUiServices::AskPassword()
 std::optional<korvex::ClockBlock> QtUiServices::AskClock(const korvex::ClockBlock& current)
 {
     std::optional<korvex::ClockBlock> result;
+    if (g_headless)
+        return result;
     uithread::Call([&] {
         CMainSetTimeDlg dialog(current, Owner());
         if (dialog.exec() == QDialog::Accepted)

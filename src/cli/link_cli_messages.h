@@ -13,6 +13,10 @@ inline constexpr MessageText CliPlcClock{{u"", u"PLC clock: ", u"PLC 时钟: "}}
 inline constexpr MessageText CliWeekDay{{u"", u"week day ", u"星期 "}};
 inline constexpr MessageText CliAnswerYes{{u"", u" -> Yes", u" -> 是"}};
 inline constexpr MessageText CliAnswerNo{{u"", u" -> No", u" -> 否"}};
+inline constexpr MessageText CliAnswerCancel{{u"", u" -> Cancel", u" -> 取消"}};
+inline constexpr MessageText CliMapNotChosen{
+    {u"", u"korvex-cli: nothing was written; --write-map writes the file's map, --take-map keeps the PLC's.",
+     u"korvex-cli: 未写入任何内容; --write-map 写入文件的配置表, --take-map 保留 PLC 的配置表。"}};
 inline constexpr MessageText CliNothingToWrite{
     {u"", u"The value does not fit the reference and its format: nothing was written.",
      u"数值与参考及其格式不符: 未写入任何内容。"}};

@@ -68,6 +68,7 @@ struct Options {
     std::optional<std::string> project;  // watch and write: check the PLC's program against it
     bool replace = false;             // upload: --force replaces an existing file
     std::optional<bool> flash, run;   // download's questions
+    std::optional<bool> writeMap;     // download: --write-map (true) / --take-map (false)
 };
 
 bool IsTransfer(const std::string& command) { return command == "upload" || command == "download"; }
@@ -118,11 +119,30 @@ public:
             return mb::IdOk;
         }
         FlushHeld();
+        if (text == Text(msg::DownAskMap))
+            return AnswerMapQuestion(text);
         const bool yes = AnswerFor(text);
         std::cerr << Terminal(text) << Terminal(Text(yes ? msg::CliAnswerYes : msg::CliAnswerNo)) << std::endl;
         if (yes)
             return mb::IdYes;
         return buttons == mb::YesNoCancel ? mb::IdCancel : mb::IdNo;
+    }
+
+    // The PLC's user map differs from the file's: --write-map (or --yes)
+    // writes the file's, --take-map keeps the PLC's; without them nothing is
+    // decided for the user and the download stops before writing anything.
+    int AnswerMapQuestion(std::u16string_view text)
+    {
+        std::optional<bool> write = options_.writeMap;
+        if (!write && options_.answer.value_or(false))
+            write = true;
+        const MessageText& shown = !write ? msg::CliAnswerCancel : *write ? msg::CliAnswerYes : msg::CliAnswerNo;
+        std::cerr << Terminal(text) << Terminal(Text(shown)) << std::endl;
+        if (!write) {
+            std::cerr << Terminal(Text(msg::CliMapNotChosen)) << std::endl;
+            return mb::IdCancel;
+        }
+        return *write ? mb::IdYes : mb::IdNo;
     }
 
     std::optional<std::u16string> AskPassword() override
@@ -409,6 +429,8 @@ int Parse(int argc, char* argv[], Options& o)
             o.flash = a == "--flash";
         } else if (o.command == "download" && (a == "--run" || a == "--no-run")) {
             o.run = a == "--run";
+        } else if (o.command == "download" && (a == "--write-map" || a == "--take-map")) {
+            o.writeMap = a == "--write-map";
         } else if (TakesFile(o.command) && o.file.empty() && !a.empty() && a[0] != '-') {
             o.file = a;
         } else if (o.command == "password" && (a == "--old" || a == "--new")) {
@@ -722,10 +744,13 @@ void LinkUsage(std::FILE* out)
                "  upload FILE [--force]\n"
                "                 read the PLC's program, maps and tables into a new project FILE\n"
                "                 (an existing FILE is replaced only with --force)\n"
-               "  download FILE [--flash|--no-flash] [--run|--no-run]\n"
+               "  download FILE [--flash|--no-flash] [--run|--no-run] [--write-map|--take-map]\n"
                "                 write FILE's project into the PLC, then write it to flash and\n"
                "                 run the PLC when asked to (default: neither); --yes stops a\n"
-               "                 running PLC first, else the download is cancelled\n"
+               "                 running PLC first, else the download is cancelled. When the\n"
+               "                 PLC's user I/O map differs from FILE's (and Config.ini does not\n"
+               "                 download the map): --write-map (or --yes) writes FILE's map,\n"
+               "                 --take-map keeps the PLC's; without either the download stops\n"
                "  compare FILE   read the PLC's program, maps, latch coils and configuration and\n"
                "                 print how they differ from FILE's (exit 0 equal, 1 differ, 2 trouble)\n"
                "\n"

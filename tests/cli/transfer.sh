@@ -10,7 +10,16 @@ start_simulator
 # Reports, questions and failures go to stderr; stdout stays for data.
 has() { grep -qxF "$1" "$DIR/err" || fail "no line '$1' in: $(cat "$DIR/err")"; }
 
-run download "$EXAMPLE" --no-flash --no-run || fail "download: $(cat "$DIR/err")"
+# The fresh PLC's user I/O map differs from the example's: without --write-map
+# or --take-map nothing is decided for the user and nothing is written.
+run download "$EXAMPLE" --no-flash --no-run; [ $? -eq 1 ] || fail "a download with differing maps should stop"
+has "Download : The PLC's User I/O Map Differs From The Project's."
+grep -q "^  Drop 0 : Project 1 Racks, PLC None$" "$DIR/err" || fail "the differences were not named: $(cat "$DIR/err")"
+has "Cancel : Cancel Download. -> Cancel"
+grep -q "Write Config Table" "$DIR/err" && fail "the cancelled download went on: $(cat "$DIR/err")"
+run download "$EXAMPLE" --no-flash --no-run --write-map || fail "download: $(cat "$DIR/err")"
+has "Cancel : Cancel Download. -> Yes"
+has "Download : Write User Map OK."
 has "Download : Write Ladder Code OK."
 has "Write The Program To Flash Now? -> No"
 has "PLC Is Stopped, Run PLC? -> No"
@@ -45,8 +54,10 @@ config "$DIR/up.fpp" >"$DIR/config.b"
 diff "$DIR/config.a" "$DIR/config.b" >&2 || fail "the uploaded configuration differs"
 
 # Run after the download; a running PLC cancels the next download unless --yes.
+# The PLC now holds the example's map: nothing to ask.
 run download "$EXAMPLE" --run || fail "download --run: $(cat "$DIR/err")"
 has "Download : Run PLC OK."
+grep -q "Differs From The Project" "$DIR/err" && fail "equal maps were questioned: $(cat "$DIR/err")"
 run download "$EXAMPLE"; [ $? -eq 1 ] || fail "a download into a running PLC without --yes should exit 1"
 has "PLC Is Running. Stop It Or Cancel Download. -> No"
 [ -s "$DIR/out" ] && fail "the cancelled download wrote to stdout: $(cat "$DIR/out")"

@@ -212,6 +212,13 @@ TEST_F(LatchEditorTest, ListEditsReplaceAddAndDeleteSections)
     EXPECT_TRUE(DeleteLatchRange(u"00100-00200"));
     EXPECT_TRUE(LatchSections(table()).empty());
     EXPECT_EQ(seen.seen.size(), 7u);
+    // Delete on the "Add Section Here" row, or on a range already clear, changes
+    // nothing and reports nothing (the project stays unmodified).
+    Project().modified = false;
+    EXPECT_TRUE(DeleteLatchRange(u"Add Section Here"));
+    EXPECT_TRUE(DeleteLatchRange(u"00100-00200"));
+    EXPECT_EQ(seen.seen.size(), 7u);
+    EXPECT_FALSE(Project().modified);
     EXPECT_TRUE(ui->boxes.empty());
 }
 

@@ -345,7 +345,12 @@ TEST(SelectionNumber, EncodesRackDigitThenDrop)
         EXPECT_EQ(SelectionNumber(c.drop, c.rack), c.number);
         EXPECT_EQ(DecodeSelectionNumber(c.number), std::make_pair(c.drop, c.rack));
     }
-    for (int bad : {0, 5, 905, 50, 916, 4000, -90})
+    // Only decoded: the drop after the rack digit may carry leading zeros, as
+    // 900 (drop 0, rack 0) does, which the tree sends after every rebuild.
+    const Case decoded[] = {{0, 0, 900}, {5, 0, 905}, {15, 3, 3015}, {0, 2, 200}};
+    for (const auto& c : decoded)
+        EXPECT_EQ(DecodeSelectionNumber(c.number), std::make_pair(c.drop, c.rack)) << c.number;
+    for (int bad : {0, 5, 50, 916, 4000, 9016, -90})
         EXPECT_EQ(DecodeSelectionNumber(bad), std::make_pair(-1, -1)) << bad;
 }
 

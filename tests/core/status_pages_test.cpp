@@ -121,13 +121,13 @@ TEST(StatusPages, ReferenceCellEditing)
     EXPECT_TRUE(EditStatusReference(page, 11, 0, u"P0002-P0003", r));
     EXPECT_EQ(Cells(page)[11], std::make_pair(std::u16string(u"P0002"), 0));
     EXPECT_EQ(Cells(page)[12], std::make_pair(std::u16string(u"P0003"), 0));
-    // Bits take no format; an empty text removes the cell, and is due even without one.
+    // Bits take no format; an empty text removes the cell, and without one changes nothing.
     EXPECT_TRUE(EditStatusReference(page, 0, 2, u"00017", r));
     EXPECT_FALSE(SetStatusFormat(page, 0, 2, 1, r));
     EXPECT_FALSE(SetStatusFormat(page, 10, 0, 19, r));
     EXPECT_TRUE(EditStatusReference(page, 0, 2, u"", r));
     EXPECT_TRUE(Cells(page, 2).empty());
-    EXPECT_TRUE(EditStatusReference(page, 0, 2, u"", r));
+    EXPECT_FALSE(EditStatusReference(page, 0, 2, u"", r));
     EXPECT_FALSE(EditStatusReference(page, 16, 0, u"40001", r));
     EXPECT_FALSE(EditStatusReference(page, 0, 3, u"40001", r));
 }
@@ -142,7 +142,9 @@ TEST(StatusPages, ProjectEditsNotifyOnlyWhenSomethingIsDone)
         Project().modified = false;
     }
     EXPECT_FALSE(EditStatusReference(u"Status Page 1", 0, 0, u"99999"));
+    EXPECT_FALSE(EditStatusReference(u"Status Page 1", 3, 1, u""));  // Delete on an empty cell
     EXPECT_TRUE(notes.seen.empty());
+    EXPECT_FALSE(Project().modified);
     EXPECT_TRUE(EditStatusReference(u"Status Page 1", 0, 0, u"40001"));
     EXPECT_TRUE(SetStatusFormat(u"Status Page 1", 0, 0, 17));
     EXPECT_FALSE(EditStatusReference(u"No Such Page", 0, 0, u"40001"));

@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kNo = mb::IdNo;
 constexpr int kYes = mb::IdYes;
+constexpr int kCancel = mb::IdCancel;
 
 void SetPassword(sim::PlcSimulator& plc, const char* password)
 {
@@ -147,14 +148,23 @@ TEST_F(TransferFaultTest, EveryDownloadStep)
          Failed(u"Download : Write Latch Coil Failed.", kBadCrc)},
         {"map write lost", OnOperation(op::WriteMap, Fault::Drop, 1), {},
          Failed(u"Download : Write User Map Failed.", kTimeOut)},
-        {"system map read lost", OnOperation(op::ReadMap, Fault::Drop), {},
+        // Without the map setting the PLC's user map (two units, four blocks) is
+        // read first, to compare it with the project's; the fresh PLC's differs.
+        {"user map read for the comparison lost", OnOperation(op::ReadMap, Fault::Drop), {},
+         Failed(u"Download : Read User Map Failed.", kTimeOut), false, false,
+         {op::WriteConfigTable, op::ClearLadderCode}},
+        {"cancelled at the map question", [](sim::PlcSimulator&) {}, {kCancel}, u"", false, false,
+         {op::WriteConfigTable, op::ClearLadderCode, op::WriteMap}},
+        {"system map read lost", OnOperation(op::ReadMap, Fault::Drop, 4), {kNo},
          Failed(u"Download : Read System Map Failed.", kTimeOut), false, false},
-        {"user map read from another station", OnOperation(op::ReadMap, Fault::WrongStation, 4), {},
+        {"user map read from another station", OnOperation(op::ReadMap, Fault::WrongStation, 8), {kNo},
          Failed(u"Download : Read User Map Failed.", kOtherStation), false, false},
+        {"map write lost after the question", OnOperation(op::WriteMap, Fault::Drop, 1), {kYes},
+         Failed(u"Download : Write User Map Failed.", kTimeOut), false, false},
         // Setting the page has no text of its own: it fails as the map step before it.
         {"current page lost", OnOperation(op::SetLadderCurrentPage, Fault::Drop), {},
          Failed(u"Download : Write User Map Failed.", kTimeOut)},
-        {"current page lost after reading the maps", OnOperation(op::SetLadderCurrentPage, Fault::Drop), {},
+        {"current page lost after reading the maps", OnOperation(op::SetLadderCurrentPage, Fault::Drop), {kNo},
          Failed(u"Download : Read User Map Failed.", kTimeOut), false, false},
         {"protected flash", [](sim::PlcSimulator& plc) { plc.SetFlashProtected(true); }, {kYes},
          Failed(u"Download : Write Flash.", u"Flash Is Protected By Hardware.")},

@@ -368,12 +368,15 @@ TEST_F(TransferTest, MapsGoToThePlcOnlyWhenTheSettingSaysSo)
     const auto plcUser = Plc([](sim::PlcState& s) { return s.userMap; });
     const auto projectUser = Project().userMap;
 
-    // Off: both maps come back from the PLC, nothing is written.
+    // Off, the PLC's user map taken when asked: both maps come back from the
+    // PLC, nothing is written.
     Settings().downloadMap = false;
-    Answer({kNo, kNo, kNo});
+    Answer({kNo, kNo, kNo, kNo});
     ASSERT_TRUE(DownloadWorker());
+    EXPECT_EQ(ui().Boxes()[0].style, mb::YesNoCancel | mb::IconQuestion);  // the maps differ
     EXPECT_EQ(Requests(op::WriteMap), 0);
-    EXPECT_EQ(RequestSizes(op::ReadMap).size(), 8u);  // two units, two maps, two halves
+    // The comparison's read of the user map, then two units, two maps, two halves.
+    EXPECT_EQ(RequestSizes(op::ReadMap).size(), 12u);
     EXPECT_TRUE(HasLine(u"Download : Read System Map OK."));
     EXPECT_TRUE(HasLine(u"Download : Read User Map OK."));
     EXPECT_EQ(Plc([](sim::PlcState& s) { return s.userMap; }), plcUser);

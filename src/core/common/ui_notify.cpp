@@ -58,8 +58,11 @@ const std::vector<CodeWords> kTable = {
     {4609, true, {0x0200, 0x0018}},
     {4864, true, {0x0018}},
     {4865, true, {0x0300, 0x0018}},
-    {5120, true, {0x0200, 0x0018}},
-    {5121, true, {0x0400, 0x0200, 0x0018}},
+    // A ladder change reaches the configuration pane as action 1: only the
+    // memory counters of its system information page follow, so port and
+    // timing values typed but not yet confirmed stay (action 0 reloads all).
+    {5120, true, {0x0201, 0x0018}},
+    {5121, true, {0x0400, 0x0201, 0x0018}},
     {5122, false, {0x0407}},
     {5376, true, {0x0018}},
     {5377, true, {0x0500, 0x0018}},

@@ -16,4 +16,16 @@ inline constexpr MessageText CanNotChangeOnLine{{u"", u"Can Not Make This Change
 inline constexpr MessageText ChangeOffLineHint{{u"", u"You Can Make Your Change Off Line And Then Download It To PLC.",
                                                 u"您可以离线更改, 然后下载到 PLC。"}};
 
+// The parts of a line naming how the project's user map and the PLC's differ.
+inline constexpr MessageText MapDiffDrop{{u"", u"Drop ", u"站 "}};
+inline constexpr MessageText MapDiffRack{{u"", u" Rack ", u" 背板 "}};
+inline constexpr MessageText MapDiffSlot{{u"", u" Slot ", u" 槽 "}};
+inline constexpr MessageText MapDiffProject{{u"", u" : Project ", u" : 项目 "}};
+inline constexpr MessageText MapDiffPlc{{u"", u", PLC ", u", PLC "}};
+inline constexpr MessageText MapDiffNone{{u"", u"None", u"无"}};
+inline constexpr MessageText MapDiffEmpty{{u"", u"Empty", u"空"}};
+inline constexpr MessageText MapDiffModule{{u"", u"Module ", u"模块 "}};
+inline constexpr MessageText MapDiffRacks{{u"", u" Racks", u" 个背板"}};
+inline constexpr MessageText MapDiffSlots{{u"", u" Slots", u" 个槽"}};
+
 }  // namespace korvex::msg

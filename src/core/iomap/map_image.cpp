@@ -95,7 +95,8 @@ int SelectionNumber(int drop, int rack)
 
 std::pair<int, int> DecodeSelectionNumber(int number)
 {
-    // The first decimal digit is the rack digit, the rest the drop.
+    // The first decimal digit is the rack digit (9 for rack 0), every digit
+    // after it the drop: the tree's rebuild sends 900 for drop 0, rack 0.
     if (number < 10)
         return {-1, -1};
     int scale = 1;
@@ -103,8 +104,7 @@ std::pair<int, int> DecodeSelectionNumber(int number)
         scale *= 10;
     const int digit = number / scale;
     const int drop = number % scale;
-    // The drop takes one digit below 10 and two from 10 on.
-    if ((drop < 10 && scale != 10) || (drop >= 10 && scale != 100) || !ValidDrop(drop))
+    if (!ValidDrop(drop))
         return {-1, -1};
     const int rack = digit == 9 ? 0 : digit;
     if (!ValidRack(drop, rack))

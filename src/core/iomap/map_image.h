@@ -63,7 +63,9 @@ void EmptyDrop(MapImage& map, int drop);            // rack count 0, every rack 
 // (the rack index, 9 for rack 0) followed by the drop number: drop 3 rack 2
 // gives 23, drop 12 rack 0 gives 912, drop 0 rack 0 gives 90.
 int SelectionNumber(int drop, int rack);
-// Back to {drop, rack}; {-1, -1} for a number that is not one.
+// Back to {drop, rack}: the first digit is the rack digit, the rest the drop
+// (leading zeros allowed: 900 is drop 0, rack 0); {-1, -1} for a number
+// that is not one.
 std::pair<int, int> DecodeSelectionNumber(int number);
 
 }  // namespace korvex

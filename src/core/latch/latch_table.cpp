@@ -202,8 +202,12 @@ bool DeleteLatchRange(std::u16string_view text)
 {
     if (!AllowOffLineChange())
         return false;
-    ClearLatchRange(Project().latchCoilTable, text, ConfiguredCoils());
-    Notify();
+    // Delete on the "Add Section Here" row clears nothing: no change to report.
+    LatchTable& table = Project().latchCoilTable;
+    const LatchTable before = table;
+    ClearLatchRange(table, text, ConfiguredCoils());
+    if (table != before)
+        Notify();
     return true;
 }
 

@@ -89,7 +89,8 @@ bool GridKey(GridCell& cell, bool set);
 // The end of an in-place edit of a list row with Enter: clears the old
 // range, then sets the new one unless it is empty; notifies. False when refused.
 bool EditLatchRange(std::u16string_view oldText, std::u16string_view newText);
-// Delete on a list row: clears its range and notifies. False when refused.
+// Delete on a list row: clears its range and notifies when a bit changed.
+// False when refused.
 bool DeleteLatchRange(std::u16string_view text);
 
 }  // namespace korvex

@@ -95,10 +95,8 @@ bool EditStatusReference(StatusPage& page, int row, int group, std::u16string_vi
     if (!InGrid(row, group))
         return false;
     const uint32_t key = StatusCellKey(row, group);
-    if (text.empty()) {
-        page.erase(key);
-        return true;
-    }
+    if (text.empty())
+        return page.erase(key) > 0;  // clearing an empty cell changes nothing
     if (const size_t dash = text.find(u'-'); dash != std::u16string_view::npos) {
         const auto first = ParseStatusReference(text.substr(0, dash), ranges);
         const auto last = ParseStatusReference(text.substr(dash + 1), ranges);

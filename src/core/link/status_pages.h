@@ -70,8 +70,8 @@ std::optional<Parameter> ParseStatusReference(std::u16string_view text, const Re
 // Applies a typed Reference cell text at (row, group): empty removes the cell,
 // "40001-40020" fills the rows downward, a single reference sets the cell
 // (keeping its format when the kind stays). True when the project-changed
-// notification is due (something stored or removed, or an empty text that
-// found no cell); false when the text was refused and nothing changed.
+// notification is due (something stored or removed); false when the text
+// was refused or found no cell to remove, and nothing changed.
 bool EditStatusReference(StatusPage& page, int row, int group, std::u16string_view text,
                          const ReferenceRanges& ranges);
 // Stores a display format for a register cell; false when the cell is

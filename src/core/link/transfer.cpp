@@ -11,6 +11,7 @@
 #include "core/common/project_snapshot.h"
 #include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
+#include "core/iomap/map_difference.h"
 #include "core/iomap/map_operations.h"
 #include "core/ladder/change_engine.h"
 #include "core/link/link_messages.h"
@@ -142,6 +143,30 @@ std::vector<uint16_t> ReadCode(size_t total)
             code.push_back(WordAt(data, i));
     }
     return code;
+}
+
+// Reads the PLC's user map and compares it with the project's; when they
+// differ, lists what differs in the output pane and asks which map to keep.
+// True: write the project's map to the PLC; false: read the PLC's maps into
+// the project, as without the question. Cancel ends the download silently.
+bool AskWhichUserMap(const std::vector<uint16_t>& projectMap, int units)
+{
+    std::vector<uint16_t> plcMap = projectMap;
+    Step(msg::DownReadUserMapFailed, [&] {
+        ShowProgress(msg::DownReadUserMap, 5);
+        ReadMapUnits(plcMap, kUserMapFirstBlock, units, msg::DownReadUserMap, 5, 0);
+    });
+    const std::vector<std::u16string> differences = UserMapDifferences(projectMap, plcMap, units);
+    if (differences.empty())
+        return false;
+    ReportLine(msg::DownMapDiffers);
+    for (const std::u16string& line : differences)
+        ReportLine(u"  " + line);
+    switch (Services().MessageBox(Text(msg::DownAskMap), mb::YesNoCancel | mb::IconQuestion)) {
+    case mb::IdYes: return true;
+    case mb::IdNo: return false;
+    default: throw ErrorText();  // cancelled: nothing to say
+    }
 }
 
 void ContinueOnline(bool insertNetwork)
@@ -307,6 +332,13 @@ bool DownloadWorker()
             Link().plcRunning = WordAt(table, cfg::RunState) != 0;
             ReportLine(msg::DownReadConfigOk);
         });
+        const int units = MapUnitCount(p.configTable[cfg::MapUnits]);
+        // Without "Download User I/O Map" the PLC's maps come back into the
+        // project; a user map of its own must not vanish unasked. Asked before
+        // anything is written, so Cancel leaves the PLC as it was.
+        bool writeMap = Settings().downloadMap;
+        if (!writeMap)
+            writeMap = AskWhichUserMap(p.userMap, units);
         if (Link().plcRunning) {
             if (!AskYes(msg::DownPlcRunning, mb::IconInformation))
                 throw ErrorText();  // cancelled: nothing to say
@@ -357,10 +389,9 @@ bool DownloadWorker()
             }
             ReportLine(msg::DownWriteLatchOk);
         });
-        const int units = MapUnitCount(p.configTable[cfg::MapUnits]);
         // Set Ladder Current Page has no text of its own: it fails as the map step before it.
         const MessageText* mapFailure = &msg::DownWriteMapFailed;
-        if (Settings().downloadMap) {
+        if (writeMap) {
             Step(msg::DownWriteMapFailed, [&] {
                 Begin(msg::DownWriteMap, 70);
                 for (int d = 0; d < units; ++d) {

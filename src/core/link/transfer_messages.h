@@ -56,6 +56,17 @@ inline constexpr MessageText DownReadConfigFailed{
     {u"", u"Download : Read Config Table Failed.", u"下载 : 读配置表失败。"}};
 inline constexpr MessageText DownPlcRunning{
     {u"", u"PLC Is Running. Stop It Or Cancel Download.", u"PLC 正在运行。停止它或者取消下载。"}};
+// With "Download User I/O Map" off, a PLC whose user map differs from the
+// project's: the output pane lists the differences under this line, then the
+// question decides which map both keep.
+inline constexpr MessageText DownMapDiffers{{u"", u"Download : The PLC's User I/O Map Differs From The Project's.",
+                                             u"下载 : PLC 的用户I/O配置表与项目的不同。"}};
+inline constexpr MessageText DownAskMap{
+    {u"",
+     u"The PLC's User I/O Map Differs From The Project's.\r\nYes : Write The Project's Map To The PLC.\r\n"
+     u"No : Take The PLC's Map Into The Project.\r\nCancel : Cancel Download.",
+     u"PLC 的用户I/O配置表与项目的不同。\r\n是 : 把项目的配置表写入 PLC。\r\n否 : 把 PLC 的配置表读入项目。\r\n"
+     u"取消 : 取消下载。"}};
 inline constexpr MessageText DownStop{{u"", u"Download : Stop PLC.", u"下载 : 停止 PLC。"}};
 inline constexpr MessageText DownStopOk{{u"", u"Download : Stop PLC OK.", u"下载 : 停止 PLC 成功。"}};
 inline constexpr MessageText DownStopFailed{{u"", u"Download : Stop PLC Failed.", u"下载 : 停止 PLC 失败。"}};

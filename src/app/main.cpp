@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryFile>
@@ -18,6 +19,8 @@
 #include "core/common/view_options.h"
 #include "core/link/link_state.h"
 #include "core/project/link_settings.h"
+#include "core/project/recovery.h"
+#include "core/project/safe_file_write.h"
 #include "ui/shell/autosave.h"
 #include "ui/shell/core_operations.h"
 #include "ui/shell/ladder_app.h"
@@ -39,6 +42,9 @@ bool WriteProgram(QTemporaryFile& file)
 {
     if (!file.open())
         return false;
+    // Locked while this window lives, so that the next start removes it
+    // only once this process is gone.
+    korvex::HoldTemporary(static_cast<int>(file.handle()));
     QByteArray text;
     {
         std::lock_guard lock(korvex::DataLock());
@@ -48,6 +54,17 @@ bool WriteProgram(QTemporaryFile& file)
     file.write(text + '\n');
     file.flush();
     return true;
+}
+
+// What a killed window or save left behind: the simulator program files of
+// this program in the temporary folder and the temporaries of saves.
+void RemoveStaleTemporaries()
+{
+    const QDir temp(QDir::tempPath());
+    const QString pattern = QCoreApplication::applicationName() + QStringLiteral(".??????");
+    for (const QString& name : temp.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
+        korvex::RemoveIfStale(QFile::encodeName(temp.filePath(name)).toStdString());
+    korvex::RemoveStaleTemporaries();
 }
 
 }  // namespace
@@ -185,6 +202,7 @@ int main(int argc, char* argv[])
     if (!ladderApp.InitInstance(options))
         return 1;
     CMainFrame* frame = ladderApp.MainFrame();
+    RemoveStaleTemporaries();
     if (scaleIndex >= 0)
         korvex::View().scaleIndex = scaleIndex;
 

@@ -8,6 +8,7 @@
 
 #include "cli/link_cli_messages.h"
 #include "core/common/text_conv.h"
+#include "core/project/safe_file_write.h"
 
 namespace korvex::cli {
 namespace {
@@ -50,8 +51,7 @@ bool& ReplaceAllowed()
 
 bool RefuseToReplace(const std::string& path)
 {
-    struct stat st {};
-    if (ReplaceAllowed() || ::lstat(path.c_str(), &st) != 0)
+    if (ReplaceAllowed() || path == "-" || !WouldReplaceAFile(path))
         return false;
     ReportLine(Text(msg::CliFileExists) + FromUtf8(path));
     return true;

@@ -34,7 +34,9 @@ std::vector<Command> Commands();
 // --force was given: commands may replace an existing file.
 bool& ReplaceAllowed();
 // A command about to write `path` asks this first: true (with the reason on
-// stderr) when the file exists and --force was not given.
+// stderr) when a file (or a link to one) is there and --force was not given.
+// A terminal, device, pipe or /dev/stdout is written, not replaced, and "-"
+// is standard output: none is refused. The writer checks again when it writes.
 bool RefuseToReplace(const std::string& path);
 // After a failure concerning a file: " File : PATH" on stderr.
 void ReportFilePath(const std::string& path);

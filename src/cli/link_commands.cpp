@@ -683,7 +683,9 @@ int Transfer(const Options& o, CliFace& face)
         if (RefuseToReplace(o.file))
             return 1;
         ok = UploadWorker();
-        if (ok && !SaveProject(path)) {
+        // Decided again when the file is written: a file that appeared
+        // during the transfer is not replaced without --force.
+        if (ok && !SaveProject(path, o.replace)) {
             ReportFilePath(o.file);
             ok = false;
         }

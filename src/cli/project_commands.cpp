@@ -36,7 +36,7 @@ int RunNew(const std::vector<std::string>& args)
         return kExitFailed;
     if (!NewProject())
         return kExitFailed;
-    if (SaveProject(PathArgument(args[0])))
+    if (SaveProject(PathArgument(args[0]), ReplaceAllowed()))
         return kExitOk;
     ReportFilePath(args[0]);
     return kExitFailed;

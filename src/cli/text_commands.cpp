@@ -3,6 +3,7 @@
 // read exactly as stored, without the rebuild that Open makes, so the text
 // shows what the file holds and import gives back the same bytes.
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -40,10 +41,25 @@ bool ReadTables(const std::string& path, ProjectTables& tables)
     }
 }
 
+// Standard output for "-" (as import reads standard input from "-").
+bool WriteStandardOutput(std::string_view bytes)
+{
+    errno = 0;
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    const int error = errno ? errno : EIO;
+    ReportLine(Text(msg::FileCanNotBeWritten) + Text(msg::ParseFileSeparator) + PathReason("-", error));
+    return false;
+}
+
 bool WriteBytes(const std::string& path, std::string_view bytes)
 {
+    if (path == "-")
+        return WriteStandardOutput(bytes);
     try {
-        WriteFileReplacing(path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        WriteFileReplacing(path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                           FileWriteOptions(ReplaceAllowed()));
         return true;
     } catch (const ErrorText& e) {
         ReportLine(e.text());
@@ -60,10 +76,7 @@ int RunExport(const std::vector<std::string>& args)
     if (!ReadTables(args[0], tables))
         return kExitFailed;
     const std::string text = ProjectToText(tables);
-    if (args.size() > 1)
-        return WriteBytes(args[1], text) ? kExitOk : kExitFailed;
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return kExitOk;
+    return WriteBytes(args.size() > 1 ? args[1] : "-", text) ? kExitOk : kExitFailed;
 }
 
 // The whole of a file, or of stdin for "-"; false (reported) when it cannot
@@ -125,8 +138,10 @@ int RunDiff(const std::vector<std::string>& args)
     return d.Empty() ? kExitOk : kExitFailed;
 }
 
-const CommandRegistrar kExport({"export", "FILE [OUT]", "the project as text (to OUT, else stdout)", 1, RunExport, 1});
-const CommandRegistrar kImport({"import", "TEXT OUT", "a project text (- for stdin) as project file OUT", 2, RunImport});
+const CommandRegistrar kExport({"export", "FILE [OUT]", "the project as text (to OUT, else or for - stdout)", 1,
+                                RunExport, 1});
+const CommandRegistrar kImport({"import", "TEXT OUT", "a project text (- for stdin) as project file OUT (- for stdout)",
+                                2, RunImport});
 const CommandRegistrar kDiff({"diff", "A B", "differences of two projects (exit 0 equal, 1 differ, 2 trouble)", 2,
                               RunDiff});
 

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/common/language.h"
 #include "core/common/paths.h"
 #include "core/plcconfig/config_table.h"
 #include "core/project/link_settings.h"
+#include "core/project/safe_file_write.h"
 #include "support/test_support.h"
 
 using namespace korvex;
@@ -142,6 +145,37 @@ TEST_F(LinkSettingsTest, SaveWithoutFolderFailsAtFirstKey)
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, u"Save Config File Error.\r\n Position : SECTION=CONFIG KEY=LINK_STATION");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "Config.Enu"));
+}
+
+// The file is replaced whole in one write: a failure midway (a full disk)
+// leaves the old file and names the first key; a success gives a new file
+// (what had the old one open still reads the old text) through the user's
+// own link, which stays.
+TEST_F(LinkSettingsTest, SaveReplacesTheFileWholeOrNotAtAll)
+{
+    std::filesystem::create_directories(dir.path() / "elsewhere");
+    dir.Write("elsewhere/Config.ini", FullFile(100));
+    std::filesystem::create_directories(dir.path() / "Config.Enu");
+    std::filesystem::create_symlink(dir.path() / "elsewhere/Config.ini", dir.path() / "Config.Enu/Config.ini");
+    LoadLinkSettings();
+    ASSERT_TRUE(ui->boxes.empty());
+    Settings().timeWait = 4321;
+
+    SetWriteFaultForTesting(10);
+    SaveLinkSettings();
+    SetWriteFaultForTesting(std::nullopt);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, u"Save Config File Error.\r\n Position : SECTION=CONFIG KEY=LINK_STATION");
+    EXPECT_EQ(dir.Read("elsewhere/Config.ini"), FullFile(100));
+
+    std::ifstream before(dir.path() / "elsewhere/Config.ini", std::ios::binary);
+    SaveLinkSettings();
+    EXPECT_EQ(ui->boxes.size(), 1u);
+    EXPECT_NE(dir.Read("elsewhere/Config.ini").find("LINK_TIME_WAIT=4321\r\n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "Config.Enu/Config.ini"));
+    const std::string old((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(old, FullFile(100));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "elsewhere"), {}), 1);
 }
 
 TEST_F(LinkSettingsTest, DeviceKeyIsOptionalAndWinsOverPort)

@@ -437,13 +437,15 @@ TEST_F(ProjectFileTest, InterruptedSaveLeavesTheOldFileWhole)
         WriteProjectFile(PathOf("other-name.fpp"));
         FAIL();
     } catch (const ErrorText& e) {
-        EXPECT_EQ(e.text(), u"Parse File Failed. - File Can Not Be Written.");
+        EXPECT_EQ(e.text(), u"Parse File Failed. - File Can Not Be Written. - " + PathOf("other-name.fpp") +
+                                u": No space left on device");
     }
     try {
         WriteProjectFile(PathOf("p.fpp"));
         FAIL();
     } catch (const ErrorText& e) {
-        EXPECT_EQ(e.text(), u"Parse File Failed. - File Can Not Be Written.");
+        EXPECT_EQ(e.text(),
+                  u"Parse File Failed. - File Can Not Be Written. - " + PathOf("p.fpp") + u": No space left on device");
     }
     EXPECT_EQ(ReadBytes("p.fpp"), old);
     EXPECT_TRUE(Project().modified);
@@ -487,7 +489,8 @@ TEST_F(ProjectFileTest, SaveIntoAFolderWithoutRoomForANewFileWritesInPlace)
         WriteProjectFile(PathOf("new.fpp"));
         ADD_FAILURE() << "a new file was made in a folder without room";
     } catch (const ErrorText& e) {
-        EXPECT_EQ(e.text(), u"Parse File Failed. - File Can Not Be Created.");
+        EXPECT_EQ(e.text(),
+                  u"Parse File Failed. - File Can Not Be Created. - " + PathOf("new.fpp") + u": Permission denied");
     }
     chmod(dir.str().c_str(), 0755);
     SetTemporaryRefusedForTesting(false);
@@ -511,7 +514,8 @@ TEST_F(ProjectFileTest, SaveIntoAMissingFolderCannotCreateTheFile)
         WriteProjectFile(PathOf("no-such-folder/p.fpp"));
         FAIL();
     } catch (const ErrorText& e) {
-        EXPECT_EQ(e.text(), u"Parse File Failed. - File Can Not Be Created.");
+        EXPECT_EQ(e.text(), u"Parse File Failed. - File Can Not Be Created. - " + PathOf("no-such-folder/p.fpp") +
+                                u": No such file or directory");
     }
     EXPECT_TRUE(Project().modified);
 }

@@ -284,7 +284,8 @@ TEST_F(ProjectOperationsTest, SaveWorksOnLineAndReportsAFailure)
     EXPECT_TRUE(Project().modified);
     EXPECT_EQ(Project().filePath, PathOf("saved.fpp"));
     ASSERT_EQ(ui->boxes.size(), 1u);
-    EXPECT_EQ(ui->boxes[0].text, u"Save File Failed.\r\n Reason : Parse File Failed. - File Can Not Be Created.");
+    EXPECT_EQ(ui->boxes[0].text, u"Save File Failed.\r\n Reason : Parse File Failed. - File Can Not Be Created. - " +
+                                     PathOf("no/folder.fpp") + u": No such file or directory");
     EXPECT_EQ(seen.OutputLines().back(), ui->boxes[0].text);
 }
 

@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
+#include <utime.h>
 
 #include "core/common/language.h"
 #include "core/common/text_conv.h"
 #include "core/project/project_file.h"
 #include "core/project/project_operations.h"
 #include "core/project/recovery.h"
+#include "core/project/safe_file_write.h"
 #include "core/project/startup.h"
 #include "support/test_support.h"
 
@@ -119,6 +122,54 @@ TEST_F(RecoveryTest, DiscardDeletesTheCopyAndAMissingCopyIsNotOffered)
     WritersGone();
     std::filesystem::remove(copy);
     EXPECT_TRUE(PendingRecoveries().empty());
+}
+
+// The copy holds what the project holds: it takes the project's permissions,
+// also when an older copy had others.
+TEST_F(RecoveryTest, CopyTakesTheProjectsMode)
+{
+    for (mode_t mode : {0600u, 0640u}) {
+        SCOPED_TRACE(mode);
+        const std::string project = projects.str() + "/line.fpp";
+        projects.Write("line.fpp", "x");
+        ASSERT_EQ(chmod(project.c_str(), mode), 0);
+        projects.Write("line.fpp.recovery", "older copy");
+        ASSERT_EQ(chmod((project + ".recovery").c_str(), 0644), 0);
+        ProjectTables t;
+        NewProjectTables(t);
+        t.filePath = FromUtf8(project);
+        WriteRecovery(t);
+        struct stat st {};
+        ASSERT_EQ(stat((project + ".recovery").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode);
+        std::filesystem::remove(project + ".recovery");
+    }
+}
+
+// At start, temporaries of killed saves go from the data folder and from
+// beside the listed copies; fresh ones stay.
+TEST_F(RecoveryTest, StartRemovesStaleTemporariesOfKilledSaves)
+{
+    ProjectTables t;
+    NewProjectTables(t);
+    t.filePath = FromUtf8(projects.str() + "/line.fpp");
+    WriteRecovery(t);
+    auto plant = [](const std::string& path, bool old) {
+        std::ofstream(path) << "partial";
+        if (old) {
+            const utimbuf times{time(nullptr) - 3600, time(nullptr) - 3600};
+            utime(path.c_str(), &times);
+        }
+    };
+    plant(projects.str() + "/.line.fpp.saving-11", true);
+    plant(projects.str() + "/.line.fpp.recovery.saving-12", true);
+    plant(data.str() + "/share/.recovery.list.saving-13", true);
+    plant(projects.str() + "/.line.fpp.saving-14", false);
+    EXPECT_EQ(RemoveStaleTemporaries(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(projects.str() + "/.line.fpp.saving-11"));
+    EXPECT_TRUE(std::filesystem::exists(projects.str() + "/.line.fpp.saving-14"));
+    EXPECT_TRUE(std::filesystem::exists(projects.str() + "/line.fpp.recovery"));
+    RemoveRecovery(t.filePath);
 }
 
 }  // namespace

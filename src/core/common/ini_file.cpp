@@ -1,12 +1,13 @@
 #include "core/common/ini_file.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "core/common/error_text.h"
 #include "core/common/text_conv.h"
+#include "core/project/safe_file_write.h"
 
 namespace korvex {
 namespace {
@@ -236,12 +237,13 @@ bool IniFile::Save(const std::string& path) const
 {
     std::string bytes = bom_ ? "\xEF\xBB\xBF" : "";
     bytes += ToUtf8(Serialise());
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
+    // Replaced whole, never cut short by a crash, and never through another user's link.
+    try {
+        WriteFileReplacing(path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        return true;
+    } catch (const ErrorText&) {
         return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fclose(f) == 0) && ok;
-    return ok;
+    }
 }
 
 long ProfileGetInt(const std::string& path, std::u16string_view section, std::u16string_view key,

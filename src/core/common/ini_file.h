@@ -33,7 +33,8 @@ public:
 
     void Set(std::u16string_view section, std::u16string_view key, std::u16string_view value);
     std::u16string Serialise() const;
-    // Writes the whole file; false when it cannot be written.
+    // Writes the whole file by way of a new file and a rename (so a crash
+    // leaves the old or the new file, whole); false when it cannot be written.
     bool Save(const std::string& path) const;
 
 private:

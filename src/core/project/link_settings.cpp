@@ -124,8 +124,11 @@ void SaveLinkSettings()
 {
     const std::string path = LinkSettingsPath();
     const LinkSettings& s = Settings();
-    // Each key goes through the profile write as its own step, so a failure
-    // names the key it stopped at and nothing after it is written.
+    // Every key is set in the file's text, which is then written once and
+    // whole: a crash or a full disk leaves the old file, and a failure keeps
+    // every key from being written, which the first key's position reports.
+    auto file = IniFile::Load(path);
+    IniFile ini = file ? std::move(*file) : IniFile::Parse(u"");
     for (int i = 0; i < kLinkSettingKeys; ++i) {
         const KeyInfo& k = kKeys[i];
         long long v = 0;
@@ -134,17 +137,18 @@ void SaveLinkSettings()
         case Width::I32: v = s.*(k.i32); break;
         case Width::Flag: v = (s.*(k.flag)) ? 1 : 0; break;
         }
-        if (!ProfileWriteString(path, k.section, k.key, Decimal(v))) {
-            Report(msg::SaveConfigFileError, i);
-            return;
-        }
+        ini.Set(k.section, k.key, Decimal(v));
     }
-    ProfileWriteString(path, kConfig, u"LINK_DEVICE", FromUtf8(s.device));
-    std::lock_guard lock(g_passwordMutex);
-    if (!g_defaultPassword.empty())
-        ProfileWriteString(path, kPasswordSection, u"DEFAULT", FromUtf8(g_defaultPassword));
-    if (!g_factoryPassword.empty())
-        ProfileWriteString(path, kPasswordSection, u"FACTORY", FromUtf8(g_factoryPassword));
+    ini.Set(kConfig, u"LINK_DEVICE", FromUtf8(s.device));
+    {
+        std::lock_guard lock(g_passwordMutex);
+        if (!g_defaultPassword.empty())
+            ini.Set(kPasswordSection, u"DEFAULT", FromUtf8(g_defaultPassword));
+        if (!g_factoryPassword.empty())
+            ini.Set(kPasswordSection, u"FACTORY", FromUtf8(g_factoryPassword));
+    }
+    if (!ini.Save(path))
+        Report(msg::SaveConfigFileError, 0);
 }
 
 std::string LinkDevicePath(const LinkSettings& settings)

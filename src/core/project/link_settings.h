@@ -41,8 +41,9 @@ LinkSettings& Settings();
 // missing key it shows "Load Config File Error." with the key's position and
 // resets every value to its default.
 void LoadLinkSettings();
-// Writes every value back; never throws. A failed write shows "Save Config
-// File Error." with the position and stops there.
+// Writes every value back in one replacement of the whole file; never
+// throws. A failed write leaves the old file and shows "Save Config File
+// Error." with the position of the first key, the first one not written.
 void SaveLinkSettings();
 void ResetLinkSettings();
 

@@ -537,12 +537,12 @@ std::vector<uint8_t> SerialiseProject(const ProjectTables& t)
     }
 }
 
-void WriteProjectFile(std::u16string_view path)
+void WriteProjectFile(std::u16string_view path, bool replaceExisting)
 {
     ProjectData& project = Project();
     std::vector<uint8_t> bytes = SerialiseProject(project);
     try {
-        WriteFileReplacing(ToUtf8(path), bytes);
+        WriteFileReplacing(ToUtf8(path), bytes, FileWriteOptions(replaceExisting));
     } catch (const ErrorText& e) {
         throw ErrorText(ParseFileFailedText(e.text()));
     }

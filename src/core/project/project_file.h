@@ -45,7 +45,9 @@ inline constexpr uint32_t kProjectRecordLimit = 16u << 20;
 void ReadProjectFile(std::u16string_view path);
 // Writes Project() to `path` by way of a temporary file in the same folder,
 // so the old file survives any failure; sets Modified false and FilePath on success.
-void WriteProjectFile(std::u16string_view path);
+// Without `replaceExisting` a file found at `path` when the bytes are ready is kept
+// and the write fails.
+void WriteProjectFile(std::u16string_view path, bool replaceExisting = true);
 // The import read: header and the mode's maps of Project(); Modified and FilePath stay.
 void ImportProjectFile(std::u16string_view path, ProjectReadMode mode);
 

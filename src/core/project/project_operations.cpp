@@ -133,12 +133,12 @@ bool OpenProject(std::u16string_view path)
     return true;
 }
 
-bool SaveProject(std::u16string_view path)
+bool SaveProject(std::u16string_view path, bool replaceExisting)
 {
     if (Refused(false))
         return false;
     try {
-        WriteProjectFile(path);
+        WriteProjectFile(path, replaceExisting);
     } catch (const ErrorText& e) {
         Report(msg::SaveFileFailed, e);
         return false;

@@ -21,7 +21,9 @@ namespace korvex {
 
 bool NewProject();
 bool OpenProject(std::u16string_view path);
-bool SaveProject(std::u16string_view path);
+// Without `replaceExisting` (a tool told not to replace files) an existing
+// file, even one that appeared during a long upload, is kept and the save fails.
+bool SaveProject(std::u16string_view path, bool replaceExisting = true);
 // Replace the reference and network comments, or the status pages, by those
 // of another project file. The project keeps its FilePath and is marked modified.
 bool ImportReferenceComments(std::u16string_view path);

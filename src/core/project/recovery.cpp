@@ -118,7 +118,12 @@ void WriteRecovery(const ProjectTables& tables)
         lines.push_back({pid, copy, project});
         WriteList(lines);
     }
-    WriteFileReplacing(copy, bytes);
+    // The copy holds what the project holds: nobody may read it who may not read the project.
+    FileWriteOptions options;
+    struct stat st {};
+    if (!tables.filePath.empty() && ::stat(project.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        options.mode = st.st_mode & 0777;
+    WriteFileReplacing(copy, bytes, options);
 }
 
 namespace {
@@ -179,5 +184,27 @@ bool RestoreRecovery(const RecoveryEntry& entry)
 }
 
 void DiscardRecovery(const RecoveryEntry& entry) { RemoveCopy(entry.recoveryPath); }
+
+size_t RemoveStaleTemporaries()
+{
+    // The folders where this user's saves last went: the data folder and
+    // those of the listed copies and their projects.
+    std::vector<std::string> folders{RecoveryDataFolder()};
+    auto add = [&](const std::string& path) {
+        const size_t slash = path.rfind('/');
+        std::string folder = slash == std::string::npos ? "." : path.substr(0, std::max<size_t>(slash, 1));
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(std::move(folder));
+    };
+    for (const Line& l : ReadList()) {
+        add(l.recovery);
+        if (!l.project.empty())
+            add(l.project);
+    }
+    size_t removed = 0;
+    for (const std::string& folder : folders)
+        removed += RemoveStaleSavingTemporaries(folder);
+    return removed;
+}
 
 }  // namespace korvex

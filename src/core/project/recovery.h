@@ -9,6 +9,7 @@
 // The copies are listed in "recovery.list" in the data folder, one line a
 // copy: the process that wrote it, the copy and the project it stands for.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,5 +46,10 @@ std::vector<RecoveryEntry> PendingRecoveries();
 bool RestoreRecovery(const RecoveryEntry& entry);
 // Deletes the copy and its line.
 void DiscardRecovery(const RecoveryEntry& entry);
+
+// At start: removes the ".NAME.saving-N" files that killed saves left in
+// the data folder and beside the listed copies and projects (only stale
+// ones: see RemoveIfStale). Returns how many went.
+size_t RemoveStaleTemporaries();
 
 }  // namespace korvex

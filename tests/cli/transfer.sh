@@ -67,7 +67,7 @@ grep -q "Download : Log In PLC" "$DIR/err" && fail "a missing file still went to
 
 # On a terminal the progress bar shows on stderr, between the output lines.
 if command -v script >/dev/null 2>&1; then
-    script -qec "'$CLI' upload '$DIR/tty.fpp' --device '$DEV' </dev/null" /dev/null >"$DIR/tty.out" 2>&1
+    script -qec "'$CLI' upload '$DIR/tty.fpp' --password '' --device '$DEV' </dev/null" /dev/null >"$DIR/tty.out" 2>&1
     grep -q "Upload : Update Data OK." "$DIR/tty.out" || fail "upload on a terminal printed: $(cat "$DIR/tty.out")"
     grep -q "\[####*-*\]  *[0-9]*%  Upload : Read Latch Coil." "$DIR/tty.out" || fail "no progress bar on a terminal"
 fi

@@ -122,8 +122,8 @@ int RunDiff(const std::vector<std::string>& args)
 }
 
 const CommandRegistrar kExport({"export", "FILE [OUT]",
-                                 "the project as text (to OUT, else stdout); it holds the PLC password "
-                                 "unless --no-password",
+                                 "the project as text (to OUT, else stdout), the PLC password left out "
+                                 "with --no-password",
                                  1, RunExport, 1, "--no-password"});
 const CommandRegistrar kImport({"import", "TEXT OUT", "a project text (- for stdin) as project file OUT", 2, RunImport});
 const CommandRegistrar kDiff({"diff", "A B", "differences of two projects (exit 0 equal, 1 differ, 2 trouble)", 2,

@@ -43,6 +43,21 @@ std::string TerminalText(std::u16string_view text)
     return out;
 }
 
+namespace {
+std::vector<std::string>& GivenFlags()
+{
+    static std::vector<std::string> flags;
+    return flags;
+}
+}  // namespace
+
+bool FlagGiven(std::string_view flag)
+{
+    return std::find(GivenFlags().begin(), GivenFlags().end(), flag) != GivenFlags().end();
+}
+
+void GiveFlag(std::string_view flag) { GivenFlags().emplace_back(flag); }
+
 bool& ReplaceAllowed()
 {
     static bool allowed = false;

@@ -22,6 +22,8 @@ struct Command {
     // Runs with the core initialised; returns kExitOk or kExitFailed.
     int (*run)(const std::vector<std::string>& arguments);
     size_t optionalCount = 0;  // arguments that may follow the required ones
+    // The command's own flags, blank-separated ("--show-password"); see FlagGiven.
+    const char* flags = "";
 };
 
 struct CommandRegistrar {
@@ -30,6 +32,10 @@ struct CommandRegistrar {
 
 // Every registered command, sorted by name.
 std::vector<Command> Commands();
+
+// One of the running command's own flags was given.
+bool FlagGiven(std::string_view flag);
+void GiveFlag(std::string_view flag);
 
 // --force was given: commands may replace an existing file.
 bool& ReplaceAllowed();

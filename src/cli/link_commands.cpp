@@ -10,15 +10,16 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <optional>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "cli/cli_command.h"
 #include "cli/link_cli_messages.h"
+#include "cli/password_input.h"
 #include "cli/progress_bar.h"
 #include "core/common/language.h"
 #include "core/common/text_conv.h"
@@ -56,9 +57,12 @@ struct Options {
     std::optional<int> station, baud, parity;
     std::optional<bool> answer;  // --yes / --no
     std::optional<std::string> password;
+    std::optional<std::string> passwordFile;  // --password-file FILE, or "-" for --password-stdin
+    bool showPassword = false;                // read-config and compare: the password words as they are
     enum class Time { None, Now, Set, Get } time = Time::None;
     std::tm setTime{};
     std::optional<std::string> oldPassword, newPassword;
+    std::optional<std::string> oldPasswordFile, newPasswordFile;
     // watch and write
     std::vector<std::string> positional;
     int format = 0;
@@ -149,23 +153,13 @@ public:
     {
         if (options_.password)
             return FromUtf8(*options_.password);
-        if (!::isatty(STDIN_FILENO))
-            return std::nullopt;  // nobody to ask: an empty password
+        // Without a terminal the command was refused before going online.
         std::lock_guard lock(mutex_);
         FlushHeld();
         bar_.Erase();
         const BarBack back(bar_);
-        std::cerr << Terminal(Text(msg::CliPasswordPrompt)) << std::flush;
-        termios old{};
-        ::tcgetattr(STDIN_FILENO, &old);
-        termios quiet = old;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-        std::string typed;
-        std::getline(std::cin, typed);
-        ::tcsetattr(STDIN_FILENO, TCSANOW, &old);
-        std::cerr << std::endl;
-        return FromUtf8(typed);
+        const auto typed = PromptPassword(Terminal(Text(msg::CliPasswordPrompt)));
+        return typed ? std::optional(FromUtf8(*typed)) : std::nullopt;
     }
 
     std::optional<ClockBlock> AskClock(const ClockBlock& current) override
@@ -363,6 +357,7 @@ bool ParseFormat(const std::string& text, int& out)
 int Parse(int argc, char* argv[], Options& o)
 {
     o.command = argv[0];
+    bool optionsEnded = false;  // after "--" every argument is a file or a REF/VALUE
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -371,7 +366,16 @@ int Parse(int argc, char* argv[], Options& o)
             return 2;
         };
         int n = 0;
-        if (a == "--device") {
+        if (optionsEnded) {
+            if (o.command == "watch" || o.command == "write")
+                o.positional.push_back(a);
+            else if (TakesFile(o.command) && o.file.empty() && !a.empty())
+                o.file = a;
+            else
+                return bad("unexpected argument");
+        } else if (a == "--") {
+            optionsEnded = true;
+        } else if (a == "--device") {
             const char* v = value();
             if (!v)
                 return bad("missing value for");
@@ -388,11 +392,15 @@ int Parse(int argc, char* argv[], Options& o)
             o.parity = n;
         } else if (a == "--yes" || a == "--no") {
             o.answer = a == "--yes";
-        } else if (a == "--password") {
-            const char* v = value();
+        } else if (a == "--password" || a == "--password-file" || a == "--password-stdin") {
+            const char* v = a == "--password-stdin" ? "-" : value();
             if (!v)
                 return bad("missing value for");
-            o.password = v;
+            if (o.password || o.passwordFile)
+                return bad("only one of --password, --password-file, --password-stdin:");
+            (a == "--password" ? o.password : o.passwordFile) = v;
+        } else if ((o.command == "read-config" || o.command == "compare") && a == "--show-password") {
+            o.showPassword = true;
         } else if (a == "--lang") {
             const char* v = value();
             if (!v || (std::strcmp(v, "en") != 0 && std::strcmp(v, "zh") != 0))
@@ -433,11 +441,16 @@ int Parse(int argc, char* argv[], Options& o)
             o.writeMap = a == "--write-map";
         } else if (TakesFile(o.command) && o.file.empty() && !a.empty() && a[0] != '-') {
             o.file = a;
-        } else if (o.command == "password" && (a == "--old" || a == "--new")) {
+        } else if (o.command == "password" &&
+                   (a == "--old" || a == "--new" || a == "--old-file" || a == "--new-file")) {
             const char* v = value();
             if (!v)
                 return bad("missing value for");
-            (a == "--old" ? o.oldPassword : o.newPassword) = v;
+            const bool old = a.compare(0, 5, "--old") == 0;
+            if (old ? o.oldPassword || o.oldPasswordFile : o.newPassword || o.newPasswordFile)
+                return bad(old ? "only one of --old, --old-file:" : "only one of --new, --new-file:");
+            const bool file = a.size() > 5;
+            (old ? (file ? o.oldPasswordFile : o.oldPassword) : (file ? o.newPasswordFile : o.newPassword)) = v;
         } else {
             return bad("unknown option");
         }
@@ -464,8 +477,44 @@ int Parse(int argc, char* argv[], Options& o)
         std::cerr << "korvex-cli: " << o.command << " needs a project FILE" << std::endl;
         return 2;
     }
-    if (o.command == "password" && !o.newPassword) {
-        std::cerr << "korvex-cli: password needs --new" << std::endl;
+    if (o.command == "password" && !o.newPassword && !o.newPasswordFile) {
+        std::cerr << "korvex-cli: password needs --new or --new-file" << std::endl;
+        return 2;
+    }
+    return 0;
+}
+
+// Reads the passwords given as files (or standard input) into the options,
+// before anything goes online. Every link command logs in: without a
+// password given and without a terminal to ask on, the command is refused
+// rather than trying the empty password unasked. Returns 0, or the exit code
+// with the reason on stderr.
+int ResolvePasswords(Options& o)
+{
+    const std::optional<std::string>* files[] = {&o.passwordFile, &o.oldPasswordFile, &o.newPasswordFile};
+    std::optional<std::string>* values[] = {&o.password, &o.oldPassword, &o.newPassword};
+    int fromStandardInput = 0;
+    for (const auto* f : files)
+        fromStandardInput += *f && **f == "-";
+    if (fromStandardInput > 1) {
+        std::cerr << "korvex-cli: only one password can be read from standard input" << std::endl;
+        return 2;
+    }
+    for (size_t i = 0; i < std::size(files); ++i) {
+        if (!*files[i])
+            continue;
+        std::string line, error;
+        if (!ReadPasswordLine(**files[i], line, error)) {
+            std::cerr << error << std::endl;
+            return 1;
+        }
+        *values[i] = line;
+    }
+    if (!o.password && !::isatty(STDIN_FILENO)) {
+        std::cerr << "korvex-cli: " << o.command
+                  << " logs in to the PLC and needs a password: there is no terminal to ask on, so give "
+                     "--password-file FILE, --password-stdin or --password X (--password '' for the empty one)"
+                  << std::endl;
         return 2;
     }
     return 0;
@@ -484,7 +533,7 @@ void ApplyOverrides(const Options& o)
         s.parity = *o.parity;
 }
 
-int ReadConfig(CliFace& face)
+int ReadConfig(CliFace& face, bool showPassword)
 {
     std::vector<uint8_t> table;
     try {
@@ -510,7 +559,10 @@ int ReadConfig(CliFace& face)
     for (int i = 0; i < kConfigTableWords; ++i) {
         char line[48];
         const unsigned w = WordAt(table, static_cast<size_t>(i));
-        std::snprintf(line, sizeof line, "%d: %u (0x%04X)", i, w, w);
+        if (IsPasswordWord(static_cast<size_t>(i)) && !showPassword)
+            std::snprintf(line, sizeof line, "%d: %s", i, kMaskedPassword.data());
+        else
+            std::snprintf(line, sizeof line, "%d: %u (0x%04X)", i, w, w);
         face.Print(line);
     }
     return face.Failed() ? 1 : 0;
@@ -715,7 +767,7 @@ int Compare(const Options& o, CliFace& face)
     const auto difference = CompareWithPlcWorker(tables);
     if (!difference || face.Failed())
         return 2;
-    for (const std::string& line : DiffReport(*difference))
+    for (const std::string& line : DiffReport(*difference, o.showPassword))
         face.Print(line);
     return difference->Empty() ? 0 : 1;
 }
@@ -735,9 +787,11 @@ void LinkUsage(std::FILE* out)
                "  flash          write the PLC's program memory to its flash\n"
                "  time --now | --set \"YYYY-MM-DD hh:mm:ss\" | --get\n"
                "                 set the PLC clock from this computer or a given time, or print it\n"
-               "  read-config    print the PLC's configuration words\n"
-               "  password [--old X] --new Y\n"
-               "                 change the PLC password\n"
+               "  read-config [--show-password]\n"
+               "                 print the PLC's configuration words (the password words as ****\n"
+               "                 unless --show-password)\n"
+               "  password [--old X | --old-file FILE] --new Y | --new-file FILE\n"
+               "                 change the PLC password (a FILE's first line; - reads stdin)\n"
                "  watch REF... [--format NAME] [--count N] [--project FILE]\n"
                "                 print live values once per update (N lines, else until interrupted)\n"
                "  write REF VALUE [--format NAME] | write REF --force | --release   [--project FILE]\n"
@@ -753,13 +807,19 @@ void LinkUsage(std::FILE* out)
                "                 PLC's user I/O map differs from FILE's (and Config.ini does not\n"
                "                 download the map): --write-map (or --yes) writes FILE's map,\n"
                "                 --take-map keeps the PLC's; without either the download stops\n"
-               "  compare FILE   read the PLC's program, maps, latch coils and configuration and\n"
+               "  compare FILE [--show-password]\n"
+               "                 read the PLC's program, maps, latch coils and configuration and\n"
                "                 print how they differ from FILE's (exit 0 equal, 1 differ, 2 trouble)\n"
                "\n"
                "link options (after the command):\n"
                "  --device PATH  serial device (default from Config.ini)\n"
                "  --station N, --baud N, --parity none|odd|even|mark|space\n"
-               "  --password X   the log-in password (else asked on a terminal)\n"
+               "  --password-file FILE, --password-stdin\n"
+               "                 the log-in password: the first line of FILE or of stdin\n"
+               "  --password X   the same, but seen by every user through ps; without any of\n"
+               "                 these it is asked on the terminal, and with no terminal the\n"
+               "                 command fails\n"
+               "  --             what follows is a FILE or REF/VALUE even when it starts with -\n"
                "  --yes, --no    the answer to questions\n"
                "  --lang en|zh   language of the messages\n",
                out);
@@ -770,6 +830,8 @@ int RunLinkCommand(int argc, char* argv[])
     Options o;
     if (int rc = Parse(argc, argv, o))
         return rc;
+    if (int rc = ResolvePasswords(o))
+        return rc;
     auto face = std::make_shared<CliFace>(o);
     auto previousServices = SetServices(face);
     auto previousSink = SetUiNotifySink([face](int code, const NotifyArg& arg) { face->OnNotify(code, arg); });
@@ -778,7 +840,7 @@ int RunLinkCommand(int argc, char* argv[])
     face->StartCounting();
     int rc = 0;
     if (o.command == "read-config")
-        rc = ReadConfig(*face);
+        rc = ReadConfig(*face, o.showPassword);
     else if (o.command == "watch")
         rc = Watch(o, *face);
     else if (o.command == "write")

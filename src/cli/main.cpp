@@ -59,6 +59,7 @@ void Usage(std::FILE* out)
                "options:\n"
                "  --lang en|zh   language of messages and catalogues (default en)\n"
                "  --force        commands that write a file may replace an existing one\n"
+               "  --             after the command: what follows is a FILE even when it starts with -\n"
                "\n"
                "stdout carries only a command's data; reports and failures go to stderr.\n"
                "\n"
@@ -67,6 +68,8 @@ void Usage(std::FILE* out)
                out);
     for (const auto& c : cli::Commands()) {
         std::string head = std::string(c.name) + " " + c.arguments;
+        if (*c.flags)
+            head += std::string(" [") + c.flags + "]";
         // A long head gets a line of its own, as the link commands' do.
         if (head.size() > 14)
             std::fprintf(out, "  %s\n  %-14s %s\n", head.c_str(), "", c.summary);
@@ -89,17 +92,37 @@ bool TakeLanguage(int argc, char* argv[], int& i)
     return true;
 }
 
+// Whether `flag` is one of the command's own, blank-separated flags.
+bool IsFlagOf(const cli::Command& c, const std::string& flag)
+{
+    const std::string flags = std::string(" ") + c.flags + " ";
+    return flags.find(" " + flag + " ") != std::string::npos;
+}
+
 int RunCommand(const cli::Command& c, int argc, char* argv[], int first)
 {
     // The language may also follow the command, as with the link commands.
+    // An argument that starts with - is an option, never a file (so that
+    // "new --help" makes no project named --help); "-" alone is standard
+    // input, and after "--" every argument is a file.
     std::vector<std::string> arguments;
+    bool optionsEnded = false;
     for (int i = first; i < argc; ++i) {
-        if (TakeLanguage(argc, argv, i))
-            continue;
-        if (std::strcmp(argv[i], "--force") == 0)
+        const std::string a = argv[i];
+        if (optionsEnded || a == "-" || a.empty() || a[0] != '-') {
+            arguments.push_back(a);
+        } else if (a == "--") {
+            optionsEnded = true;
+        } else if (TakeLanguage(argc, argv, i)) {
+        } else if (a == "--force") {
             cli::ReplaceAllowed() = true;
-        else
-            arguments.emplace_back(argv[i]);
+        } else if (IsFlagOf(c, a)) {
+            cli::GiveFlag(a);
+        } else {
+            std::fprintf(stderr, "korvex-cli: %s: unknown option %s (a file whose name starts with - goes after --)\n",
+                         c.name, a.c_str());
+            return cli::kExitUsage;
+        }
     }
     if (arguments.size() < c.argumentCount || arguments.size() > c.argumentCount + c.optionalCount) {
         std::fprintf(stderr, "korvex-cli: %s takes %s\n", c.name, c.arguments);

@@ -12,6 +12,7 @@
 #include "core/iomap/map_image.h"
 #include "core/ladder/function_catalogue.h"
 #include "core/ladder/parameter_code.h"
+#include "core/plcconfig/config_table.h"
 #include "core/project/project_operations.h"
 
 namespace korvex::cli {
@@ -90,8 +91,13 @@ int RunConfig(const std::vector<std::string>& args)
     if (!Open(args[0]))
         return kExitFailed;
     const ConfigTable& t = Project().configTable;
-    for (size_t i = 0; i < t.size(); ++i)
-        PrintLine(std::to_string(i) + ": " + std::to_string(t[i]) + " (0x" + Hex4(t[i]) + ")");
+    const bool showPassword = FlagGiven("--show-password");
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (IsPasswordWord(i) && !showPassword)
+            PrintLine(std::to_string(i) + ": " + std::string(kMaskedPassword));
+        else
+            PrintLine(std::to_string(i) + ": " + std::to_string(t[i]) + " (0x" + Hex4(t[i]) + ")");
+    }
     return kExitOk;
 }
 
@@ -150,7 +156,8 @@ const CommandRegistrar kNew({"new", "FILE", "write a new project", 1, RunNew});
 const CommandRegistrar kCheck({"check", "FILE", "open a project as Open does", 1, RunCheck});
 const CommandRegistrar kInfo({"info", "FILE", "memory, comment, page and drop counts", 1, RunInfo});
 const CommandRegistrar kCode({"code", "FILE", "code words, one network per line", 1, RunCode});
-const CommandRegistrar kConfig({"config", "FILE", "the 64 configuration words", 1, RunConfig});
+const CommandRegistrar kConfig({"config", "FILE", "the 64 configuration words (password words as ****)", 1,
+                                 RunConfig, 0, "--show-password"});
 const CommandRegistrar kList({"list", "FILE", "the ladder: column,row letter operands (V: link down)", 1, RunList});
 
 }  // namespace

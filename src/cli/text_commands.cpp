@@ -15,6 +15,7 @@
 #include "core/common/project_data.h"
 #include "core/common/text_conv.h"
 #include "core/compare/project_diff.h"
+#include "core/plcconfig/config_table.h"
 #include "core/project/project_file.h"
 #include "core/project/project_messages.h"
 #include "core/project/project_operations.h"
@@ -75,6 +76,8 @@ int RunExport(const std::vector<std::string>& args)
     ProjectTables tables;
     if (!ReadTables(args[0], tables))
         return kExitFailed;
+    if (FlagGiven("--no-password"))
+        ClearPassword(tables.configTable);
     const std::string text = ProjectToText(tables);
     return WriteBytes(args.size() > 1 ? args[1] : "-", text) ? kExitOk : kExitFailed;
 }
@@ -133,17 +136,19 @@ int RunDiff(const std::vector<std::string>& args)
     if (!ReadTables(args[0], a) || !ReadTables(args[1], b))
         return kExitUsage;
     const ProjectDifference d = DiffProjects(a, b);
-    for (const std::string& line : DiffReport(d))
+    for (const std::string& line : DiffReport(d, FlagGiven("--show-password")))
         PrintLine(std::string_view(line));
     return d.Empty() ? kExitOk : kExitFailed;
 }
 
-const CommandRegistrar kExport({"export", "FILE [OUT]", "the project as text (to OUT, else or for - stdout)", 1,
-                                RunExport, 1});
+const CommandRegistrar kExport({"export", "FILE [OUT]",
+                                 "the project as text (to OUT, else or for - stdout), the PLC password left out "
+                                 "with --no-password",
+                                 1, RunExport, 1, "--no-password"});
 const CommandRegistrar kImport({"import", "TEXT OUT", "a project text (- for stdin) as project file OUT (- for stdout)",
                                 2, RunImport});
 const CommandRegistrar kDiff({"diff", "A B", "differences of two projects (exit 0 equal, 1 differ, 2 trouble)", 2,
-                              RunDiff});
+                              RunDiff, 0, "--show-password"});
 
 }  // namespace
 }  // namespace korvex::cli

@@ -8,7 +8,7 @@ source "$(dirname "$0")/simulator.bash"
 
 start_simulator
 
-"$CLI" download "$EXAMPLE" --no-flash --no-run --write-map --device "$DEV" >/dev/null 2>&1 || fail "download"
+"$CLI" download "$EXAMPLE" --no-flash --no-run --write-map --password "" --device "$DEV" >/dev/null 2>&1 || fail "download"
 # The upload holds what the PLC holds, as a project file.
 run upload "$DIR/up.fpp" || fail "upload: $(cat "$DIR/err")"
 

@@ -42,7 +42,7 @@ run run --password secret12 || fail "run with the new password: $(cat "$DIR/err"
 run stop --password secret12 || fail "stop with the new password: $(cat "$DIR/err")"
 run password --password secret12 --new KVEX || fail "password back: $(cat "$DIR/err")"
 
-"$CLI" run --device "$DIR/missing" >"$DIR/out" 2>"$DIR/err" && fail "a missing device should fail"
+"$CLI" run --password "" --device "$DIR/missing" >"$DIR/out" 2>"$DIR/err" && fail "a missing device should fail"
 grep -qF "Open Comm Port Failed. ($DIR/missing: No such file or directory)" "$DIR/err" || fail "missing device said: $(cat "$DIR/err")"
 [ -s "$DIR/out" ] && fail "a failure wrote to stdout: $(cat "$DIR/out")"
 "$CLI" time --device "$DEV" >/dev/null 2>&1; [ $? -eq 2 ] || fail "time without a mode should be bad usage"

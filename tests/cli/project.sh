@@ -99,4 +99,27 @@ grep -qx " 文件 : $DIR/crc.fpp" "$DIR/err" || fail "zh failure did not name th
 "$CLI" check a b >/dev/null 2>&1; [ $? -eq 2 ] || fail "check with two files should exit 2"
 "$CLI" --lang fr check "$DIR/new.fpp" >/dev/null 2>&1; [ $? -eq 2 ] || fail "an unknown language should exit 2"
 "$CLI" --chinese check "$DIR/new.fpp" >/dev/null 2>&1; [ $? -eq 2 ] || fail "--chinese is gone"
+# An argument that starts with - is an option, never a file name: these
+# are refused as bad usage and write nothing. After -- it is a file.
+cd "$DIR" || fail "cd"
+while read -r args; do
+  # shellcheck disable=SC2086  # the table's words are the arguments
+  "$CLI" $args >/dev/null 2>"$DIR/err"; rc=$?
+  [ $rc -eq 2 ] || fail "korvex-cli $args should be bad usage, returned $rc"
+  grep -q "unknown option" "$DIR/err" || fail "korvex-cli $args said: $(cat "$DIR/err")"
+done <<'TABLE'
+new --help
+new -x.fpp
+new --show-password x.fpp
+export new.fpp --help
+import - -out.fpp
+check -h
+TABLE
+for f in --help -x.fpp --show-password x.fpp -out.fpp; do [ -e "$DIR/$f" ] && fail "a file named $f was made"; done
+run new -- -x.fpp || fail "new -- -x.fpp: $(cat "$DIR/err")"
+run check -- -x.fpp || fail "check -- -x.fpp: $(cat "$DIR/err")"
+cmp -s "$DIR/-x.fpp" "$DIR/new.fpp" || fail "new -- -x.fpp did not make the new project"
+run export -- -x.fpp -- || fail "export after -- of a file named --: $(cat "$DIR/err")"
+[ -s "$DIR/--" ] || fail "export -- A -- did not write the file named --"
+cd - >/dev/null || fail "cd back"
 echo "cli project: ok"

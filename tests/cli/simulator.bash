@@ -2,7 +2,8 @@
 # (not a test itself: ctest takes only *.sh). Set CLI first. Gives fail,
 # EXAMPLE, a scratch folder DIR (removed at exit with the simulator), the
 # device link DEV, start_simulator [OPTIONS...] and run COMMAND [ARGS...]
-# (stdout to $DIR/out, stderr to $DIR/err).
+# (stdout to $DIR/out, stderr to $DIR/err; the empty password unless ARGS
+# give one).
 BIN="$(dirname "$CLI")"
 SIM="$BIN/korvex-plcsim"
 EXAMPLE="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../examples" && pwd)/conveyor.fpp"
@@ -28,4 +29,13 @@ start_simulator() {
   [ -e "$DEV" ] || fail "the simulator made no device link: $(cat "$DIR/sim.out")"
 }
 
-run() { "$CLI" "$@" --device "$DEV" >"$DIR/out" 2>"$DIR/err"; }
+# Without a terminal a link command needs its password given: the empty
+# one (the simulator's default password) unless the arguments give one.
+run() {
+  local password=(--password "")
+  local a
+  for a in "$@"; do
+    case "$a" in --password | --password-file | --password-stdin) password=() ;; esac
+  done
+  "$CLI" "$@" "${password[@]}" --device "$DEV" >"$DIR/out" 2>"$DIR/err"
+}

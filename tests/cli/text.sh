@@ -50,7 +50,7 @@ if command -v git >/dev/null; then
   git init -q "$REPO" && cd "$REPO" || fail "git init"
   git config user.email t@example.invalid && git config user.name t
   echo '*.fpp diff=korvex' >.gitattributes
-  git config diff.korvex.textconv "$CLI export"
+  git config diff.korvex.textconv "$CLI export --no-password"
   cp "$FIXTURE" p.fpp && git add . && git commit -qm one
   cp "$DIR/changed.fpp" p.fpp
   git diff >"$DIR/gitdiff" || fail "git diff"

@@ -76,9 +76,17 @@ grep -q "Download : Log In PLC" "$DIR/err" && fail "a missing file still went to
 "$CLI" download --device "$DEV" >/dev/null 2>&1; [ $? -eq 2 ] || fail "download without a file is bad usage"
 "$CLI" upload a.fpp --flash --device "$DEV" >/dev/null 2>&1; [ $? -eq 2 ] || fail "upload --flash is bad usage"
 
+# A file name that starts with - is an option before --, a file after it.
+(cd "$DIR" && "$CLI" upload -up.fpp --password '' --device "$DEV" >/dev/null 2>&1; [ $? -eq 2 ]) ||
+  fail "upload -up.fpp should be bad usage"
+[ -e "$DIR/-up.fpp" ] && fail "upload -up.fpp made a file"
+(cd "$DIR" && "$CLI" upload --password '' --device "$DEV" -- -up.fpp >/dev/null 2>"$DIR/err") ||
+  fail "upload -- -up.fpp: $(cat "$DIR/err")"
+[ -s "$DIR/-up.fpp" ] || fail "upload -- -up.fpp wrote no file"
+
 # On a terminal the progress bar shows on stderr, between the output lines.
 if command -v script >/dev/null 2>&1; then
-    script -qec "'$CLI' upload '$DIR/tty.fpp' --device '$DEV' </dev/null" /dev/null >"$DIR/tty.out" 2>&1
+    script -qec "'$CLI' upload '$DIR/tty.fpp' --password '' --device '$DEV' </dev/null" /dev/null >"$DIR/tty.out" 2>&1
     grep -q "Upload : Update Data OK." "$DIR/tty.out" || fail "upload on a terminal printed: $(cat "$DIR/tty.out")"
     grep -q "\[####*-*\]  *[0-9]*%  Upload : Read Latch Coil." "$DIR/tty.out" || fail "no progress bar on a terminal"
 fi

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include <unistd.h>
+
+#include "core/common/bounded_line.h"
 #include "core/common/crc16.h"
 #include "core/common/error_text.h"
 #include "core/common/ini_file.h"
@@ -169,4 +172,45 @@ TEST(IniFile, ReadsUtf8WithBomAndFallsBackToCp936)
     // A write keeps the BOM of a file that had one.
     ASSERT_TRUE(ProfileWriteString(dir.str() + "/u.ini", u"A", u"x", u"1"));
     EXPECT_EQ(dir.Read("u.ini").substr(0, 3), "\xEF\xBB\xBF");
+}
+
+// A line of outside input through a pipe: the line without its break, at most
+// the cap, and nothing after the line taken from the pipe.
+TEST(BoundedLine, ReadsOneLineWithinTheCap)
+{
+    struct Case {
+        std::string input;
+        LineRead result;
+        std::string line;
+        std::string left;  // what the pipe still holds
+    };
+    const Case cases[] = {
+        {"secret12\nnext\n", LineRead::Ok, "secret12", "next\n"},
+        {"secret12\r\nnext", LineRead::Ok, "secret12", "next"},
+        {"secret12", LineRead::Ok, "secret12", ""},
+        {"", LineRead::Ok, "", ""},
+        {"\nsecret12\n", LineRead::Ok, "", "secret12\n"},
+        {"12345678\n", LineRead::Ok, "12345678", ""},   // exactly the cap
+        {"123456789\n", LineRead::TooLong, "12345678", "\n"},
+        {"12345678\r\n", LineRead::Ok, "12345678", ""},
+        {"12345678\r", LineRead::Ok, "12345678", ""},
+        {"12345678\rX\n", LineRead::TooLong, "12345678", "\n"},
+        {"1234567\rX\n", LineRead::TooLong, "1234567\r", "\n"},
+    };
+    for (const Case& c : cases) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        ASSERT_EQ(::write(fds[1], c.input.data(), c.input.size()), static_cast<ssize_t>(c.input.size()));
+        ::close(fds[1]);
+        std::string line;
+        EXPECT_EQ(ReadBoundedLine(fds[0], 8, line), c.result) << c.input;
+        EXPECT_EQ(line, c.line) << c.input;
+        std::string left(64, '\0');
+        const ssize_t n = ::read(fds[0], left.data(), left.size());
+        left.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        EXPECT_EQ(left, c.left) << c.input;
+        ::close(fds[0]);
+    }
+    std::string line;
+    EXPECT_EQ(ReadBoundedLine(-1, 8, line), LineRead::Failed);
 }

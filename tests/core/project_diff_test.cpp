@@ -156,6 +156,33 @@ TEST_F(ProjectDiffTest, TablesDifferByTheirLines)
     EXPECT_EQ(plc.lines.size(), 3u);
 }
 
+// The password words are a secret of the PLC: the report says that they
+// differ, never what they hold, unless asked to show them.
+TEST_F(ProjectDiffTest, PasswordWordsAreMaskedUnlessShown)
+{
+    a.configTable[cfg::Password] = 0x4B56;
+    b.configTable[cfg::Password] = 0x5345;
+    b.configTable[cfg::Password + 3] = 0x3132;
+    b.configTable[cfg::Password + cfg::PasswordWords] = 7;  // word 13, after the password
+    const ProjectDifference d = DiffProjects(a, b);
+    struct Case {
+        bool show;
+        std::vector<std::string> report;
+    };
+    const std::string old0 = std::to_string(a.configTable[cfg::Password]);
+    const std::string old3 = std::to_string(a.configTable[cfg::Password + 3]);
+    const Case cases[] = {
+        {false,
+         {"- config 9 Password0 ****", "+ config 9 Password0 ****", "- config 12 Password3 ****",
+          "+ config 12 Password3 ****", "- config 13 NetworkCount 0", "+ config 13 NetworkCount 7"}},
+        {true,
+         {"- config 9 Password0 " + old0, "+ config 9 Password0 21317", "- config 12 Password3 " + old3,
+          "+ config 12 Password3 12594", "- config 13 NetworkCount 0", "+ config 13 NetworkCount 7"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DiffReport(d, c.show), c.report) << c.show;
+}
+
 TEST_F(ProjectDiffTest, GeneratedProjectsDifferFromThemselvesInNothing)
 {
     for (uint32_t seed = 1; seed <= 40; ++seed) {

@@ -143,6 +143,18 @@ void ClipboardSeeds(const std::string& project)
     }
 }
 
+// Password files as people write them: one line, with or without its line
+// break, CR LF, a second line, and a line longer than the reader's cap.
+void PasswordLineSeeds()
+{
+    const std::string seeds[][2] = {
+        {"plain", "secret12\n"},   {"no_line_break", "secret12"}, {"crlf", "secret12\r\nsecond line\n"},
+        {"empty_line", "\n"}, {"long", std::string(100, 'x') + "\n"},
+    };
+    for (const auto& [name, text] : seeds)
+        Write("password_line_fuzz", name, Bytes(text.begin(), text.end()));
+}
+
 void IniSeeds(const std::vector<std::string>& inis)
 {
     for (const std::string& path : inis) {
@@ -289,6 +301,7 @@ int main(int argc, char** argv)
         }
         IniSeeds(inis);
         InputsSeeds();
+        PasswordLineSeeds();
     } catch (const ErrorText& e) {
         std::cerr << "korvex_fuzz_seeds: " << ToUtf8(e.text()) << "\n";
         return 1;

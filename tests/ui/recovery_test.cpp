@@ -174,6 +174,38 @@ private slots:
         SetProject(u"", false);
     }
 
+    // The interval setting as the timer takes it: a huge one is cut to a day
+    // (seconds x 1000 would overflow the timer's int), a bad one gives the default.
+    void autosaveIntervalIsBounded_data()
+    {
+        QTest::addColumn<QVariant>("setting");
+        QTest::addColumn<int>("milliseconds");  // 0: no timer
+        QTest::newRow("default") << QVariant() << 120 * 1000;
+        QTest::newRow("one second") << QVariant(1) << 1000;
+        QTest::newRow("a day") << QVariant(86400) << 86400 * 1000;
+        QTest::newRow("past a day") << QVariant(86401) << 86400 * 1000;
+        QTest::newRow("overflows int") << QVariant(3000000) << 86400 * 1000;
+        QTest::newRow("largest int") << QVariant(2147483647) << 86400 * 1000;
+        QTest::newRow("text") << QVariant(QStringLiteral("99999999999")) << 120 * 1000;
+        QTest::newRow("negative") << QVariant(-5) << 120 * 1000;
+        QTest::newRow("never") << QVariant(0) << 0;
+    }
+    void autosaveIntervalIsBounded()
+    {
+        QFETCH(QVariant, setting);
+        QFETCH(int, milliseconds);
+        const QString key = QStringLiteral("AutosaveSeconds");
+        if (setting.isValid())
+            QSettings().setValue(key, setting);
+        else
+            QSettings().remove(key);
+        CAutosave autosave(nullptr);
+        QCOMPARE(autosave.timer().isActive(), milliseconds > 0);
+        if (milliseconds > 0)
+            QCOMPARE(autosave.timer().interval(), milliseconds);
+        QSettings().remove(key);
+    }
+
 private:
     // The list names a process that is not running as the writer of every copy.
     void MarkWriterGone()

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "core/ladder/translation.h"
+#include "core/plcconfig/config_table.h"
 
 namespace korvex {
 namespace {
@@ -75,6 +76,21 @@ void DiffPages(const std::vector<StatusPageText>& a, const std::vector<StatusPag
 }
 
 std::string Num(size_t v) { return std::to_string(v); }
+
+// "config 9 Password0 19286" -> "config 9 Password0 ****"; other lines as they are.
+std::string MaskPassword(const std::string& line)
+{
+    constexpr std::string_view head = "config ";
+    if (line.compare(0, head.size(), head) != 0)
+        return line;
+    size_t index = 0, at = head.size();
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9' && index < kConfigTableWords)
+        index = index * 10 + static_cast<size_t>(line[at++] - '0');
+    const size_t value = line.rfind(' ');
+    if (at == head.size() || !IsPasswordWord(index) || value == std::string::npos || value < at)
+        return line;
+    return line.substr(0, value + 1) + std::string(kMaskedPassword);
+}
 
 }  // namespace
 
@@ -169,7 +185,7 @@ ProjectDifference DiffProjects(const ProjectTables& a, const ProjectTables& b, D
     return DiffTexts(BuildProjectText(a, false), a.configTable, BuildProjectText(b, false), b.configTable, scope);
 }
 
-std::vector<std::string> DiffReport(const ProjectDifference& d)
+std::vector<std::string> DiffReport(const ProjectDifference& d, bool showPassword)
 {
     std::vector<std::string> out;
     for (const auto& n : d.networks) {
@@ -194,10 +210,13 @@ std::vector<std::string> DiffReport(const ProjectDifference& d)
                 out.push_back(section);
         }
         const std::string indent = section.empty() ? "" : "  ";
+        auto shown = [&](const std::string& line) {
+            return showPassword || !section.empty() ? line : MaskPassword(line);
+        };
         if (!l.before.empty())
-            out.push_back(indent + "- " + l.before);
+            out.push_back(indent + "- " + shown(l.before));
         if (!l.after.empty())
-            out.push_back(indent + "+ " + l.after);
+            out.push_back(indent + "+ " + shown(l.after));
     }
     return out;
 }

@@ -45,8 +45,10 @@ ProjectDifference DiffProjects(const ProjectTables& first, const ProjectTables& 
 // The report, one line each: "+ network 3", "- network 5", "~ network 7"
 // (or "~ network 7 -> 8" when the numbers differ) followed by the cell
 // lines "  - ..." and "  + ...", then "- LINE" / "+ LINE" for the tables,
-// under a "map user" or page head line where they belong.
-std::vector<std::string> DiffReport(const ProjectDifference& difference);
+// under a "map user" or page head line where they belong. The values of the
+// password words are shown as kMaskedPassword unless `showPassword`: a
+// changed password still shows as a changed line.
+std::vector<std::string> DiffReport(const ProjectDifference& difference, bool showPassword = false);
 
 // The networks of a program's code words, split at each network mark.
 std::vector<std::vector<uint16_t>> SplitNetworks(const std::vector<uint16_t>& code);

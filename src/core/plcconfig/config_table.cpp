@@ -27,6 +27,12 @@ ConfigTable NewConfigTable()
     return t;
 }
 
+void ClearPassword(ConfigTable& table)
+{
+    for (int i = 0; i < cfg::PasswordWords; ++i)
+        table[cfg::Password + i] = 0;
+}
+
 PortSetting DecodePortSetting(uint16_t word)
 {
     PortSetting s;

@@ -3,6 +3,7 @@
 // exchanged with the PLC.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,6 +41,17 @@ inline constexpr int TypeNameWords = 16;
 
 // The table of a new project, with the built-in default password.
 ConfigTable NewConfigTable();
+
+// Words 9..12 are the PLC password (log-in copies the typed one there), in
+// an easily decoded form: output meant for people shows them as this.
+inline constexpr std::string_view kMaskedPassword = "****";
+inline constexpr bool IsPasswordWord(size_t index)
+{
+    return index >= cfg::Password && index < cfg::Password + cfg::PasswordWords;
+}
+// Sets the password words to 0, the value of a word that was never set, so
+// a project can be handed on without its password.
+void ClearPassword(ConfigTable& table);
 
 // Comm port setting word (words 25 and 27).
 struct PortSetting {

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QSettings>
+#include <algorithm>
 #include <mutex>
 
 #include "core/common/error_text.h"
@@ -17,6 +18,9 @@ namespace {
 
 constexpr const char* kIntervalKey = "AutosaveSeconds";
 constexpr int kDefaultSeconds = 120;
+// A copy less often than once a day saves nothing worth having, and the
+// timer counts milliseconds in an int: longer intervals are cut to this.
+constexpr int kLongestSeconds = 24 * 60 * 60;
 
 QString FromU16(const std::u16string& s) { return QString::fromStdU16String(s); }
 
@@ -35,7 +39,9 @@ int CAutosave::IntervalSeconds()
     QSettings settings;
     bool ok = false;
     const int seconds = settings.value(QString::fromLatin1(kIntervalKey), kDefaultSeconds).toInt(&ok);
-    return ok && seconds >= 0 ? seconds : kDefaultSeconds;
+    if (!ok || seconds < 0)
+        return kDefaultSeconds;
+    return std::min(seconds, kLongestSeconds);
 }
 
 void CAutosave::Tick()

@@ -15,7 +15,7 @@ class CAutosave : public QObject {
 public:
     explicit CAutosave(QObject* parent);
 
-    // The interval from the settings, in seconds.
+    // The interval from the settings, in seconds (at most a day).
     static int IntervalSeconds();
     // One round of the timer: write the copy when modified, else remove it.
     void Tick();

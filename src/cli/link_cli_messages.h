@@ -20,6 +20,9 @@ inline constexpr MessageText CliMapNotChosen{
 inline constexpr MessageText CliNothingToWrite{
     {u"", u"The value does not fit the reference and its format: nothing was written.",
      u"数值与参考及其格式不符: 未写入任何内容。"}};
+inline constexpr MessageText CliEmptyValue{
+    {u"", u"The value is empty: nothing was written (a bit is forced with --force or --release).",
+     u"数值为空: 未写入任何内容 (位的强制用 --force 或 --release)。"}};
 inline constexpr MessageText CliWritten{{u"", u"Written.", u"已写入。"}};
 inline constexpr MessageText CliFile{{u"", u" File : ", u" 文件 : "}};
 inline constexpr MessageText CliFileExists{

@@ -704,9 +704,16 @@ int Write(const Options& o, CliFace& face)
     const std::u16string ref = FromUtf8(o.positional[0]);
     const std::u16string text = o.force ? std::u16string() : FromUtf8(o.positional[1]);
     const uint8_t choice = o.force ? *o.force : static_cast<uint8_t>(o.format);
+    // An empty value (a script's unset variable) is a mistake, never a force.
+    if (!o.force && text.empty()) {
+        face.Fail(Text(msg::CliEmptyValue));
+        return 1;
+    }
     {
         std::lock_guard lock(DataLock());
-        if (ReferenceWriteItems(ref, text, choice, ReferenceRanges::From(Project().configTable)).empty()) {
+        const ReferenceRanges ranges = ReferenceRanges::From(Project().configTable);
+        if ((o.force ? ReferenceForceItems(ref, choice, ranges) : ReferenceWriteItems(ref, text, choice, ranges))
+                .empty()) {
             face.Fail(Text(msg::CliNothingToWrite));
             return 1;
         }
@@ -714,7 +721,7 @@ int Write(const Options& o, CliFace& face)
     std::atomic<bool> ended{false};
     bool ok = false;
     if (GoOnlineAndWait(o, face, ended)) {
-        ok = WriteReferenceWorker(ref, text, choice);
+        ok = o.force ? ForceReferenceWorker(ref, choice) : WriteReferenceWorker(ref, text, choice);
         if (ok)
             face.Report(Text(msg::CliWritten));
         GoOffline();

@@ -7,6 +7,7 @@
 
 #include "core/common/language.h"
 #include "core/common/project_data.h"
+#include "core/common/text_conv.h"
 #include "core/link/display_format.h"
 #include "core/link/link_state.h"
 #include "core/link/live_value.h"
@@ -190,9 +191,6 @@ TEST(WriteReference, ItemsOfValuesAndForces)
         {u"00017", u"on", 0, {}},     // letter case counts
         {u"00017", u"2", 0, {}},
         {u"10003", u"0", 0, {{0xC002, 0xFFFB, 0xFFFB}}},
-        {u"00017", u"", 0, {{0x8010, 0xFFFE, 0xFFFE}}},  // Enable Force: the force bit cleared
-        {u"10001", u"", 1, {{0xE000, 0x0001, 0xFFFE}}},  // Disable Force
-        {u"10001", u"", 2, {}},                          // Unknowable
         {u"40001", u"1234", 0, {{0x4000, 1234, 0}}},
         {u"30005", u"FF", 1, {{0xD004, 0x00FF, 0}}},
         {u"P0003", u"7", 0, {{0xF003, 7, 0}}},
@@ -213,6 +211,43 @@ TEST(WriteReference, ItemsOfValuesAndForces)
     for (const auto& c : cases)
         EXPECT_EQ(ReferenceWriteItems(c.ref, c.text, c.choice, r), c.items)
             << std::u16string(c.ref).size() << " choice " << int(c.choice);
+}
+
+TEST(WriteReference, ForcesAreAskedForByChoiceAlone)
+{
+    const auto r = Ranges();
+    using Items = std::vector<WriteItem>;
+    struct Case {
+        const char16_t* ref;
+        uint8_t choice;
+        Items items;
+    };
+    const Case cases[] = {
+        {u"00017", 0, {{0x8010, 0xFFFE, 0xFFFE}}},  // Enable Force: the force bit cleared
+        {u"10001", 1, {{0xE000, 0x0001, 0xFFFE}}},  // Disable Force
+        {u"10001", 2, {}},                          // Unknowable
+        {u"40001", 0, {}},                          // a register has no force bit
+        {u"50001", 0, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReferenceForceItems(c.ref, c.choice, r), c.items)
+            << ToUtf8(c.ref) << " choice " << int(c.choice);
+}
+
+// An editor closed without typing, or a script's empty variable, gives an
+// empty text: it writes nothing in any format, and is never taken for a force.
+TEST(WriteReference, EmptyTextWritesNothingInEveryFormat)
+{
+    const auto r = Ranges();
+    for (const char16_t* ref : {u"00017", u"10001"})
+        for (uint8_t choice : {0, 1, 2})
+            EXPECT_TRUE(ReferenceWriteItems(ref, u"", choice, r).empty()) << ToUtf8(ref) << " choice " << int(choice);
+    for (int format = 0; format < kDisplayFormatCount; ++format)
+        for (const char16_t* ref : {u"40001", u"30001", u"P0003"})
+            EXPECT_TRUE(ReferenceWriteItems(ref, u"", static_cast<uint8_t>(format), r).empty())
+                << ToUtf8(ref) << " " << ToUtf8(DisplayFormatName(format));
+    // What a typed value writes stays as it was (an "Ascii" space is a character).
+    EXPECT_EQ(ReferenceWriteItems(u"40001", u" ", 17, r), (std::vector<WriteItem>{{0x4000, 0x0020, 0}}));
 }
 
 class LiveValues : public ::testing::Test {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <mutex>
@@ -87,7 +88,7 @@ TEST_F(MonitoringTest, DrivenInputsShowAsCoilsTimersAndCountersInTheCaches)
     EXPECT_TRUE(WaitFor([&] { return Shown(u"40002") == u"3" && Shown(u"00003") == u"ON"; }));
 
     // A forced input keeps the value written to it: reset the counter through 10003.
-    EXPECT_TRUE(WriteReferenceWorker(u"10003", u"", 0));
+    EXPECT_TRUE(ForceReferenceWorker(u"10003", 0));
     EXPECT_TRUE(WriteReferenceWorker(u"10003", u"1", 0));
     SetInput(u"10003", false);  // the field cannot move a forced input
     EXPECT_TRUE(WaitFor([&] { return Shown(u"40002") == u"0" && Shown(u"00003") == u"OFF"; }));
@@ -252,7 +253,7 @@ TEST_F(MonitoringTest, AProgramThatDiffersIsSaidBeforeMonitoringStarts)
 
 TEST_F(MonitoringTest, WritesOfValuesFormatsAndForcesReachThePlc)
 {
-    StartPlc();
+    StartLoggingPlc();
     Load({});
     ASSERT_TRUE(Online());
     struct Case {
@@ -277,18 +278,40 @@ TEST_F(MonitoringTest, WritesOfValuesFormatsAndForcesReachThePlc)
             EXPECT_EQ(regs[i], c.holding[i]) << std::u16string(c.text).size();
     }
     EXPECT_TRUE(WriteReferenceWorker(u"00005", u"ON", 0));
-    EXPECT_TRUE(WriteReferenceWorker(u"00005", u"", 0));
-    EXPECT_EQ(plc().WithState([](sim::PlcState& s) { return s.image.coils[0] & 0x10; }), 0x10);
-    EXPECT_EQ(plc().WithState([](sim::PlcState& s) { return s.image.coilForce[0] & 0x10; }), 0);
-    // Text that does not parse writes nothing and says nothing.
-    const auto before = plc().Stats().requests;
+    // Each write made is named in the output pane.
+    EXPECT_TRUE(HasLine(u"Write 00005 = ON"));
+    EXPECT_TRUE(HasLine(u"Write 40010 = ABC"));
+    // Text that does not parse, and empty text in any format, write nothing
+    // and say nothing: an empty edit of a coil is no force.
+    const std::string writeName = ToUtf8(OperationName(op::WriteReference)) + ": ";
+    auto writesLogged = [&] {
+        const auto log = TakePlcLog();
+        return std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(writeName, 0) == 0; });
+    };
+    ASSERT_GT(writesLogged(), 0);  // the writes above are seen in the log
+    const auto lines = OutputLines().size();
     EXPECT_FALSE(WriteReferenceWorker(u"00005", u"on", 0));
     EXPECT_FALSE(WriteReferenceWorker(u"40010", u"x", 0));
+    for (uint8_t choice : {0, 1})
+        EXPECT_FALSE(WriteReferenceWorker(u"00005", u"", choice));
+    EXPECT_FALSE(WriteReferenceWorker(u"40010", u"", 17));
+    EXPECT_FALSE(StartWriteReference(u"00005", u"", 0));
+    EXPECT_EQ(writesLogged(), 0);
+    EXPECT_EQ(OutputLines().size(), lines);
+    EXPECT_EQ(plc().WithState([](sim::PlcState& s) { return s.image.coilForce[0] & 0x10; }), 0x10);
+    EXPECT_EQ(plc().WithState([](sim::PlcState& s) { return s.image.holdingRegisters[9]; }), 0x4500);
+    // A force is asked for by name.
+    EXPECT_TRUE(ForceReferenceWorker(u"00005", 0));
+    EXPECT_TRUE(HasLine(u"Write 00005 = Enable Force"));
+    EXPECT_EQ(plc().WithState([](sim::PlcState& s) { return s.image.coils[0] & 0x10; }), 0x10);
+    EXPECT_EQ(plc().WithState([](sim::PlcState& s) { return s.image.coilForce[0] & 0x10; }), 0);
+    EXPECT_EQ(writesLogged(), 1);
+    const auto forced = plc().Stats().requests;
     // A failed write is reported; the connection stays.
     plc().SetDropOperation(op::WriteReference);
     EXPECT_FALSE(WriteReferenceWorker(u"40010", u"1", 0));
     EXPECT_TRUE(HasLine(u"Write Reference Failed.\r\n Reason : Exch Data - Time Out Waiting Comm Port."));
-    EXPECT_GT(plc().Stats().requests, before);
+    EXPECT_GT(plc().Stats().requests, forced);
     EXPECT_TRUE(IsOnlineOnly());
     Offline();
 }

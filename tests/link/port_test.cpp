@@ -37,7 +37,14 @@ public:
         ::close(slave);
         path_ = name;
     }
-    ~PtyEnd() { ::close(master_); }
+    ~PtyEnd() { Hang(); }
+    // The far end goes away, as a pulled adapter or a stopped simulator.
+    void Hang()
+    {
+        if (master_ >= 0)
+            ::close(master_);
+        master_ = -1;
+    }
     const std::string& path() const { return path_; }
 
     // Reads one request (whatever arrives within `ms`).
@@ -191,6 +198,44 @@ TEST(LinkPort, ExchangeFailures)
     EXPECT_EQ(ErrorOf([&] { port.ExchangeFrame(data, {}); }), u"Exch Data - Time Out Waiting Comm Port.");
     EXPECT_EQ(plc.Read(), (Bytes{1, 0x0D, 0, 0, 0x90, 0x1B}));
     EXPECT_TRUE(port.IsOpen());  // a failed exchange leaves the port open
+}
+
+// A line that goes away names the device and the system's reason after the
+// exchange's own text, so a lost line is told apart from a silent PLC.
+TEST(LinkPort, LostLineNamesDeviceAndReason)
+{
+    struct Case {
+        const char* what;
+        bool beforeRequest;  // gone before the request is sent, else once it has arrived
+        const char16_t* text;
+        const char16_t* reason;
+    };
+    const Case cases[] = {
+        // Writing to a hung-up line fails with the system's error.
+        {"gone before the request", true, u"Exch Data - Send Data Error. (", u"Input/output error)"},
+        // Reading one ends at once: the line reports the hang-up.
+        {"gone while waiting for the answer", false, u"Exch Data - Receive Data Error. (", u"the line was hung up)"},
+    };
+    for (const auto& c : cases) {
+        PtyEnd plc;
+        LinkPort port;
+        ASSERT_TRUE(port.Open(Fast(plc.path())));
+        std::future<void> far;
+        if (c.beforeRequest)
+            plc.Hang();
+        else
+            far = std::async(std::launch::async, [&] {
+                plc.Read();
+                plc.Hang();
+            });
+        Bytes data = {0x01, 0x0D, 0x01, 0x00, 0x91, 0x8B};
+        const std::u16string error = ErrorOf([&] { port.ExchangeFrame(data, {}); });
+        if (far.valid())
+            far.get();
+        const std::u16string expected =
+            std::u16string(c.text) + std::u16string(plc.path().begin(), plc.path().end()) + u": " + c.reason;
+        EXPECT_EQ(error, expected) << c.what;
+    }
 }
 
 TEST(LinkPort, AnswerEndsWhenTheLineGoesQuiet)

@@ -168,7 +168,9 @@ TEST_F(TransferTest, DownloadStepsTextsAndProgress)
     // No to flash and run still logs off, rebuilds and offers to stay online.
     EXPECT_EQ(Questions(), (std::vector<std::u16string>{u"Write The Program To Flash Now?",
                                                         u"PLC Is Stopped, Run PLC?", u"Download OK, Keep Online?"}));
-    EXPECT_EQ(ui().Boxes()[0].style, mb::YesNo | mb::IconInformation);
+    // Flashing replaces the PLC's stored program: its safe No is the default; running it and staying online are not.
+    EXPECT_EQ(ui().Boxes()[0].style, mb::YesNo | mb::IconInformation | mb::DefaultSecond);
+    EXPECT_EQ(ui().Boxes()[1].style, mb::YesNo | mb::IconInformation);
     EXPECT_EQ(ui().Boxes()[2].style, mb::YesNo | mb::IconQuestion);
     EXPECT_EQ(Requests(op::WriteFlash), 0);
     EXPECT_EQ(Requests(op::RunPlc), 0);
@@ -410,7 +412,9 @@ TEST_F(TransferTest, RunningPlcIsStoppedFlashedAndRunAgain)
     EXPECT_EQ(Questions(), (std::vector<std::u16string>{u"PLC Is Running. Stop It Or Cancel Download.",
                                                         u"Write The Program To Flash Now?",
                                                         u"PLC Is Stopped, Run PLC?", u"Download OK, Keep Online?"}));
-    EXPECT_EQ(ui().Boxes()[0].style, mb::YesNo | mb::IconInformation);
+    // Stopping the machine and writing its flash: Enter gives No.
+    EXPECT_EQ(ui().Boxes()[0].style, mb::YesNo | mb::IconInformation | mb::DefaultSecond);
+    EXPECT_EQ(ui().Boxes()[1].style, mb::YesNo | mb::IconInformation | mb::DefaultSecond);
     for (const char16_t* line : {u"Download : Stop PLC.", u"Download : Stop PLC OK.", u"Download : Write Flash.",
                                  u"Download : Write Flash OK.", u"Download : Run PLC.", u"Download : Run PLC OK."})
         EXPECT_TRUE(HasLine(line)) << ToUtf8(line);

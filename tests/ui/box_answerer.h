@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest>
 #include <functional>
 
 #include "ui/dialogs/message_box_dlg.h"
@@ -16,7 +17,10 @@ namespace uitest {
 
 class BoxAnswerer {
 public:
-    // `choose` gives the button id for a box's text.
+    // An answer that presses Enter on the box instead of clicking a button.
+    static constexpr int kEnter = 0;
+
+    // `choose` gives the button id (or kEnter) for a box's text.
     explicit BoxAnswerer(std::function<int(const QString&)> choose, QString password = {})
     {
         QObject::connect(&timer_, &QTimer::timeout, [this, choose, password] {
@@ -30,8 +34,14 @@ public:
                 if (!box || !box->isVisible())
                     continue;
                 shown << box->Message();
-                if (auto* b = box->findChild<QPushButton*>(QStringLiteral("button%1").arg(choose(box->Message()))))
+                const int id = choose(box->Message());
+                if (id == kEnter) {
+                    // As a person's Enter: to the widget with the focus.
+                    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : box;
+                    QTest::keyClick(target, Qt::Key_Return);
+                } else if (auto* b = box->findChild<QPushButton*>(QStringLiteral("button%1").arg(id))) {
                     b->click();
+                }
                 return;
             }
         });

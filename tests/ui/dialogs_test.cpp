@@ -58,6 +58,34 @@ private slots:
         QCOMPARE(box.exec(), press);
     }
 
+    // Enter answers with the default button: the first unless the caller names
+    // its safe answer, so a question that acts on the machine is not answered Yes by a stray Enter.
+    void messageBoxEnterGivesTheDefault_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("OK") << (mb::Ok | mb::IconInformation) << mb::IdOk;
+        QTest::newRow("Yes/No") << (mb::YesNo | mb::IconInformation) << mb::IdYes;
+        QTest::newRow("Yes/No, No default") << (mb::YesNo | mb::IconInformation | mb::DefaultSecond) << mb::IdNo;
+        QTest::newRow("Yes/No/Cancel") << (mb::YesNoCancel | mb::IconQuestion) << mb::IdYes;
+        QTest::newRow("Yes/No/Cancel, No default") << (mb::YesNoCancel | mb::DefaultSecond) << mb::IdNo;
+        QTest::newRow("Yes/No/Cancel, Cancel default") << (mb::YesNoCancel | mb::DefaultThird) << mb::IdCancel;
+        QTest::newRow("OK, a second default it lacks") << (mb::Ok | mb::DefaultSecond) << mb::IdOk;
+    }
+    void messageBoxEnterGivesTheDefault()
+    {
+        QFETCH(int, style);
+        QFETCH(int, answer);
+        CMessageBoxDlg box(QStringLiteral("PLC Is Running. Stop It Or Cancel Download."), style, QString(), nullptr);
+        QCOMPARE(box.DefaultResult(), answer);
+        // Enter reaches the widget with the focus, as a person's key does.
+        QTimer::singleShot(0, &box, [&] {
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &box;
+            QTest::keyClick(target, Qt::Key_Return);
+        });
+        QCOMPARE(box.exec(), answer);
+    }
+
     void messageBoxIconByType()
     {
         const std::pair<int, QMessageBox::Icon> cases[] = {

@@ -1,6 +1,8 @@
 // The output pane, the in-place editor and list, and the scrolling window.
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -55,6 +57,75 @@ private slots:
         pane.OnPaneNotification(5, TextArg(u"unknown action"));
         QCOMPARE(list->count(), 41);
         pane.OnPaneNotification(0, korvex::NotifyArg{});
+        QCOMPARE(list->count(), 0);
+    }
+
+    // Entries differ in height: a failure report after a one-line entry
+    // shows its reason line, and a one-line entry after it is one line high.
+    void outputEntriesShowWhole()
+    {
+        CFormOutputMessageFrm pane;
+        pane.resize(400, 200);
+        pane.show();
+        CFormOutputMessageCtrl* list = pane.List();
+        pane.OnPaneNotification(1, TextArg(u"Open File OK."));
+        pane.OnPaneNotification(1, TextArg(u"Open File Failed.\r\n Reason : No such file or directory"));
+        pane.OnPaneNotification(1, TextArg(u"Open File OK."));
+        QApplication::processEvents();
+        const int one = list->visualItemRect(list->item(0)).height();
+        const int two = list->visualItemRect(list->item(1)).height();
+        const int line = list->fontMetrics().lineSpacing();
+        QVERIFY2(two >= one + line - 1, qPrintable(QStringLiteral("heights %1 and %2").arg(one).arg(two)));
+        QCOMPARE(list->visualItemRect(list->item(2)).height(), one);
+        // The reason line is drawn: ink below the entry's first line.
+        const QRect second = list->visualItemRect(list->item(1));
+        const QImage shot = list->viewport()->grab().toImage();
+        bool ink = false;
+        for (int y = second.top() + one; y <= second.bottom() && !ink; ++y)
+            for (int x = second.left(); x < std::min(second.right(), shot.width() - 1) && !ink; ++x)
+                ink = qGray(shot.pixel(x, y)) < 128;
+        QVERIFY2(ink, "nothing drawn where the reason line belongs");
+        // The entries are kept as reported.
+        QCOMPARE(list->Lines().value(1), QStringLiteral("Open File Failed.\r\n Reason : No such file or directory"));
+    }
+
+    // Lines are selected and copied with Ctrl+C or the pop-up menu, which also clears.
+    void outputCopyAndClear()
+    {
+        CFormOutputMessageFrm pane;
+        pane.resize(400, 200);
+        pane.show();
+        CFormOutputMessageCtrl* list = pane.List();
+        list->AppendLine(QStringLiteral("Open File OK."));
+        list->AppendLine(QStringLiteral("Open File Failed.\r\n Reason : Permission denied"));
+        list->AppendLine(QStringLiteral("third"));
+        QApplication::clipboard()->clear();
+        list->setFocus();
+        list->item(1)->setSelected(true);
+        list->item(0)->setSelected(true);
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("Open File OK.\nOpen File Failed.\n Reason : Permission denied\n"));
+
+        QMenu* popup = list->Popup();
+        QStringList names;
+        for (QAction* a : popup->actions())
+            names << a->text();
+        QCOMPARE(names, (QStringList{QStringLiteral("Copy"), QStringLiteral("Clear")}));
+        list->clearSelection();
+        list->item(2)->setSelected(true);
+        QApplication::clipboard()->clear();
+        popup->actions().at(0)->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("third\n"));
+        // A right click opens the menu and changes no selection.
+        const QPoint first = list->visualItemRect(list->item(0)).center();
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, first);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, first, list->viewport()->mapToGlobal(first));
+        QApplication::sendEvent(list->viewport(), &menuEvent);
+        QTRY_VERIFY(popup->isVisible());
+        QVERIFY(!list->item(0)->isSelected());
+        popup->actions().at(1)->trigger();
+        popup->hide();
         QCOMPARE(list->count(), 0);
     }
 
@@ -155,6 +226,56 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy[0], (QList<QVariant>{expected, 1, 2, 13}));
+    }
+
+    // An owner that writes to the PLC asks that leaving the editor or list
+    // discards: focus loss ends as Escape, with the opening state; Enter still applies.
+    void inplaceDiscardOnFocusLoss()
+    {
+        QWidget owner;
+        owner.resize(300, 200);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowActive(&owner));
+        auto* other = new QLineEdit(&owner);
+        other->setGeometry(10, 150, 100, 20);
+        other->show();
+
+        CInplaceEdit* edit = CInplaceEdit::Open(&owner, QRect(10, 10, 120, 20), QString(), 5, 6);
+        edit->DiscardOnFocusLoss();
+        QSignalSpy lost(edit, &CInplaceEdit::EndEdit);
+        QTest::keyClicks(edit, QStringLiteral("12"));
+        other->setFocus();
+        QCOMPARE(lost.count(), 1);
+        QCOMPARE(lost[0], (QList<QVariant>{QString(), 5, 6, 27}));
+        QTRY_VERIFY(owner.findChildren<CInplaceEdit*>().isEmpty());
+
+        edit = CInplaceEdit::Open(&owner, QRect(10, 10, 120, 20), QString(), 1, 2);
+        edit->DiscardOnFocusLoss();
+        QSignalSpy enter(edit, &CInplaceEdit::EndEdit);
+        QTest::keyClicks(edit, QStringLiteral("12"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(enter.count(), 1);
+        QCOMPARE(enter[0], (QList<QVariant>{QStringLiteral("12"), 1, 2, 13}));
+        QTRY_VERIFY(owner.findChildren<CInplaceEdit*>().isEmpty());
+
+        const QStringList entries{QStringLiteral("Enable Force"), QStringLiteral("Disable Force"),
+                                  QStringLiteral("Unknowable")};
+        CInplaceList* list = CInplaceList::Open(&owner, QRect(10, 10, 120, 20), entries, 1, 3, 1);
+        list->DiscardOnFocusLoss();
+        QSignalSpy left(list, &CInplaceList::EndList);
+        QTest::keyClick(list, Qt::Key_Up);
+        other->setFocus();
+        QCOMPARE(left.count(), 1);
+        QCOMPARE(left[0], (QList<QVariant>{1, 3, 1, 27}));
+        QTRY_VERIFY(owner.findChildren<CInplaceList*>().isEmpty());
+
+        list = CInplaceList::Open(&owner, QRect(10, 10, 120, 20), entries, 1, 3, 1);
+        list->DiscardOnFocusLoss();
+        QSignalSpy chosen(list, &CInplaceList::EndList);
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(chosen[0], (QList<QVariant>{0, 3, 1, 13}));
     }
 
     void inplaceListPlacement()

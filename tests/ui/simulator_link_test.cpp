@@ -175,6 +175,44 @@ private slots:
         korvex::SetServices(previous);
     }
 
+    // "PLC Is Running. Stop It Or Cancel Download." answered with Enter
+    // cancels: the PLC keeps running its program, nothing is written.
+    void enterOnTheStopQuestionCancelsTheDownload()
+    {
+        Frame f;
+        f->show();
+        auto previous = korvex::SetServices(std::make_shared<QtUiServices>());
+        QVERIFY(f->UseSimulator());
+        const std::string example = korvex::ExecutableDir() + "/examples/conveyor.fpp";
+        if (!QFile::exists(QString::fromStdString(example)))
+            QSKIP("the example project is not built");
+        QVERIFY(korvex::OpenProject(korvex::FromUtf8(example)));
+        const auto download = [&](const std::function<int(const QString&)>& choose) {
+            BoxAnswerer answers(choose, QStringLiteral("kvex"));
+            f->UpdateCommandUi();
+            f->Action(cmd::Id(cmd::SaveToPlc))->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle() && korvex::RunningLinkThreads() == 0, 30000);
+            korvex::JoinLinkThreads();
+            return answers.shown;
+        };
+        // First the PLC is set running: no flash, Yes to run, off line after.
+        const QStringList first = download([](const QString& text) {
+            return text.contains(QStringLiteral("Run PLC")) ? korvex::mb::IdYes : korvex::mb::IdNo;
+        });
+        QVERIFY2(first.contains(QStringLiteral("PLC Is Stopped, Run PLC?")), qPrintable(first.join('|')));
+        QVERIFY(Output(*f.frame).join('\n').contains(QStringLiteral("Download : Run PLC OK.")));
+        const qsizetype before = Output(*f.frame).size();
+        const QStringList second = download([](const QString&) { return BoxAnswerer::kEnter; });
+        QCOMPARE(second.value(0), QStringLiteral("PLC Is Running. Stop It Or Cancel Download."));
+        QCOMPARE(second.size(), 1);
+        const QString output = Output(*f.frame).mid(before).join('\n');
+        QVERIFY2(!output.contains(QStringLiteral("Download : Stop PLC")), qPrintable(output));
+        QVERIFY2(!output.contains(QStringLiteral("Write Ladder Code")), qPrintable(output));
+        QVERIFY(korvex::Link().plcRunning.load());
+        f->Simulator()->Stop();
+        korvex::SetServices(previous);
+    }
+
     void closeWhileOnlineWaitsForTheLogOff()
     {
         Frame f;

@@ -16,12 +16,15 @@
 #include "core/project/project_operations.h"
 #include "ui/dialogs/message_box_dlg.h"
 #include "ui/dialogs/password_dlg.h"
+#include "ui/panes/output/output_message_frm.h"
 #include "ui/panes/status/status_info_ctrl.h"
 #include "ui/panes/status/status_info_frm.h"
 #include "ui/panes/status/status_trend_view.h"
 #include "ui/shell/command_ids.h"
 #include "ui/shell/qt_ui_services.h"
 #include "ui/shell/simulator_process.h"
+#include "ui/widgets/inplace_edit.h"
+#include "ui/widgets/inplace_list.h"
 #include "box_answerer.h"
 #include "ui_fixture.h"
 
@@ -85,6 +88,64 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Value(ctrl, 3, 0), QStringLiteral("OFF"), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(Value(ctrl, 0, 1), QStringLiteral("0"), 10000);
         QCOMPARE(Status(ctrl, 0, 0), QStringLiteral("Disable Force"));
+
+        // Editors that write to the PLC write on Enter only: the motor's Value
+        // editor closed empty with Enter, a value typed into 40011 and the
+        // motor's force list moved, each left by a click elsewhere, write
+        // nothing; the next deliberate write is the only one made.
+        QVERIFY(ctrl->ApplyReference(6, 1, QStringLiteral("40011")));
+        ctrl->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ctrl->window()));
+        QWidget* view = ctrl->viewport();
+        const QPoint elsewhere = ctrl->CellRect(8, 0).center();
+        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineOnly(), 10000);
+        ctrl->setFocus();
+        ctrl->SelectCell(3, 2);
+        QTest::keyClick(ctrl, Qt::Key_Return);
+        auto* edit = view->findChild<CInplaceEdit*>();
+        QVERIFY(edit && edit->text().isEmpty());
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_VERIFY(!view->findChild<CInplaceEdit*>());
+        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineOnly(), 10000);
+
+        ctrl->SelectCell(6, 6);
+        QTest::keyClick(ctrl, Qt::Key_Return);
+        edit = view->findChild<CInplaceEdit*>();
+        QVERIFY(edit);
+        QTest::keyClicks(edit, QStringLiteral("55"));
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::mouseClick(view, Qt::LeftButton, {}, elsewhere);
+        QTRY_VERIFY(!view->findChild<CInplaceEdit*>());
+        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineOnly(), 10000);
+
+        ctrl->SelectCell(3, 1);
+        QTest::keyClick(ctrl, Qt::Key_Return);
+        auto* list = view->findChild<CInplaceList*>();
+        QVERIFY(list);
+        QCOMPARE(list->currentRow(), 1);  // "Disable Force"
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(list->currentRow(), 0);  // "Enable Force", not chosen
+        QTRY_VERIFY(list->hasFocus());
+        QTest::mouseClick(view, Qt::LeftButton, {}, elsewhere);
+        QTRY_VERIFY(!view->findChild<CInplaceList*>());
+        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineOnly(), 10000);
+
+        ctrl->SelectCell(5, 6);
+        QTest::keyClick(ctrl, Qt::Key_Return);
+        edit = view->findChild<CInplaceEdit*>();
+        QVERIFY(edit);
+        QTest::keyClicks(edit, QStringLiteral("77"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(Value(ctrl, 5, 1), QStringLiteral("77"), 10000);
+        // Writes go one after another: anything sent before 77 shows by now.
+        QCOMPARE(Value(ctrl, 6, 1), QStringLiteral("0"));
+        QCOMPARE(Status(ctrl, 3, 0), QStringLiteral("Disable Force"));
+        QCOMPARE(Value(ctrl, 3, 0), QStringLiteral("OFF"));
+        QStringList writes;
+        for (const QString& line : static_cast<CFormOutputMessageFrm*>(f->Form(10))->List()->Lines())
+            if (line.startsWith(QStringLiteral("Write ")))
+                writes << line;
+        QCOMPARE(writes, QStringList{QStringLiteral("Write 40010 = 77")});
 
         // Force the start button, then write it on: the motor seals in.
         QVERIFY(ctrl->ApplyStatusChoice(0, 0, 0));

@@ -25,6 +25,12 @@ inline constexpr int IconExclamation = 48;
 inline constexpr int IconInformation = 64;
 inline constexpr int ButtonMask = 0x0F;
 inline constexpr int IconMask = 0xF0;
+// Which button Enter presses: the first unless one of these is given. A
+// question whose Yes acts on the machine or replaces work names its safe
+// answer (No, or Cancel) here, so a stray Enter never acts.
+inline constexpr int DefaultSecond = 0x100;
+inline constexpr int DefaultThird = 0x200;
+inline constexpr int DefaultMask = 0xF00;
 
 inline constexpr int IdOk = 1;
 inline constexpr int IdCancel = 2;

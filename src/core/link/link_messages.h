@@ -19,6 +19,9 @@ inline constexpr MessageText ExchReceiveError{
     {u"", u"Exch Data - Receive Data Error.", u"交换数据 - 接收数据错误。"}};
 inline constexpr MessageText ExchReceiveLengthError{
     {u"", u"Exch Data - Receive Data Length Error.", u"交换数据 - 接收数据长度错误。"}};
+// Why a line failed when the system gives no error number: the device
+// reported a hang-up (the other end went away).
+inline constexpr MessageText LineHungUp{{u"", u"the line was hung up", u"线路已挂断"}};
 inline constexpr MessageText CrcUnpackFailed{{u"", u"CRC Unpack Failed.", u"CRC 解包失败。"}};
 inline constexpr MessageText ModbusUnpackFailed{{u"", u"Modbus Unpack Failed.", u"Modbus 解包失败。"}};
 inline constexpr MessageText OpenCommPortFailed{{u"", u"Open Comm Port Failed.", u"打开通讯端口失败。"}};

@@ -16,6 +16,7 @@
 
 #include "core/common/crc16.h"
 #include "core/common/error_text.h"
+#include "core/common/text_conv.h"
 #include "core/link/link_messages.h"
 
 namespace korvex {
@@ -24,6 +25,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void Fail(const MessageText& m) { throw ErrorText(Text(m)); }
+
+// The line itself failed (an adapter pulled, the other end of a pseudo-
+// terminal closed): the exchange's own text first, then which device and
+// why, so the user can tell a lost line from a silent PLC.
+[[noreturn]] void FailOnLine(const MessageText& m, const std::string& device, const std::u16string& reason)
+{
+    throw ErrorText(Text(m) + u" (" + FromUtf8(device) + u": " + reason + u")");
+}
+
+std::u16string SystemReason(int error) { return FromUtf8(std::strerror(error)); }
 
 int NonNegative(int32_t v) { return v < 0 ? 0 : v; }
 
@@ -245,9 +256,13 @@ void LinkPort::WriteAll(const std::vector<uint8_t>& data)
         if (k < 0 && errno == EINTR)
             continue;
         if (k < 0 && errno != EAGAIN)
-            Fail(msg::ExchSendError);
+            FailOnLine(msg::ExchSendError, device_, SystemReason(errno));
         int r = WaitFor(fd_, POLLOUT, MsUntil(deadline));
-        if (r <= 0 || (r & (POLLERR | POLLHUP | POLLNVAL)))
+        if (r < 0)
+            FailOnLine(msg::ExchSendError, device_, SystemReason(errno));
+        if (r & (POLLERR | POLLHUP | POLLNVAL))
+            FailOnLine(msg::ExchSendError, device_, Text(msg::LineHungUp));
+        if (r == 0)
             Fail(msg::ExchSendError);
     }
 }
@@ -270,7 +285,7 @@ void LinkPort::ExchangeFrame(std::vector<uint8_t>& data, const AnswerShape& shap
     if (r == 0)
         Fail(msg::ExchTimeOut);
     if (r < 0)
-        Fail(msg::ExchReceiveError);
+        FailOnLine(msg::ExchReceiveError, device_, SystemReason(errno));
     if (TakeLineError()) {
         ::tcflush(fd_, TCIFLUSH);
         Fail(msg::ExchCommError);
@@ -289,6 +304,7 @@ void LinkPort::ExchangeFrame(std::vector<uint8_t>& data, const AnswerShape& shap
     const int interval = params_.readInterval > 0 ? params_.readInterval : (haveTotal ? -1 : params_.timeWait);
     const bool endOnFrame = CurrentReadRule() == ReadRule::FrameComplete;
     size_t n = 0;
+    bool hungUp = false;
     for (;;) {
         ssize_t k = ::read(fd_, buffer_.data() + n, kBufferSize - n);
         if (k > 0) {
@@ -296,12 +312,13 @@ void LinkPort::ExchangeFrame(std::vector<uint8_t>& data, const AnswerShape& shap
             if (n == kBufferSize || (endOnFrame && IsCompleteAnswer(buffer_.data(), n, shape)))
                 break;
         } else if (k == 0) {
+            hungUp = true;
             break;  // end of file: nothing more will come
         } else if (errno == EINTR) {
             continue;
         } else if (errno != EAGAIN) {
             if (n == 0)
-                Fail(msg::ExchReceiveError);
+                FailOnLine(msg::ExchReceiveError, device_, SystemReason(errno));
             break;
         }
         int wait = interval;
@@ -316,6 +333,8 @@ void LinkPort::ExchangeFrame(std::vector<uint8_t>& data, const AnswerShape& shap
         if (r <= 0 || !(r & POLLIN))
             break;
     }
+    if (n == 0 && hungUp)
+        FailOnLine(msg::ExchReceiveError, device_, Text(msg::LineHungUp));
     if (n == 0)
         Fail(msg::ExchReceiveLengthError);
     data.assign(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(n));

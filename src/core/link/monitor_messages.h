@@ -20,6 +20,8 @@ inline constexpr MessageText ChangeNotSentInsert{
     {u"", u"    Not Sent To PLC : Insert Network ", u"    未发送到 PLC : 插入网络 "}};
 
 inline constexpr MessageText WriteReferenceFailed{{u"", u"Write Reference Failed.", u"写参考失败。"}};
+// Followed by the reference, " = " and what was written.
+inline constexpr MessageText WriteReferenceDone{{u"", u"Write ", u"写入 "}};
 
 // Live values.
 inline constexpr MessageText ValueOn{{u"", u"ON", u"ON"}};

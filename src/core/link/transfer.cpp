@@ -83,9 +83,10 @@ void Begin(const MessageText& text, int overall, int step = 100)
     ShowProgress(text, overall, step);
 }
 
-bool AskYes(const MessageText& question, int icon)
+// `style` is the icon, and the safe default button where Yes acts on the machine.
+bool AskYes(const MessageText& question, int style)
 {
-    return Services().MessageBox(Text(question), mb::YesNo | icon) == mb::IdYes;
+    return Services().MessageBox(Text(question), mb::YesNo | style) == mb::IdYes;
 }
 
 void ExitCommandReporting()
@@ -340,7 +341,8 @@ bool DownloadWorker()
         if (!writeMap)
             writeMap = AskWhichUserMap(p.userMap, units);
         if (Link().plcRunning) {
-            if (!AskYes(msg::DownPlcRunning, mb::IconInformation))
+            // Yes stops the machine: Enter answers No.
+            if (!AskYes(msg::DownPlcRunning, mb::IconInformation | mb::DefaultSecond))
                 throw ErrorText();  // cancelled: nothing to say
             Step(msg::DownStopFailed, [] {
                 Begin(msg::DownStop, 10);
@@ -421,7 +423,8 @@ bool DownloadWorker()
             pkg::SetLadderCurrentPage(1, pkg::CommandDelay());
             Link().lastPage = 0;
         });
-        if (AskYes(msg::DownAskFlash, mb::IconInformation)) {
+        // Writing the flash replaces the PLC's stored program: Enter answers No.
+        if (AskYes(msg::DownAskFlash, mb::IconInformation | mb::DefaultSecond)) {
             Step(msg::DownFlash, [] {
                 Begin(msg::DownFlash, 80);
                 std::vector<uint8_t> bytes;

@@ -12,33 +12,77 @@
 
 namespace korvex {
 
+namespace {
+
+uint16_t BitMask(uint32_t n) { return static_cast<uint16_t>(1u << ((n - 1) % 16)); }
+
+// Sends the packages in command mode; "Write <ref> = <what>" in the output
+// pane once they are all through, so the user sees what reached the PLC.
+bool SendItems(const std::vector<WriteItem>& items, const std::u16string& reference, const std::u16string& shown)
+{
+    if (items.empty())
+        return false;
+    try {
+        EnterCommand();
+    } catch (const ErrorText& e) {
+        ReportFailure(e.text());
+        return false;
+    }
+    bool ok = true;
+    try {
+        for (const WriteItem& item : items)
+            pkg::WriteReference(item);
+        ReportLine(Text(msg::WriteReferenceDone) + reference + u" = " + shown);
+    } catch (const ErrorText& e) {
+        ReportFailure(ComposeFailure(msg::WriteReferenceFailed, e));
+        ok = false;
+    }
+    try {
+        ExitCommand();
+    } catch (const ErrorText& e) {
+        ReportFailure(e.text());
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+std::vector<WriteItem> ReferenceForceItems(std::u16string_view reference, uint8_t choice,
+                                           const ReferenceRanges& ranges)
+{
+    const auto ref = ParseStatusReference(reference, ranges);
+    if (!ref || !IsBitKind(ref->kind) || choice > 1)
+        return {};
+    const uint32_t n = ref->value;
+    const uint16_t m = BitMask(n);
+    const uint16_t target = ref->kind == ReferenceKind::Coil ? static_cast<uint16_t>(0x8000 | ((n - 1) & 0x3FFF))
+                                                             : static_cast<uint16_t>(0xE000 | ((n - 1) & 0x0FFF));
+    return {{target, choice == 1 ? m : static_cast<uint16_t>(~m), static_cast<uint16_t>(~m)}};
+}
+
 std::vector<WriteItem> ReferenceWriteItems(std::u16string_view reference, std::u16string_view text, uint8_t choice,
                                            const ReferenceRanges& ranges)
 {
+    // An editor closed without a value, or a script's empty variable: never a write.
+    if (text.empty())
+        return {};
     const auto ref = ParseStatusReference(reference, ranges);
     if (!ref)
         return {};
     const uint32_t n = ref->value;
     if (IsBitKind(ref->kind)) {
-        const auto m = static_cast<uint16_t>(1u << ((n - 1) % 16));
+        const uint16_t m = BitMask(n);
         const bool coil = ref->kind == ReferenceKind::Coil;
-        uint16_t target;
         bool state;
-        if (text.empty()) {
-            if (choice > 1)
-                return {};
-            target = coil ? static_cast<uint16_t>(0x8000 | ((n - 1) & 0x3FFF))
-                          : static_cast<uint16_t>(0xE000 | ((n - 1) & 0x0FFF));
-            state = choice == 1;
-        } else {
-            if (text == u"1" || text == u"ON")
-                state = true;
-            else if (text == u"0" || text == u"OFF")
-                state = false;
-            else
-                return {};
-            target = coil ? static_cast<uint16_t>((n - 1) & 0x3FFF) : static_cast<uint16_t>(0xC000 | ((n - 1) & 0x0FFF));
-        }
+        if (text == u"1" || text == u"ON")
+            state = true;
+        else if (text == u"0" || text == u"OFF")
+            state = false;
+        else
+            return {};
+        const uint16_t target =
+            coil ? static_cast<uint16_t>((n - 1) & 0x3FFF) : static_cast<uint16_t>(0xC000 | ((n - 1) & 0x0FFF));
         return {{target, state ? m : static_cast<uint16_t>(~m), static_cast<uint16_t>(~m)}};
     }
     std::vector<uint16_t> words;
@@ -84,35 +128,34 @@ bool WriteReferenceWorker(const std::u16string& reference, const std::u16string&
         std::lock_guard lock(DataLock());
         items = ReferenceWriteItems(reference, text, choice, ReferenceRanges::From(Project().configTable));
     }
-    if (items.empty())
-        return false;
-    try {
-        EnterCommand();
-    } catch (const ErrorText& e) {
-        ReportFailure(e.text());
-        return false;
+    return SendItems(items, reference, text);
+}
+
+bool ForceReferenceWorker(const std::u16string& reference, uint8_t choice)
+{
+    std::vector<WriteItem> items;
+    {
+        std::lock_guard lock(DataLock());
+        items = ReferenceForceItems(reference, choice, ReferenceRanges::From(Project().configTable));
     }
-    bool ok = true;
-    try {
-        for (const WriteItem& item : items)
-            pkg::WriteReference(item);
-    } catch (const ErrorText& e) {
-        ReportFailure(ComposeFailure(msg::WriteReferenceFailed, e));
-        ok = false;
-    }
-    try {
-        ExitCommand();
-    } catch (const ErrorText& e) {
-        ReportFailure(e.text());
-        ok = false;
-    }
-    return ok;
+    return SendItems(items, reference, Text(choice == 0 ? msg::EnableForce : msg::DisableForce));
 }
 
 bool StartWriteReference(std::u16string reference, std::u16string text, uint8_t choice)
 {
+    if (text.empty())
+        return false;
     return StartCommandWorker(LinkCondition::Online, [reference = std::move(reference), text = std::move(text),
                                                        choice] { WriteReferenceWorker(reference, text, choice); });
+}
+
+bool StartForceReference(std::u16string reference, uint8_t choice)
+{
+    if (choice > 1)
+        return false;
+    return StartCommandWorker(LinkCondition::Online, [reference = std::move(reference), choice] {
+        ForceReferenceWorker(reference, choice);
+    });
 }
 
 }  // namespace korvex

@@ -49,6 +49,15 @@ int CMessageBoxDlg::LayoutOf(int style)
     }
 }
 
+int CMessageBoxDlg::DefaultIndexOf(int style)
+{
+    switch (style & korvex::mb::DefaultMask) {
+    case korvex::mb::DefaultSecond: return 1;
+    case korvex::mb::DefaultThird: return 2;
+    default: return 0;
+    }
+}
+
 QMessageBox::Icon CMessageBoxDlg::IconOf(int style)
 {
     switch (style & korvex::mb::IconMask) {
@@ -123,13 +132,19 @@ CMessageBoxDlg::CMessageBoxDlg(const QString& text, int style, const QString& ca
     escapeResult_ = ids.back() == korvex::mb::IdCancel ? korvex::mb::IdCancel
                     : ids.size() == 2                    ? korvex::mb::IdNo
                                                          : korvex::mb::IdOk;
-    for (int id : ids) {
+    const size_t defaultIndex = std::min(ids.size() - 1, static_cast<size_t>(DefaultIndexOf(style)));
+    defaultResult_ = ids[defaultIndex];
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const int id = ids[i];
         auto* b = new QPushButton(ButtonText(id), this);
         b->setObjectName(QStringLiteral("button%1").arg(id));
         connect(b, &QPushButton::clicked, this, [this, id] { done(id); });
-        if (id == ids.front())
-            b->setDefault(true);
         buttons->addWidget(b);
+        if (i == defaultIndex) {
+            // Enter presses the focused button: the default one has the focus too.
+            b->setDefault(true);
+            b->setFocus(Qt::OtherFocusReason);
+        }
     }
     buttons->addStretch(1);
 

@@ -17,6 +17,11 @@ public:
 
     // The layout by the button part of the style: 0 OK, 1 Yes/No, 2 Yes/No/Cancel.
     static int LayoutOf(int style);
+    // The index of the button Enter presses: 1 with mb::DefaultSecond, 2 with
+    // mb::DefaultThird, else 0 (limited to the buttons there are).
+    static int DefaultIndexOf(int style);
+    // The id of the button Enter presses.
+    int DefaultResult() const { return defaultResult_; }
     // The icon by the icon part: 16 error, 32 question, 48 exclamation, else information.
     static QMessageBox::Icon IconOf(int style);
 
@@ -33,5 +38,6 @@ private:
     QMessageBox::Icon icon_;
     QString message_;
     int escapeResult_;
+    int defaultResult_;
     QLabel* text_;
 };

@@ -89,7 +89,12 @@ void CInplaceEdit::focusOutEvent(QFocusEvent* e)
     // A context menu of the editor itself takes no decision.
     if (e->reason() == Qt::PopupFocusReason)
         return;
-    endKey_ = 13;
+    if (discardOnFocusLoss_) {
+        setText(opening_);
+        endKey_ = 27;
+    } else {
+        endKey_ = 13;
+    }
     End();
 }
 

@@ -21,6 +21,10 @@ public:
     int Item() const { return item_; }
     int SubItem() const { return subItem_; }
     int EndKey() const { return endKey_; }
+    // For an owner that writes to the PLC: the loss of focus ends as Escape
+    // (27, opening state restored) instead of applying, so only a deliberate
+    // key or click acts on the machine.
+    void DiscardOnFocusLoss() { discardOnFocusLoss_ = true; }
 
 signals:
     void EndEdit(const QString& text, int item, int subItem, int endKey);
@@ -38,5 +42,6 @@ private:
     int item_;
     int subItem_;
     int endKey_ = 27;
+    bool discardOnFocusLoss_ = false;
     bool ended_ = false;
 };

@@ -125,7 +125,12 @@ void CInplaceList::focusOutEvent(QFocusEvent* e)
     QListWidget::focusOutEvent(e);
     if (e->reason() == Qt::PopupFocusReason)
         return;
-    endKey_ = 13;
+    if (discardOnFocusLoss_) {
+        setCurrentRow(initial_);
+        endKey_ = 27;
+    } else {
+        endKey_ = 13;
+    }
     End();
 }
 

@@ -20,6 +20,10 @@ public:
                            int lineHeight, int scrollBarWidth);
 
     int EndKey() const { return endKey_; }
+    // For an owner that writes to the PLC: the loss of focus ends as Escape
+    // (27, opening state restored) instead of applying, so only a deliberate
+    // key or click acts on the machine.
+    void DiscardOnFocusLoss() { discardOnFocusLoss_ = true; }
 
 signals:
     void EndList(int index, int item, int subItem, int endKey);
@@ -40,5 +44,6 @@ private:
     int item_;
     int subItem_;
     int endKey_ = 27;
+    bool discardOnFocusLoss_ = false;
     bool ended_ = false;
 };

@@ -1,15 +1,33 @@
 #include "ui/panes/output/output_message_frm.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/common/ui_notify.h"
 #include "ui/shell/ui_font.h"
+#include "ui/shell/ui_text.h"
 
 namespace {
 QString ArgText(const korvex::NotifyArg& arg)
 {
     return arg.isText ? QString::fromUtf16(arg.text.data(), static_cast<qsizetype>(arg.text.size())) : QString();
+}
+
+// The core's reports break lines with CR LF; the list shows each part on a
+// line of its own and keeps the text as reported.
+QListWidgetItem* NewEntry(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    auto* item = new QListWidgetItem(shown);
+    item->setData(Qt::UserRole, text);
+    return item;
 }
 }  // namespace
 
@@ -18,8 +36,69 @@ CFormOutputMessageCtrl::CFormOutputMessageCtrl(QWidget* parent) : QListWidget(pa
     setObjectName(QStringLiteral("OutputList"));
     setFont(NormalLadderFont());
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setUniformItemSizes(true);
+    // Entries differ in height (a failure and its reason are two lines), so
+    // no uniform item size: each entry shows whole. Lines are selected to be copied.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setUniformItemSizes(false);
+    setWordWrap(false);
+
+    popup_ = new QMenu(this);
+    popup_->setObjectName(QStringLiteral("OutputPopup"));
+    copyAction_ = popup_->addAction(Lang(u"Copy", u"复制"), this, &CFormOutputMessageCtrl::CopySelection);
+    copyAction_->setShortcut(QKeySequence::Copy);
+    clearAction_ = popup_->addAction(Lang(u"Clear", u"清除"), this, &CFormOutputMessageCtrl::Clear);
+    connect(popup_, &QMenu::aboutToShow, this, [this] {
+        copyAction_->setEnabled(!selectedItems().isEmpty());
+        clearAction_->setEnabled(count() > 0);
+    });
+}
+
+QString CFormOutputMessageCtrl::SelectedText() const
+{
+    QList<QListWidgetItem*> items = selectedItems();
+    // In the list's order, whatever order they were selected in.
+    std::sort(items.begin(), items.end(),
+              [this](QListWidgetItem* a, QListWidgetItem* b) { return row(a) < row(b); });
+    QStringList lines;
+    for (QListWidgetItem* it : items) {
+        QString text = it->data(Qt::UserRole).toString();
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        lines << text;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void CFormOutputMessageCtrl::CopySelection()
+{
+    const QString text = SelectedText();
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text + QLatin1Char('\n'));
+}
+
+bool CFormOutputMessageCtrl::event(QEvent* event)
+{
+    // Ctrl+C copies the pane's lines, not the ladder's selection through the menu's shortcut.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        event->accept();
+        return true;
+    }
+    return QListWidget::event(event);
+}
+
+void CFormOutputMessageCtrl::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        CopySelection();
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+void CFormOutputMessageCtrl::contextMenuEvent(QContextMenuEvent* event)
+{
+    popup_->popup(event->globalPos());
+    event->accept();
 }
 
 void CFormOutputMessageCtrl::Clear()
@@ -30,7 +109,7 @@ void CFormOutputMessageCtrl::Clear()
 
 void CFormOutputMessageCtrl::AppendLine(const QString& text)
 {
-    addItem(text);
+    addItem(NewEntry(text));
     scrollToBottom();
 }
 
@@ -41,7 +120,7 @@ void CFormOutputMessageCtrl::ReplaceLastLine(const QString& text)
     // Without updates in between, so the line changes without a flicker.
     setUpdatesEnabled(false);
     delete takeItem(count() - 1);
-    addItem(text);
+    addItem(NewEntry(text));
     scrollToBottom();
     setUpdatesEnabled(true);
 }
@@ -50,7 +129,7 @@ QStringList CFormOutputMessageCtrl::Lines() const
 {
     QStringList lines;
     for (int i = 0; i < count(); ++i)
-        lines << item(i)->text();
+        lines << item(i)->data(Qt::UserRole).toString();
     return lines;
 }
 

@@ -1,9 +1,14 @@
 #pragma once
 // The "Output Message" pane: a plain list of lines to which the core and the
 // link report progress, results and warnings. The list box holds the lines;
-// nothing else keeps them and their number is not limited.
+// nothing else keeps them and their number is not limited. Each entry shows
+// whole, however many lines it has; selected entries are copied with Ctrl+C
+// or the pop-up menu (Copy, Clear).
 
 #include <QListWidget>
+
+class QMenu;
+class QAction;
 
 #include "ui/shell/pane_form.h"
 
@@ -16,12 +21,26 @@ public:
     void AppendLine(const QString& text);
     // Replaces the last line; an empty list stays empty.
     void ReplaceLastLine(const QString& text);
+    // The entries as reported (CR LF kept).
     QStringList Lines() const;
+    // The selected entries in list order, one line each part, LF between.
+    QString SelectedText() const;
+    // Puts the selected entries on the clipboard.
+    void CopySelection();
+    QMenu* Popup() const { return popup_; }
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QMenu* popup_;
+    QAction* copyAction_;
+    QAction* clearAction_;
 };
 
 class CFormOutputMessageFrm : public CPaneForm {

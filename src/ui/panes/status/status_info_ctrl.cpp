@@ -61,6 +61,15 @@ std::optional<CellData> ReadCell(const std::u16string& page, int row, int group)
     return d;
 }
 
+bool IsBitCell(const std::u16string& page, int row, int group)
+{
+    const auto data = ReadCell(page, row, group);
+    if (!data || !data->present)
+        return false;
+    const auto ref = korvex::ParseStatusReference(data->item.reference, data->ranges);
+    return ref && korvex::IsBitKind(ref->kind);
+}
+
 }  // namespace
 
 CStatusInfoCtrl::CStatusInfoCtrl(QWidget* parent) : CCellGridCtrl(parent)
@@ -187,7 +196,7 @@ bool CStatusInfoCtrl::ApplyStatusChoice(int row, int group, int index)
     if (korvex::IsBitKind(ref->kind)) {
         // 0 forces the bit, 1 releases it; "Unknowable" writes nothing.
         if (index <= 1 && korvex::IsOnlineActive())
-            done = korvex::StartWriteReference(data->item.reference, u"", static_cast<uint8_t>(index));
+            done = korvex::StartForceReference(data->item.reference, static_cast<uint8_t>(index));
     } else {
         done = korvex::SetStatusFormat(page_, row, group, index);
     }
@@ -197,6 +206,9 @@ bool CStatusInfoCtrl::ApplyStatusChoice(int row, int group, int index)
 
 bool CStatusInfoCtrl::ApplyValue(int row, int group, const QString& text)
 {
+    // The editor opens empty: an edit left empty is no value, never a force.
+    if (text.isEmpty())
+        return false;
     const auto data = ReadCell(page_, row, group);
     if (!data || !data->present || !korvex::IsOnlineActive())
         return false;
@@ -218,6 +230,9 @@ void CStatusInfoCtrl::StartEdit(int row, int column, const QString& typed)
     const bool fromKey = !typed.isEmpty();
     const QString text = fromKey ? typed : (part == ReferencePart ? CellText(row, column) : QString());
     editor_ = CInplaceEdit::Open(viewport(), CellRect(row, column), text, row, column);
+    // A value goes to the PLC: written on Enter only, never by a click elsewhere.
+    if (part == ValuePart)
+        editor_->DiscardOnFocusLoss();
     if (fromKey) {
         editor_->deselect();
         editor_->setCursorPosition(static_cast<int>(text.size()));
@@ -232,6 +247,10 @@ void CStatusInfoCtrl::OpenChoices(int row, int column)
     if (entries.isEmpty() || choices_ || korvex::IsCommandActive())
         return;
     choices_ = CInplaceList::Open(viewport(), CellRect(row, column), entries, current, row, column);
+    // A bit's choices force or release it on the PLC: chosen by Enter or a click
+    // on an entry, never by leaving the list. A register's format is the page's own.
+    if (IsBitCell(page_, row, column / kColumnsPerGroup))
+        choices_->DiscardOnFocusLoss();
     connect(choices_, &CInplaceList::EndList, this, &CStatusInfoCtrl::OnListEnd);
 }
 

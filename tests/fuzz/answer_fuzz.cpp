@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "core/common/error_text.h"
+#include "core/iomap/map_difference.h"
 #include "core/link/frame.h"
 #include "core/link/link_port.h"
 #include "core/link/package.h"
 #include "core/link/package_builders.h"
+#include "core/link/transfer_blocks.h"
 #include "core/project/link_settings.h"
 
 namespace {
@@ -66,7 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 3: d.assign(128, 0); korvex::pkg::WriteLatchCoil(d, 3, 0); break;
         case 4: korvex::pkg::ReadLadderCode(d, 2, 0); break;
         case 5: d.assign(240, 0); korvex::pkg::WriteLadderCode(d, 1, 0); break;
-        case 6: korvex::pkg::ReadMap(d, 7, 0); Check(d.size() == 166); break;
+        case 6: {
+            korvex::pkg::ReadMap(d, 7, 0);
+            Check(d.size() == 166);
+            // What a download names of the PLC's user map beside the project's.
+            korvex::MapImage map = korvex::EmptyMap();
+            korvex::StoreMapBlock(map, 0, 0, d);
+            korvex::UserMapDifferences(korvex::EmptyMap(), map, 1);
+            break;
+        }
         case 7: d.assign(166, 0); korvex::pkg::WriteMap(d, 7, 0); break;
         case 8: korvex::pkg::RunPlc(0); break;
         case 9: korvex::pkg::StopPlc(0, 3, 4); break;

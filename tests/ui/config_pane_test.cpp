@@ -313,6 +313,51 @@ private slots:
         QCOMPARE(Timing(pane, "idleTime")->text(), QStringLiteral("0"));
     }
 
+    // A ladder edit (5120) or a replace (5121) brings the new memory counters
+    // to the system information page and leaves what was typed on the other
+    // pages, unconfirmed, until OK or Cancel.
+    void typedValuesSurviveALadderChange_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("ladder edit") << int(korvex::notify::LadderEdited);
+        QTest::newRow("find and replace") << int(korvex::notify::LadderReplaced);
+    }
+    void typedValuesSurviveALadderChange()
+    {
+        QFETCH(int, code);
+        Frame f;
+        CFormConfigTableFrm* pane = Pane(*f.frame);
+        f->RouteWord(0x0200, korvex::NotifyArg{});
+        const korvex::ConfigTable before = Table();
+        Combo(pane, "baudRate2")->setCurrentText(QStringLiteral("1200 bps"));
+        Combo(pane, "parity1")->setCurrentText(QStringLiteral("ODD"));
+        Timing(pane, "slaveResponseTime")->setText(QStringLiteral("42"));
+        Timing(pane, "terminateTimeout")->setText(QStringLiteral("9"));
+        Child<QLineEdit>(pane->PasswordPage(), "newPassword")->setText(QStringLiteral("abc"));
+        Table()[cfg::UsedLadderMemory] = 1234;
+        Table()[cfg::NetworkCount] = 17;
+        korvex::UiNotify(code);
+        QCOMPARE(Combo(pane, "baudRate2")->currentText(), QStringLiteral("1200 bps"));
+        QCOMPARE(Combo(pane, "parity1")->currentText(), QStringLiteral("ODD"));
+        QCOMPARE(Timing(pane, "slaveResponseTime")->text(), QStringLiteral("42"));
+        QCOMPARE(Timing(pane, "terminateTimeout")->text(), QStringLiteral("9"));
+        QCOMPARE(Child<QLineEdit>(pane->PasswordPage(), "newPassword")->text(), QStringLiteral("abc"));
+        QVERIFY(SystemRows(pane).contains(QStringLiteral("Used Ladder Memory=1234")));
+        QVERIFY(SystemRows(pane).contains(QStringLiteral("Used Ladder Networks=17")));
+        for (int w = cfg::Port1Setting; w <= cfg::Port2Extra; ++w) QCOMPARE(Table()[w], before[w]);
+
+        // OK then stores them; a reload of the project (action 0) shows the table again.
+        pane->OnOK();
+        QCOMPARE(Table()[cfg::Port2Setting] & 0xFF, 5);
+        QCOMPARE(Table()[cfg::Port2Extra] >> 8, 42);
+        Timing(pane, "idleTime")->setText(QStringLiteral("77"));
+        korvex::UiNotify(korvex::notify::ProjectReload);
+        QCOMPARE(Timing(pane, "idleTime")->text(), QString::number(Table()[cfg::Port1Extra] >> 8));
+        QVERIFY(Timing(pane, "idleTime")->text() != QStringLiteral("77"));
+        QCOMPARE(Timing(pane, "slaveResponseTime")->text(), QStringLiteral("42"));
+        QCOMPARE(Timing(pane, "terminateTimeout")->text(), QStringLiteral("0"));
+    }
+
     void timingBoxesTakeNumbersOnly()
     {
         Frame f;

@@ -13,6 +13,7 @@
 #include "core/iomap/iomap_messages.h"
 #include "core/iomap/map_operations.h"
 #include "core/project/module_catalogue.h"
+#include "core/project/project_operations.h"
 #include "support/test_support.h"
 #include "ui/panes/iomap/map_commands.h"
 #include "ui/panes/iomap/user_map_ctrl.h"
@@ -178,6 +179,29 @@ private slots:
         Key(ctrl, Qt::Key_Return);
         QCOMPARE(Cell(f, 0, 4), QStringLiteral("30509-30512"));
         QCOMPARE(ctrl->Texts(0, 4).count, QStringLiteral("(4CH)"));
+    }
+
+    // New, Open, upload and the map update rebuild the tree, which sends 900
+    // (drop 0, rack 0): the pane leaves the rack it showed for drop 0.
+    void reloadShowsDropZeroRackZero()
+    {
+        Frame f;
+        ServicesScope services;
+        FullSizeMap(3);
+        korvex::UiNotify(korvex::notify::TreeSelectMap, korvex::SelectionNumber(2, 3));
+        CUserMapCtrl* ctrl = MapForm(f)->Ctrl();
+        QCOMPARE(std::make_pair(ctrl->Drop(), ctrl->Rack()), std::make_pair(2, 3));
+        QVERIFY(korvex::NewProject());
+        QCOMPARE(std::make_pair(ctrl->Drop(), ctrl->Rack()), std::make_pair(0, 0));
+        QCOMPARE(ctrl->RowCount(), 0);  // the empty map has no rack
+
+        // A replaced map with drop 0 shows its first rack's slots.
+        FullSizeMap(1);
+        korvex::UiNotify(korvex::notify::TreeSelectMap, korvex::SelectionNumber(0, 2));
+        korvex::Project().userMap[korvex::RackIndex(0, 0)] = 6;
+        korvex::UiNotify(korvex::notify::ProjectReload);
+        QCOMPARE(std::make_pair(ctrl->Drop(), ctrl->Rack()), std::make_pair(0, 0));
+        QCOMPARE(ctrl->RowCount(), 6);
     }
 
     void typedReferenceMovesTheBlock()

@@ -172,6 +172,12 @@ private slots:
         Key(list, Qt::Key_Delete);
         QCOMPARE(ListRows(list), QStringList{QStringLiteral("Add Section Here/")});
         QVERIFY(!Latched(20));
+        // Delete on the "Add Section Here" row changes nothing: the project stays unmodified.
+        SetProject(u"", false);
+        list->SelectCell(0, 2);
+        Key(list, Qt::Key_Delete);
+        QVERIFY(!Modified());
+        QCOMPARE(ListRows(list), QStringList{QStringLiteral("Add Section Here/")});
 
         // Emptying an edit deletes; Escape changes nothing.
         list->SelectCell(0, 2);

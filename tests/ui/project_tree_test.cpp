@@ -576,6 +576,72 @@ private slots:
         QCOMPARE(korvex::Project().userMap[korvex::DropIndex(7)], uint16_t(0));
     }
 
+    // After a drop or rack is deleted or moved, the highlight and the target
+    // of the commands are the same remaining item: a second Delete Drop does
+    // not ask about the deleted drop again.
+    void selectionFollowsWhatRemains_data()
+    {
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("moveTo");  // Edit Drop's new number
+        QTest::addColumn<QString>("highlight");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("drop");
+        QTest::addColumn<int>("rack");
+        QTest::addColumn<QString>("enabled");
+        QTest::newRow("delete drop 3") << "User I/O Map|Drop 3" << int(cmd::DeleteDrop) << ""
+                                       << "User I/O Map|Drop 0" << int(MapSelection::Drop) << 0 << 0 << "100100";
+        QTest::newRow("delete drop 12") << "User I/O Map|Drop 12" << int(cmd::DeleteDrop) << ""
+                                        << "User I/O Map|Drop 0" << int(MapSelection::Drop) << 0 << 0 << "100100";
+        QTest::newRow("delete rack 2") << "User I/O Map|Drop 3|Rack 2" << int(cmd::DeleteRack) << ""
+                                       << "User I/O Map|Drop 3|Rack 1" << int(MapSelection::Rack) << 3 << 1
+                                       << "000111";
+        QTest::newRow("edit drop 12 to 7") << "User I/O Map|Drop 12" << int(cmd::EditDrop) << "7"
+                                           << "User I/O Map|Drop 7" << int(MapSelection::Drop) << 7 << 0 << "111100";
+    }
+    void selectionFollowsWhatRemains()
+    {
+        QFETCH(QString, clicked);
+        QFETCH(int, command);
+        QFETCH(QString, moveTo);
+        QFETCH(QString, highlight);
+        QFETCH(int, kind);
+        QFETCH(int, drop);
+        QFETCH(int, rack);
+        QFETCH(QString, enabled);
+        Frame f;
+        std::unique_ptr<QTimer> answer;
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
+        BuildMap();
+        ServicesScope services;  // Yes to the delete questions
+        CFormProjectManagerCtrl* tree = Tree(*f.frame);
+        tree->RebuildMapBranch();
+        Click(tree, clicked);
+        if (!moveTo.isEmpty())
+            answer = AnswerRackMode(nullptr, [moveTo](CUserMapSelectDropRackDlg* d) {
+                d->findChild<QComboBox*>(QStringLiteral("1028"))->setCurrentText(moveTo);
+            });
+        Trigger(*f.frame, command);
+        QVERIFY2(!FindItem(tree, clicked), "the command did its work");
+        QCOMPARE(tree->currentItem(), FindItem(tree, highlight));
+        QCOMPARE(int(tree->SelectionKind()), kind);
+        QCOMPARE(tree->SelectedDrop(), drop);
+        QCOMPARE(tree->SelectedRack(), rack);
+        QCOMPARE(Enabled(*f.frame), enabled);
+        // The same command again works on the remaining item, or is off.
+        const size_t asked = services->boxes.size();
+        if (command == cmd::DeleteRack) {
+            Trigger(*f.frame, command);
+            QCOMPARE(services->boxes.size(), asked + 1);
+            QVERIFY(!FindItem(tree, highlight));
+        } else if (command == cmd::DeleteDrop) {
+            QVERIFY(!f->Action(command)->isEnabled());
+            f->Action(command)->trigger();
+            QCOMPARE(services->boxes.size(), asked);
+        }
+    }
+
     void doubleClickSends_data()
     {
         QTest::addColumn<QString>("path");

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
 
 #include "core/common/paths.h"
 #include "core/common/project_data.h"
@@ -132,11 +133,17 @@ private slots:
             QSKIP("the example project is not built");
         QVERIFY(korvex::OpenProject(korvex::FromUtf8(example)));
         const std::vector<uint16_t> code = korvex::Project().ladderCode;
+        const std::vector<uint16_t> userMap = korvex::Project().userMap;
         QVERIFY(code.size() > 2);
 
-        // Save To PLC: password, then No to flash, run and keep online.
+        // Save To PLC: password; the fresh PLC's user map differs from the example's
+        // (the shipped setting does not download the map): Yes writes the project's.
+        // Then No to flash, run and keep online.
+        const auto mapQuestion = QStringLiteral("The PLC's User I/O Map Differs From The Project's.");
         {
-            BoxAnswerer no(korvex::mb::IdNo);
+            BoxAnswerer no([&](const QString& text) {
+                return text.startsWith(mapQuestion) ? korvex::mb::IdYes : korvex::mb::IdNo;
+            });
             AcceptNext<CMainPasswordDlg>([](CMainPasswordDlg* d) {
                 d->findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("kvex"));
             });
@@ -144,10 +151,14 @@ private slots:
             QVERIFY(f->Action(cmd::Id(cmd::SaveToPlc))->isEnabled());
             f->Action(cmd::Id(cmd::SaveToPlc))->trigger();
             QTRY_VERIFY_WITH_TIMEOUT(Output(*f.frame).join('\n').contains("Download : Update Data OK."), 30000);
-            QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle() && no.shown.size() >= 3, 15000);
-            QCOMPARE(no.shown.value(0), QStringLiteral("Write The Program To Flash Now?"));
-            QCOMPARE(no.shown.value(1), QStringLiteral("PLC Is Stopped, Run PLC?"));
-            QCOMPARE(no.shown.value(2), QStringLiteral("Download OK, Keep Online?"));
+            QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle() && no.shown.size() >= 4, 15000);
+            QVERIFY(no.shown.value(0).startsWith(mapQuestion));
+            QCOMPARE(no.shown.value(1), QStringLiteral("Write The Program To Flash Now?"));
+            QCOMPARE(no.shown.value(2), QStringLiteral("PLC Is Stopped, Run PLC?"));
+            QCOMPARE(no.shown.value(3), QStringLiteral("Download OK, Keep Online?"));
+            const QString output = Output(*f.frame).join('\n');
+            QVERIFY(output.contains("Download : The PLC's User I/O Map Differs From The Project's."));
+            QVERIFY(output.contains("Download : Write User Map OK."));
             // The worker may still be handing notifications to this thread: let it finish first.
             QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
             korvex::JoinLinkThreads();
@@ -170,6 +181,8 @@ private slots:
             korvex::JoinLinkThreads();
         }
         QVERIFY(korvex::Project().ladderCode == code);
+        // The map written by the download comes back with the program.
+        QVERIFY(std::equal(userMap.begin(), userMap.begin() + 165, korvex::Project().userMap.begin()));
         QVERIFY(korvex::Project().modified);
         f->Simulator()->Stop();
         korvex::SetServices(previous);

@@ -264,12 +264,70 @@ private slots:
         f->OnCommand(cmd::Id(statuscmd::DeletePage));
         QCOMPARE(tabs().size(), 7);
         QCOMPARE(form->SelectedPage(), 6);
-        // Page commands do not mark the project modified.
-        QVERIFY(!Modified());
         // Off while a command-mode operation runs.
         SetLink(true, false);
         for (int offset = statuscmd::DeletePage; offset <= statuscmd::EditPageName; ++offset)
             QVERIFY(!enabled(offset));
+    }
+
+    // Insert, rename and delete change what the project saves and mark it
+    // modified (so closing asks to save); moving between pages, a cancelled
+    // name and Delete on an empty cell change nothing and leave the mark alone.
+    void pageCommandsSetModified_data()
+    {
+        QTest::addColumn<int>("command");  // a page command offset, or 0 for Delete on an empty cell
+        QTest::addColumn<QString>("answer");  // the name typed; empty: Cancel
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<bool>("modified");
+        const QStringList two = {QStringLiteral("Beta"), QStringLiteral("Status Page 1")};
+        QTest::newRow("insert") << int(statuscmd::InsertPage) << "Alpha" << 0
+                                << QStringList{"Alpha", "Beta", "Status Page 1"} << true;
+        QTest::newRow("insert cancelled") << int(statuscmd::InsertPage) << "" << 0 << two << false;
+        QTest::newRow("rename") << int(statuscmd::EditPageName) << "Zeta" << 0
+                                << QStringList{"Status Page 1", "Zeta"} << true;
+        QTest::newRow("rename cancelled") << int(statuscmd::EditPageName) << "" << 0 << two << false;
+        QTest::newRow("delete") << int(statuscmd::DeletePage) << "" << 1 << QStringList{"Beta"} << true;
+        QTest::newRow("move to next") << int(statuscmd::MoveToNext) << "" << 0 << two << false;
+        QTest::newRow("move to prior") << int(statuscmd::MoveToPrior) << "" << 1 << two << false;
+        QTest::newRow("delete on an empty cell") << 0 << "" << 0 << two << false;
+    }
+    void pageCommandsSetModified()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, answer);
+        QFETCH(int, selected);
+        QFETCH(QStringList, pages);
+        QFETCH(bool, modified);
+        Frame f;
+        CFormStatusInfoFrm* form = StatusForm(f);
+        ShowFloating(f);
+        form->askPageName = [&](const QString&) -> std::optional<QString> {
+            if (answer.isEmpty())
+                return std::nullopt;
+            return answer;
+        };
+        {
+            std::lock_guard lock(korvex::DataLock());
+            QVERIFY(korvex::InsertStatusPage(korvex::Project().statusPages, u"Beta").has_value());
+        }
+        SetProject(u"/tmp/pages.fpp", false);
+        korvex::UiNotify(korvex::notify::ProjectReload);  // tabs and caption from the project
+        form->SelectPage(selected);
+        if (command != 0) {
+            QVERIFY(f->UpdateCommand(cmd::Id(command)).enabled);
+            f->OnCommand(cmd::Id(command));
+        } else {
+            form->Ctrl()->SelectCell(4, 0);
+            Key(form->Ctrl(), Qt::Key_Delete);
+            QCOMPARE(form->Ctrl()->SelectedRow(), 5);
+        }
+        QStringList tabs;
+        for (int i = 0; i < form->Tabs()->count(); ++i) tabs << form->Tabs()->tabText(i);
+        QCOMPARE(tabs, pages);
+        QCOMPARE(Modified(), modified);
+        // The caption follows the mark.
+        QCOMPARE(f->windowTitle().contains(QLatin1Char('*')), modified);
     }
 
     void trendTakesOneSamplePerMonitorCycle()

@@ -81,6 +81,8 @@ void CFormConfigTableFrm::OnPaneNotification(int action, const korvex::NotifyArg
 {
     if (action == 0)
         NotifyPages(configcode::Reload);
+    else if (action == 1)
+        system_->OnConfigNotification(configcode::Reload);  // a ladder change: the memory counters
 }
 
 void CFormConfigTableFrm::OnOK()

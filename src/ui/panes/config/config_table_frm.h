@@ -22,7 +22,9 @@ class CFormConfigTableFrm : public CPaneForm {
 public:
     explicit CFormConfigTableFrm(QWidget* parent = nullptr);
 
-    // Action 0: reload every page from ConfigTable.
+    // Action 0: reload every page from ConfigTable. Action 1 (a ladder
+    // change): reload the system information page only, keeping what was
+    // typed on the other pages until OK or Cancel.
     void OnPaneNotification(int action, const korvex::NotifyArg& arg) override;
     // Code 512 (reload) or 513 (enabling) to all four pages.
     void NotifyPages(int code);

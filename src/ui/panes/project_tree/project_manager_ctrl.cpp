@@ -215,24 +215,30 @@ void CFormProjectManagerCtrl::RebuildMapBranch()
     korvex::UiNotify(korvex::kNotifyShowMapPane);
 }
 
-// After a rebuild the highlight follows the drop or rack the commands work on, when it still exists.
+// After a rebuild the highlight follows the drop or rack the commands work
+// on. When that item is gone, the selection falls back to what remains (its
+// drop, else the map root), so the highlight and the commands' target agree.
 void CFormProjectManagerCtrl::SelectStateItem()
 {
-    QTreeWidgetItem* target = nullptr;
+    if (selectionKind_ == MapSelection::None)
+        return;
     QTreeWidgetItem* map = FixedItem(kUserMapItem);
-    if (selectionKind_ == MapSelection::Root)
-        target = map;
-    for (int i = 0; i < map->childCount() && !target; ++i) {
-        QTreeWidgetItem* drop = map->child(i);
-        if (drop->data(0, ValueRole).toInt() != selectedDrop_)
-            continue;
-        if (selectionKind_ == MapSelection::Drop)
-            target = drop;
-        else if (selectionKind_ == MapSelection::Rack && selectedRack_ < drop->childCount())
-            target = drop->child(selectedRack_);
+    QTreeWidgetItem* drop = nullptr;
+    for (int i = 0; i < map->childCount() && !drop; ++i)
+        if (map->child(i)->data(0, ValueRole).toInt() == selectedDrop_)
+            drop = map->child(i);
+    QTreeWidgetItem* target = map;
+    if (selectionKind_ == MapSelection::Rack && drop && selectedRack_ < drop->childCount()) {
+        target = drop->child(selectedRack_);
+    } else if (selectionKind_ != MapSelection::Root && drop) {
+        selectionKind_ = MapSelection::Drop;
+        selectedRack_ = 0;
+        target = drop;
+    } else {
+        selectionKind_ = MapSelection::Root;
+        selectedDrop_ = selectedRack_ = 255;
     }
-    if (target)
-        setCurrentItem(target);
+    setCurrentItem(target);
 }
 
 QTreeWidgetItem* CFormProjectManagerCtrl::SelectedItem() const
@@ -396,6 +402,17 @@ void CFormProjectManagerCtrl::RunMapCommand(int id)
     const auto shown = mapcmd::RunDropRackCommand(id, selectedDrop_, rack, this);
     if (!shown)
         return;
+    // A deleted or moved drop or rack is no target any more: the selection
+    // moves to what the map pane is sent, the drop moved to, the rack before
+    // the deleted one, drop 0 after a deleted drop.
+    if (id == cmd::DeleteDrop || id == cmd::EditDrop) {
+        selectionKind_ = MapSelection::Drop;
+        selectedDrop_ = static_cast<uint16_t>(shown->drop);
+        selectedRack_ = 0;
+    } else if (id == cmd::DeleteRack) {
+        selectedDrop_ = static_cast<uint16_t>(shown->drop);
+        selectedRack_ = static_cast<uint16_t>(shown->rack);
+    }
     // The rebuild shows drop 0 in the map pane; the drop or rack just changed comes back after it.
     RebuildMapBranch();
     korvex::UiNotify(korvex::notify::TreeSelectMap, korvex::SelectionNumber(shown->drop, shown->rack));

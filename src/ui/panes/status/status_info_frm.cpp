@@ -11,6 +11,7 @@
 
 #include "core/common/language.h"
 #include "core/common/project_data.h"
+#include "core/common/ui_notify.h"
 #include "core/link/link_state.h"
 #include "core/link/monitor_cache.h"
 #include "core/link/status_pages.h"
@@ -185,17 +186,24 @@ bool CFormStatusInfoFrm::OnCommand(int id)
         return false;
     if (!CommandUpdate(id)->enabled)
         return true;
+    // Insert, rename and delete change what the project saves; moving only
+    // changes which page is shown.
+    bool changed = false;
     switch (offset) {
     case statuscmd::DeletePage: {
         std::lock_guard lock(korvex::DataLock());
+        const size_t before = korvex::Project().statusPages.size();
         selected_ = korvex::DeleteStatusPage(korvex::Project().statusPages, selected_);
+        changed = korvex::Project().statusPages.size() != before;
         break;
     }
     case statuscmd::InsertPage:
         if (const auto name = AskFreeName(QString())) {
             std::lock_guard lock(korvex::DataLock());
-            if (const auto index = korvex::InsertStatusPage(korvex::Project().statusPages, *name))
+            if (const auto index = korvex::InsertStatusPage(korvex::Project().statusPages, *name)) {
                 selected_ = *index;
+                changed = true;
+            }
         }
         break;
     case statuscmd::MoveToPrior: --selected_; break;
@@ -208,6 +216,7 @@ bool CFormStatusInfoFrm::OnCommand(int id)
             std::lock_guard lock(korvex::DataLock());
             if (const auto index = korvex::RenameStatusPage(korvex::Project().statusPages, selected_, *name)) {
                 selected_ = *index;
+                changed = true;
                 if (auto node = chosen_.extract(old))
                     chosen_[*name] = std::move(node.mapped());
             }
@@ -217,6 +226,8 @@ bool CFormStatusInfoFrm::OnCommand(int id)
     default: break;
     }
     RebuildTabs();
+    if (changed)
+        korvex::UiNotify(korvex::notify::StatusPagesChanged);
     return true;
 }
 

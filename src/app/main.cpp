@@ -204,7 +204,10 @@ int main(int argc, char* argv[])
             frame->AdoptRestoredProject();
             return;
         }
-        if (!project.isEmpty())
+        // A screenshot only looks: it takes no lock and asks nothing.
+        if (!project.isEmpty() && shot && coreops::OpenProject(project.toStdU16String()))
+            korvex::UiNotify(korvex::notify::ProjectReplaced);
+        else if (!project.isEmpty() && !shot)
             frame->OpenFile(project);
         if (!useSimulator)
             return;

@@ -312,6 +312,12 @@ private slots:
         f->OnCommand(cmd::Id(cmd::Save));
         QCOMPARE(services->boxes.size(), size_t(3));
         QVERIFY(!Modified());
+        // A file deleted meanwhile is written again without a question.
+        QVERIFY(QFile::remove(project));
+        MarkModified();
+        f->OnCommand(cmd::Id(cmd::Save));
+        QCOMPARE(services->boxes.size(), size_t(3));
+        QVERIFY(QFile::exists(project));
     }
 };
 

@@ -84,8 +84,10 @@ bool CProjectGuard::BeforeSave(const std::u16string& path) const
         if (Ask(text, korvex::mb::YesNo | korvex::mb::IconExclamation) != korvex::mb::IdYes)
             return false;
     }
-    // Our own file, replaced or rewritten since we read or wrote it.
-    if (path == path_ && stamp_.exists && korvex::StampOf(path) != stamp_) {
+    // Our own file, replaced or rewritten since we read or wrote it (one
+    // deleted meanwhile is simply written again).
+    const korvex::FileStamp now = korvex::StampOf(path);
+    if (path == path_ && stamp_.exists && now.exists && now != stamp_) {
         const QString text = Lang(u"%1 was changed on disk since it was opened or saved here.\r\n"
                                   u"Overwrite it with your version?",
                                   u"%1 自在此打开或保存以来已在磁盘上被修改。\r\n用您的版本覆盖它?")

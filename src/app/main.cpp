@@ -220,10 +220,15 @@ int main(int argc, char* argv[])
     QTimer::singleShot(0, frame, [&] {
         // A run that ended without saving or closing may have left recovery
         // copies; a restored one takes the place of the project named here.
-        if (!shot && CAutosave::OfferRecovery())
+        if (!shot && CAutosave::OfferRecovery()) {
+            frame->AdoptRestoredProject();
             return;
-        if (!project.isEmpty() && coreops::OpenProject(project.toStdU16String()))
+        }
+        // A screenshot only looks: it takes no lock and asks nothing.
+        if (!project.isEmpty() && shot && coreops::OpenProject(project.toStdU16String()))
             korvex::UiNotify(korvex::notify::ProjectReplaced);
+        else if (!project.isEmpty() && !shot)
+            frame->OpenFile(project);
         if (!useSimulator)
             return;
         QStringList extra;

@@ -390,6 +390,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     // Whatever was not saved, the user chose so: no recovery copy stays.
     if (autosave_)
         autosave_->ProjectClosed();
+    guard_.Closed();
     SaveLayout();
     timer0_.stop();
     if (progress_)
@@ -415,6 +416,14 @@ void CMainFrame::timerEvent(QTimerEvent* event)
     } else {
         QMainWindow::timerEvent(event);
     }
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Back from another program (an editor, a terminal with `git pull`): was the file changed?
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        QTimer::singleShot(0, this, &CMainFrame::CheckDiskChange);
 }
 
 // Notifications: the words of a code, each routed by its high byte.

@@ -11,6 +11,7 @@
 
 #include "core/common/ui_notify.h"
 #include "ui/shell/pane_form.h"
+#include "ui/shell/project_guard.h"
 
 class CAutosave;
 class CMainProgressDlg;
@@ -56,6 +57,16 @@ public:
     CAutosave* Autosave() const { return autosave_; }
     bool CloseWaitsForOffline() const { return timer1_.isActive(); }
 
+    // Opens a project file as File > Open does after its dialog: asks first
+    // when another Korvex has it open. False when not opened.
+    bool OpenFile(const QString& path);
+    // A project that came back from its recovery copy: its lock and stamp are kept from now on.
+    void AdoptRestoredProject();
+    // The lock and stamp of the open project.
+    const CProjectGuard& Guard() const { return guard_; }
+    // Asks about a project file changed on disk (done when the window is activated).
+    void CheckDiskChange();
+
     // The unsaved-changes question; false when the command must stop: the
     // user cancelled, or answered Yes and the project was not saved.
     bool SaveQuestion();
@@ -90,6 +101,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -108,6 +120,8 @@ private:
     bool captionStale_ = false;
     bool defaultSizesPending_ = false;
     QString lastFolder_;
+    CProjectGuard guard_;
+    bool checkingDisk_ = false;
 
     bool CreateActions();
     void CreateMenus();

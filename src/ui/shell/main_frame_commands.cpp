@@ -15,6 +15,7 @@
 #include "core/common/view_options.h"
 #include "ui/shell/autosave.h"
 #include "core/link/link_state.h"
+#include "core/project/project_lock.h"
 #include "core/project/link_settings.h"
 #include "ui/dialogs/advanced_config_dlg.h"
 #include "ui/dialogs/port_config_dlg.h"
@@ -38,6 +39,8 @@ std::u16string ProjectPath()
     std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
     return lock.owns_lock() ? korvex::Project().filePath : std::u16string();
 }
+
+bool ProjectModified() { return std::atomic_ref<bool>(korvex::Project().modified).load(); }
 
 bool Allowed(int id)
 {
@@ -206,8 +209,10 @@ void CMainFrame::OnFileNew()
 {
     if (!SaveQuestion())
         return;
-    if (coreops::NewProject())
+    if (coreops::NewProject()) {
+        guard_.Closed();
         UiNotify(notify::ProjectReplaced);
+    }
 }
 
 void CMainFrame::OnFileOpen()
@@ -217,8 +222,48 @@ void CMainFrame::OnFileOpen()
     const QString path = AskFile(false, Lang(u"Open", u"打开"));
     if (path.isEmpty())
         return;
-    if (coreops::OpenProject(path.toStdU16String()))
+    OpenFile(path);
+}
+
+bool CMainFrame::OpenFile(const QString& path)
+{
+    const CProjectGuard::OpenChoice choice = guard_.BeforeOpen(path.toStdU16String());
+    if (choice == CProjectGuard::OpenChoice::Cancel)
+        return false;
+    if (!coreops::OpenProject(path.toStdU16String()))
+        return false;
+    guard_.Opened(ProjectPath(), choice == CProjectGuard::OpenChoice::ReadOnly);
+    UiNotify(notify::ProjectReplaced);
+    return true;
+}
+
+void CMainFrame::AdoptRestoredProject()
+{
+    const std::u16string path = ProjectPath();
+    // Another Korvex editing the same file keeps it; this one then saves under another name.
+    if (!path.empty())
+        guard_.Opened(path, korvex::InspectLock(path).state == korvex::LockState::Held);
+}
+
+void CMainFrame::CheckDiskChange()
+{
+    // Not while a dialog is up, a question is open, or the link holds the project.
+    if (checkingDisk_ || QApplication::activeModalWidget() || !korvex::IsLinkIdle())
+        return;
+    if (ProjectPath() != guard_.Path())
+        return;
+    checkingDisk_ = true;
+    const CProjectGuard::DiskChange change = guard_.CheckDisk(ProjectModified());
+    checkingDisk_ = false;
+    if (change != CProjectGuard::DiskChange::Reload)
+        return;
+    const std::u16string path = guard_.Path();
+    if (coreops::OpenProject(path)) {
+        guard_.Opened(path, guard_.ReadOnly());
+        if (autosave_)
+            autosave_->ProjectSaved();  // the changes given up leave no recovery copy
         UiNotify(notify::ProjectReplaced);
+    }
 }
 
 bool CMainFrame::OnFileSave()
@@ -228,7 +273,15 @@ bool CMainFrame::OnFileSave()
     const std::u16string path = ProjectPath();
     if (path.empty())
         return OnFileSaveAs();
+    if (guard_.ReadOnly() && path == guard_.Path()) {
+        guard_.ExplainReadOnly();
+        return OnFileSaveAs();
+    }
+    if (!guard_.BeforeSave(path))
+        return false;
     const bool ok = coreops::SaveProject(path);
+    if (ok)
+        guard_.Saved(path);
     if (ok && autosave_)
         autosave_->ProjectSaved();
     // The caption follows whether or not the save succeeded.
@@ -243,8 +296,11 @@ bool CMainFrame::OnFileSaveAs()
     const QString path = AskFile(true, Lang(u"Save As", u"另存为"));
     if (path.isEmpty())
         return false;
+    if (!guard_.BeforeSave(path.toStdU16String()))
+        return false;
     if (!coreops::SaveProject(path.toStdU16String()))
         return false;
+    guard_.Saved(path.toStdU16String());
     if (autosave_)
         autosave_->ProjectSaved();
     UiNotify(notify::TitleChanged);

@@ -1,0 +1,135 @@
+#include "ui/shell/project_guard.h"
+
+#include <QDateTime>
+
+#include "core/common/ui_notify.h"
+#include "core/common/ui_services.h"
+#include "ui/shell/ui_text.h"
+
+namespace {
+
+QString Owner(const korvex::LockInfo& info)
+{
+    const korvex::LockOwner& o = info.owner;
+    if (o.host.empty())
+        return Lang(u"another user", u"其他用户");
+    const QString since =
+        QDateTime::fromSecsSinceEpoch(o.since).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return Lang(u"%1 on %2, process %3, since %4", u"%2 上的 %1, 进程 %3, 自 %4 起")
+        .arg(QString::fromStdString(o.user), QString::fromStdString(o.host), QString::number(o.pid), since);
+}
+
+QString OpenElsewhere(const std::u16string& path, const korvex::LockInfo& info)
+{
+    return Lang(u"%1 is open in another Korvex (%2).", u"%1 已在另一个 Korvex 中打开 (%2)。")
+        .arg(QString::fromStdU16String(path), Owner(info));
+}
+
+int Ask(const QString& text, int style) { return korvex::Services().MessageBox(text.toStdU16String(), style); }
+
+}  // namespace
+
+CProjectGuard::OpenChoice CProjectGuard::BeforeOpen(const std::u16string& path) const
+{
+    const korvex::LockInfo info = korvex::InspectLock(path);
+    // This window's own project (reopened) or a lock whose process is gone: no question.
+    if (info.state != korvex::LockState::Held || (locked_ && path == path_))
+        return OpenChoice::Edit;
+    const QString text = OpenElsewhere(path, info) + QStringLiteral("\r\n") +
+                         Lang(u"Open it read-only? (Yes: read-only. No: open it anyway and edit it. Cancel: do not "
+                              u"open it.)",
+                              u"以只读方式打开? (是: 只读。否: 仍然打开并编辑。取消: 不打开。)");
+    switch (Ask(text, korvex::mb::YesNoCancel | korvex::mb::IconExclamation)) {
+    case korvex::mb::IdYes: return OpenChoice::ReadOnly;
+    case korvex::mb::IdNo: return OpenChoice::Edit;
+    default: return OpenChoice::Cancel;
+    }
+}
+
+void CProjectGuard::Opened(const std::u16string& path, bool readOnly)
+{
+    if (path != path_)
+        Closed();
+    path_ = path;
+    readOnly_ = readOnly;
+    if (readOnly) {
+        if (locked_)
+            korvex::ReleaseLock(path_);
+        locked_ = false;
+        korvex::UiNotify(korvex::notify::OutputLine,
+                         Lang(u"Opened read-only: %1", u"以只读方式打开: %1")
+                             .arg(QString::fromStdU16String(path))
+                             .toStdU16String());
+    } else {
+        locked_ = korvex::TakeLock(path_);
+    }
+    stamp_ = korvex::StampOf(path_);
+    answered_ = {};
+}
+
+void CProjectGuard::ExplainReadOnly() const
+{
+    Ask(Lang(u"%1 was opened read-only.\r\nChoose another name to save your changes.",
+             u"%1 以只读方式打开。\r\n请选择另一个文件名保存您的修改。")
+            .arg(QString::fromStdU16String(path_)),
+        korvex::mb::Ok | korvex::mb::IconInformation);
+}
+
+bool CProjectGuard::BeforeSave(const std::u16string& path) const
+{
+    const korvex::LockInfo info = korvex::InspectLock(path);
+    if (info.state == korvex::LockState::Held) {
+        const QString text =
+            OpenElsewhere(path, info) + QStringLiteral("\r\n") + Lang(u"Save over it anyway?", u"仍然覆盖保存?");
+        if (Ask(text, korvex::mb::YesNo | korvex::mb::IconExclamation) != korvex::mb::IdYes)
+            return false;
+    }
+    // Our own file, replaced or rewritten since we read or wrote it (one
+    // deleted meanwhile is simply written again).
+    const korvex::FileStamp now = korvex::StampOf(path);
+    if (path == path_ && stamp_.exists && now.exists && now != stamp_) {
+        const QString text = Lang(u"%1 was changed on disk since it was opened or saved here.\r\n"
+                                  u"Overwrite it with your version?",
+                                  u"%1 自在此打开或保存以来已在磁盘上被修改。\r\n用您的版本覆盖它?")
+                                 .arg(QString::fromStdU16String(path));
+        if (Ask(text, korvex::mb::YesNo | korvex::mb::IconExclamation) != korvex::mb::IdYes)
+            return false;
+    }
+    return true;
+}
+
+void CProjectGuard::Saved(const std::u16string& path)
+{
+    Opened(path, false);
+}
+
+void CProjectGuard::Closed()
+{
+    if (locked_)
+        korvex::ReleaseLock(path_);
+    locked_ = false;
+    readOnly_ = false;
+    path_.clear();
+    stamp_ = answered_ = {};
+}
+
+CProjectGuard::DiskChange CProjectGuard::CheckDisk(bool modified)
+{
+    if (path_.empty() || !stamp_.exists)
+        return DiskChange::None;
+    const korvex::FileStamp now = korvex::StampOf(path_);
+    // A file deleted or moved away is not asked about: the next save writes it again.
+    if (!now.exists || now == stamp_ || now == answered_)
+        return DiskChange::None;
+    const QString question =
+        modified ? Lang(u"Reload it? (Yes: reload it, your unsaved changes are lost. No: keep your version.)",
+                        u"重新加载? (是: 重新加载, 未保存的修改将丢失。否: 保留您的版本。)")
+                 : Lang(u"Reload it? (No: keep the version shown.)", u"重新加载? (否: 保留当前显示的版本。)");
+    const QString text = Lang(u"%1 was changed on disk by another program.", u"%1 已被其他程序在磁盘上修改。")
+                             .arg(QString::fromStdU16String(path_)) +
+                         QStringLiteral("\r\n") + question;
+    answered_ = now;
+    if (Ask(text, korvex::mb::YesNo | korvex::mb::IconQuestion) == korvex::mb::IdYes)
+        return DiskChange::Reload;
+    return DiskChange::Keep;
+}

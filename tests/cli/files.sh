@@ -56,6 +56,32 @@ chmod 0755 "$DIR"
 grep -qx " Reason : Parse File Failed. - File Can Not Be Created. - $DIR/open/locked/p.fpp: Permission denied" err ||
   fail "the refusal said: $(cat err)"
 
+# The desktop program's start removes what a killed window or save left:
+# its temporaries that no running process holds and that are not fresh.
+KORVEX="$(dirname "$CLI")/korvex"
+if [ -x "$KORVEX" ]; then
+  mkdir -m 700 tmp runtime data
+  old() { echo partial >"$1" && touch -d '2 hours ago' "$1"; }
+  old tmp/Korvex.Dead01
+  old tmp/Korvex.Live02
+  echo partial >tmp/Korvex.Newer3
+  mkdir -p data/korvex
+  old data/korvex/.recovery.list.saving-42
+  # This shell stands for the live window that holds its temporary.
+  exec 9<tmp/Korvex.Live02
+  flock -x 9 || fail "cannot lock"
+  QT_QPA_PLATFORM=offscreen HOME="$DIR" TMPDIR="$DIR/tmp" XDG_CONFIG_HOME="$DIR/config" XDG_DATA_HOME="$DIR/data" \
+    XDG_RUNTIME_DIR="$DIR/runtime" timeout 60 "$KORVEX" --screenshot shot.png >korvex.log 2>&1 9<&- ||
+    fail "korvex --screenshot: $(cat korvex.log)"
+  exec 9<&-
+  [ -e tmp/Korvex.Dead01 ] && fail "a killed window's temporary was left"
+  [ -e data/korvex/.recovery.list.saving-42 ] && fail "a killed save's temporary was left"
+  [ -e tmp/Korvex.Live02 ] || fail "a live window's temporary was removed"
+  [ -e tmp/Korvex.Newer3 ] || fail "a fresh temporary was removed"
+else
+  echo "skip: no desktop program in this build"
+fi
+
 if [ "$(id -u)" -ne 0 ]; then
   echo "skip: a link of another owner and a small tmpfs need root"
   echo "files: ok"

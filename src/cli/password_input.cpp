@@ -48,9 +48,10 @@ bool ReadPasswordLine(const std::string& path, std::string& line, std::string& e
     if (result == LineRead::Ok)
         return true;
     line.clear();
-    error = result == LineRead::TooLong ? "korvex-cli: the password line of " + name + " is longer than " +
-                          std::to_string(kPasswordLineCap) + " bytes"
-                    : "korvex-cli: cannot read the password from " + name + ": " + std::strerror(readError);
+    error = result == LineRead::TooLong
+                ? "korvex-cli: the password line of " + name + " is longer than " + std::to_string(kPasswordLineCap) +
+                      " bytes"
+                : "korvex-cli: cannot read the password from " + name + ": " + std::strerror(readError);
     return false;
 }
 

@@ -1,6 +1,5 @@
 #include "plcsim/sim_inputs.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -104,7 +103,7 @@ std::optional<std::vector<InputSetting>> InputsFile::Check()
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const int64_t nowNs = int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-    const bool settled = nowNs - std::max(stamp.modified, stamp.changed) > 1000000000;
+    const bool settled = nowNs - stamp.modified > 1000000000;
     if (seen_ && stamp == stamp_ && settled) {
         ::close(fd);
         return std::nullopt;

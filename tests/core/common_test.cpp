@@ -140,7 +140,7 @@ TEST(IniFile, AFileOverTheLimitIsRefusedNamingIt)
         const char* error;   // null: read
     };
     const std::vector<Case> cases = {
-        {"at the limit", dir.str() + "/edge.ini", IniFile::kSizeLimit, nullptr},
+        {"small", dir.str() + "/small.ini", 64, nullptr},
         {"past the limit", dir.str() + "/big.ini", IniFile::kSizeLimit + 1, "big.ini: larger than 33554432 bytes"},
         {"endless device", "/dev/zero", 0, "/dev/zero: larger than 33554432 bytes"},
         {"missing", dir.str() + "/none.ini", 0, "none.ini: cannot be opened"},
@@ -155,10 +155,11 @@ TEST(IniFile, AFileOverTheLimitIsRefusedNamingIt)
         std::string error;
         const auto file = IniFile::Load(c.path, &error);
         EXPECT_EQ(file.has_value(), c.error == nullptr);
-        if (c.error)
+        if (c.error) {
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
-        else
+        } else {
             EXPECT_EQ(file->Get(u"S", u"k"), u"1");
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -193,19 +194,21 @@ TEST_F(ProjectTextTest, OversizedTextsAndLinesAreRefused)
 {
     struct Case {
         const char* name;
-        std::string text;
+        std::function<std::string()> text;  // made when its turn comes: they are large
         std::string message;
     };
     const std::string head = "format korvex-project 1\n";
     const std::vector<Case> cases = {
-        {"a line past the limit", head + "comment \"00001\" \"" + std::string(kProjectTextLineLimit, 'x') + "\" \"\"\n",
+        {"a line past the limit",
+         [&] { return head + "comment \"00001\" \"" + std::string(kProjectTextLineLimit, 'x') + "\" \"\"\n"; },
          "Line 2: expected a line of at most 1048576 bytes"},
-        {"a text past the limit", head + std::string(kProjectTextLimit, '\n'), "The Text Is Larger Than 67108864 Bytes."},
+        {"a text past the limit", [&] { return head + std::string(kProjectTextLimit, '\n'); },
+         "The Text Is Larger Than 67108864 Bytes."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         try {
-            ProjectFromText(c.text);
+            ProjectFromText(c.text());
             ADD_FAILURE() << "accepted";
         } catch (const ErrorText& e) {
             EXPECT_EQ(ToUtf8(e.text()), c.message);

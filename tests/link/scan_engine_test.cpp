@@ -644,8 +644,9 @@ TEST(SimInputs, TheInputsFileIsBoundedAndReadWhenItChanges)
         if (c.error) {
             EXPECT_FALSE(settings);
             EXPECT_NE(file.Error().find(c.error), std::string::npos) << file.Error();
-            if (!c.text.empty())
+            if (!c.text.empty()) {
                 EXPECT_NE(file.Error().find(c.path), std::string::npos) << file.Error();
+            }
         } else {
             ASSERT_TRUE(settings);
             EXPECT_EQ(settings->front().index, 0u);

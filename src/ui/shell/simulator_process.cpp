@@ -89,7 +89,7 @@ bool CSimulatorProcess::IsLinkPath(const QString& device)
         return true;
     // The folder of an earlier run, and the shared name earlier versions used.
     const QString temp = QRegularExpression::escape(QDir::tempPath());
-    static const QRegularExpression earlier(QRegularExpression::anchoredPattern(
+    const QRegularExpression earlier(QRegularExpression::anchoredPattern(
         temp + QStringLiteral("/korvex-plcsim-([A-Za-z0-9]{6}/tty|%1\\.tty)").arg(::getuid())));
     return earlier.match(device).hasMatch();
 }

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <ctime>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 
 #include "core/common/text_conv.h"
 #include "core/project/project_lock.h"
@@ -49,8 +49,7 @@ public:
             ::close(ready[0]);
             const char ok = TakeLock(project) ? '1' : '0';
             (void)!::write(ready[1], &ok, 1);
-            for (;;)
-                ::pause();
+            for (;;) ::pause();
         }
         ::close(ready[1]);
         char ok = 0;
@@ -83,8 +82,7 @@ TEST(ProjectLock, FileNameBesideTheProject)
         {u"/工程/机器.fpp", "/工程/.机器.fpp.lock"},
         {u"", ""},
     };
-    for (const auto& [project, lock] : cases)
-        EXPECT_EQ(LockPathFor(project), lock) << ToUtf8(project);
+    for (const auto& [project, lock] : cases) EXPECT_EQ(LockPathFor(project), lock) << ToUtf8(project);
 }
 
 TEST(ProjectLock, TextReadsBackAndRejectsWhatIsNoLock)
@@ -107,17 +105,16 @@ TEST(ProjectLock, TextReadsBackAndRejectsWhatIsNoLock)
     };
     const Case cases[] = {
         {"user=a\r\nhost=h\r\npid=12\r\ntime=5\r\n", true},  // written on another system
-        {"host=h\npid=12\nextra=1\n", true},                  // unknown lines are skipped
-        {"user=a\npid=12\n", false},                          // no host
-        {"user=a\nhost=h\n", false},                          // no process
+        {"host=h\npid=12\nextra=1\n", true},                 // unknown lines are skipped
+        {"user=a\npid=12\n", false},                         // no host
+        {"user=a\nhost=h\n", false},                         // no process
         {"host=h\npid=0\n", false},
         {"host=h\npid=12x\n", false},
         {"host=\npid=12\n", false},
         {"", false},
         {"\x89PNG garbage", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ParseLock(c.text).has_value(), c.valid) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(ParseLock(c.text).has_value(), c.valid) << c.text;
 }
 
 TEST(ProjectLock, StateByOwner)
@@ -173,8 +170,7 @@ TEST(ProjectLock, TwoProcessesOnOneProject)
     EXPECT_EQ(InspectLock(project).state, LockState::Ours);
     // No temporary file stays behind.
     int files = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
-        ++files;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
     EXPECT_EQ(files, 1);
     ReleaseLock(project);
     EXPECT_FALSE(std::filesystem::exists(lock));

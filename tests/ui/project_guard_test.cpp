@@ -4,11 +4,11 @@
 // silence, and a project file replaced on disk noticed on activation and
 // before a save.
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QFile>
 #include <QtTest>
 #include <ctime>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "core/common/project_data.h"
 #include "core/common/text_conv.h"

@@ -1,14 +1,14 @@
 #include "core/project/project_lock.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/common/text_conv.h"
 
@@ -59,8 +59,7 @@ std::optional<std::string> ReadSmallFile(const std::string& path)
     char buf[512];
     ssize_t n = 0;
     // A lock is a few short lines; anything longer is no lock of ours.
-    while (text.size() < 4096 && (n = ::read(fd, buf, sizeof buf)) > 0)
-        text.append(buf, static_cast<size_t>(n));
+    while (text.size() < 4096 && (n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
     ::close(fd);
     return text;
 }

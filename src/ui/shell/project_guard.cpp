@@ -13,8 +13,7 @@ QString Owner(const korvex::LockInfo& info)
     const korvex::LockOwner& o = info.owner;
     if (o.host.empty())
         return Lang(u"another user", u"其他用户");
-    const QString since =
-        QDateTime::fromSecsSinceEpoch(o.since).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString since = QDateTime::fromSecsSinceEpoch(o.since).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return Lang(u"%1 on %2, process %3, since %4", u"%2 上的 %1, 进程 %3, 自 %4 起")
         .arg(QString::fromStdString(o.user), QString::fromStdString(o.host), QString::number(o.pid), since);
 }
@@ -25,24 +24,28 @@ QString OpenElsewhere(const std::u16string& path, const korvex::LockInfo& info)
         .arg(QString::fromStdU16String(path), Owner(info));
 }
 
-int Ask(const QString& text, int style) { return korvex::Services().MessageBox(text.toStdU16String(), style); }
+int Ask(const QString& text, int style)
+{
+    return korvex::Services().MessageBox(text.toStdU16String(), style);
+}
 
 }  // namespace
 
 CProjectGuard::OpenChoice CProjectGuard::BeforeOpen(const std::u16string& path) const
 {
     const korvex::LockInfo info = korvex::InspectLock(path);
-    // This window's own project (reopened) or a lock whose process is gone: no question.
-    if (info.state != korvex::LockState::Held || (locked_ && path == path_))
+    // No lock, this window's own, or one whose process is gone: no question.
+    if (info.state != korvex::LockState::Held)
         return OpenChoice::Edit;
     const QString text = OpenElsewhere(path, info) + QStringLiteral("\r\n") +
-                         Lang(u"Open it read-only? (Yes: read-only. No: open it anyway and edit it. Cancel: do not "
-                              u"open it.)",
-                              u"以只读方式打开? (是: 只读。否: 仍然打开并编辑。取消: 不打开。)");
+                         Lang(
+                             u"Open it read-only? (Yes: read-only. No: open it anyway and edit it. Cancel: do not "
+                             u"open it.)",
+                             u"以只读方式打开? (是: 只读。否: 仍然打开并编辑。取消: 不打开。)");
     switch (Ask(text, korvex::mb::YesNoCancel | korvex::mb::IconExclamation)) {
-    case korvex::mb::IdYes: return OpenChoice::ReadOnly;
-    case korvex::mb::IdNo: return OpenChoice::Edit;
-    default: return OpenChoice::Cancel;
+        case korvex::mb::IdYes: return OpenChoice::ReadOnly;
+        case korvex::mb::IdNo: return OpenChoice::Edit;
+        default: return OpenChoice::Cancel;
     }
 }
 
@@ -56,10 +59,9 @@ void CProjectGuard::Opened(const std::u16string& path, bool readOnly)
         if (locked_)
             korvex::ReleaseLock(path_);
         locked_ = false;
-        korvex::UiNotify(korvex::notify::OutputLine,
-                         Lang(u"Opened read-only: %1", u"以只读方式打开: %1")
-                             .arg(QString::fromStdU16String(path))
-                             .toStdU16String());
+        korvex::UiNotify(
+            korvex::notify::OutputLine,
+            Lang(u"Opened read-only: %1", u"以只读方式打开: %1").arg(QString::fromStdU16String(path)).toStdU16String());
     } else {
         locked_ = korvex::TakeLock(path_);
     }
@@ -88,9 +90,10 @@ bool CProjectGuard::BeforeSave(const std::u16string& path) const
     // deleted meanwhile is simply written again).
     const korvex::FileStamp now = korvex::StampOf(path);
     if (path == path_ && stamp_.exists && now.exists && now != stamp_) {
-        const QString text = Lang(u"%1 was changed on disk since it was opened or saved here.\r\n"
-                                  u"Overwrite it with your version?",
-                                  u"%1 自在此打开或保存以来已在磁盘上被修改。\r\n用您的版本覆盖它?")
+        const QString text = Lang(
+                                 u"%1 was changed on disk since it was opened or saved here.\r\n"
+                                 u"Overwrite it with your version?",
+                                 u"%1 自在此打开或保存以来已在磁盘上被修改。\r\n用您的版本覆盖它?")
                                  .arg(QString::fromStdU16String(path));
         if (Ask(text, korvex::mb::YesNo | korvex::mb::IconExclamation) != korvex::mb::IdYes)
             return false;

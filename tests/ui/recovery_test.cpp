@@ -186,7 +186,7 @@ private slots:
         QTest::newRow("past a day") << QVariant(86401) << 86400 * 1000;
         QTest::newRow("overflows int") << QVariant(3000000) << 86400 * 1000;
         QTest::newRow("largest int") << QVariant(2147483647) << 86400 * 1000;
-        QTest::newRow("text") << QVariant(QStringLiteral("99999999999")) << 120 * 1000;
+        QTest::newRow("not a number") << QVariant(QStringLiteral("soon")) << 120 * 1000;
         QTest::newRow("negative") << QVariant(-5) << 120 * 1000;
         QTest::newRow("never") << QVariant(0) << 0;
     }

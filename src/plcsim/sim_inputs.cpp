@@ -100,7 +100,7 @@ std::optional<std::vector<InputSetting>> InputsFile::Check()
                       uint64_t(st.st_ino), uint64_t(st.st_dev)};
     // The file system's clock moves in ticks: two writes within one tick keep
     // the stamp, so a file written in the last second is read again anyway.
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const int64_t nowNs = int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
     const bool settled = nowNs - stamp.modified > 1000000000;

@@ -136,8 +136,8 @@ TEST(IniFile, AFileOverTheLimitIsRefusedNamingIt)
     struct Case {
         const char* name;
         std::string path;
-        size_t size;         // written first when not 0
-        const char* error;   // null: read
+        size_t size;        // written first when not 0
+        const char* error;  // null: read
     };
     const std::vector<Case> cases = {
         {"small", dir.str() + "/small.ini", 64, nullptr},

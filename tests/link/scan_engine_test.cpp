@@ -624,7 +624,7 @@ TEST(SimInputs, TheInputsFileIsBoundedAndReadWhenItChanges)
     struct Case {
         const char* name;
         std::string path;
-        std::string text;  // written first unless the path is a device
+        std::string text;   // written first unless the path is a device
         const char* error;  // part of Error(), or null when the settings are taken
     };
     const std::string big = std::string(sim::kInputsFileLimit, '#') + "\n10001=1\n";

@@ -12,13 +12,13 @@ if [ "$(id -u)" -eq 0 ]; then
   command -v setpriv >/dev/null || { echo "no setpriv to run a client without CAP_SYS_ADMIN: nothing to check"; exit 0; }
   CLIENT=(setpriv --bounding-set=-sys_admin)
 fi
-client() { "${CLIENT[@]}" "$CLI" "$@" --device "$DEV" >"$DIR/out" 2>"$DIR/err"; }
+client() { "${CLIENT[@]}" "$CLI" "$@" --password "" --device "$DEV" >"$DIR/out" 2>"$DIR/err"; }
 
 start_simulator
 client watch 40001 --count 1 || fail "the first watch: $(cat "$DIR/err")"
 
 for round in 1 2; do
-  "${CLIENT[@]}" "$CLI" watch 40001 --device "$DEV" >"$DIR/watch.out" 2>"$DIR/watch.err" &
+  "${CLIENT[@]}" "$CLI" watch 40001 --password "" --device "$DEV" >"$DIR/watch.out" 2>"$DIR/watch.err" &
   pid=$!
   for _ in $(seq 100); do [ -s "$DIR/watch.out" ] && break; sleep 0.1; done
   [ -s "$DIR/watch.out" ] || fail "round $round: the watch printed nothing: $(cat "$DIR/watch.err")"

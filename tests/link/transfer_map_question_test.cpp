@@ -50,8 +50,7 @@ protected:
         TransferTest::SetUp();
         SetLanguage(LanguageEnglish);
         Modules().Clear();
-        ASSERT_FALSE(Modules().Load(
-            IniFile::Parse(u"[MODULE]\nA=G\n[G]\n1=X\n[X]\nID=208\nNAME=KX-DI816\nIO=I\n")));
+        ASSERT_FALSE(Modules().Load(IniFile::Parse(u"[MODULE]\nA=G\n[G]\n1=X\n[X]\nID=208\nNAME=KX-DI816\nIO=I\n")));
         Settings().downloadMap = false;  // the shipped setting
     }
     void TearDown() override
@@ -94,8 +93,7 @@ TEST(UserMapDifferences, NameEachDropRackAndSlot)
 {
     SetLanguage(LanguageEnglish);
     Modules().Clear();
-    ASSERT_FALSE(
-        Modules().Load(IniFile::Parse(u"[MODULE]\nA=G\n[G]\n1=X\n[X]\nID=208\nNAME=KX-DI816\nIO=I\n")));
+    ASSERT_FALSE(Modules().Load(IniFile::Parse(u"[MODULE]\nA=G\n[G]\n1=X\n[X]\nID=208\nNAME=KX-DI816\nIO=I\n")));
     MapImage moved = DropZero(6, true);
     moved[SlotIndex(0, 0, 1, slot::DiscreteInput)] = 17;
     MapImage unknown = DropZero(6, false);
@@ -117,21 +115,26 @@ TEST(UserMapDifferences, NameEachDropRackAndSlot)
     };
     const Case cases[] = {
         {"equal", DropZero(6, true), 1, {}},
-        {"empty PLC", EmptyMap(), 1,
+        {"empty PLC",
+         EmptyMap(),
+         1,
          {u"Drop 0 : Project 1 Racks, PLC None", u"Drop 0 Rack 0 : Project 6 Slots, PLC None",
           u"Drop 0 Rack 0 Slot 1 : Project KX-DI816 10001, PLC Empty"}},
         {"moved block", moved, 1, {u"Drop 0 Rack 0 Slot 1 : Project KX-DI816 10001, PLC KX-DI816 10017"}},
-        {"unknown module", unknown, 1,
+        {"unknown module",
+         unknown,
+         1,
          {u"Drop 0 Rack 0 Slot 1 : Project KX-DI816 10001, PLC Empty",
           u"Drop 0 Rack 0 Slot 3 : Project Empty, PLC Module 12 40005"}},
         {"ID 0 is empty too", zeroIds, 1, {u"Drop 0 Rack 0 Slot 1 : Project KX-DI816 10001, PLC Empty"}},
         {"high byte of the ID", highByte, 1, {}},
         {"drop beyond the units", secondDrop, 1, {}},
-        {"drop within the units", secondDrop, 2,
+        {"drop within the units",
+         secondDrop,
+         2,
          {u"Drop 1 : Project None, PLC 1 Racks", u"Drop 1 Rack 0 : Project None, PLC 4 Slots"}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(UserMapDifferences(DropZero(6, true), c.plc, c.units), c.lines) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(UserMapDifferences(DropZero(6, true), c.plc, c.units), c.lines) << c.name;
     SetLanguage(LanguageChinese);
     EXPECT_EQ(UserMapDifferences(DropZero(6, true), DropZero(8, true), 1),
               std::vector<std::u16string>{u"站 0 背板 0 : 项目 6 个槽, PLC 8 个槽"});
@@ -180,7 +183,10 @@ struct AnswerCase {
     int mapWrites;
 };
 
-void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TransferMapAnswerTest : public TransferMapQuestionTest, public ::testing::WithParamInterface<AnswerCase> {};
 

@@ -11,7 +11,10 @@
 namespace korvex {
 namespace {
 
-uint16_t WordAt(const MapImage& map, size_t index) { return index < map.size() ? map[index] : 0; }
+uint16_t WordAt(const MapImage& map, size_t index)
+{
+    return index < map.size() ? map[index] : 0;
+}
 
 std::u16string Number(int n)
 {
@@ -25,8 +28,7 @@ std::array<uint16_t, kSlotWords> SlotContent(const MapImage& map, int d, int r, 
     std::array<uint16_t, kSlotWords> words{};
     if (SlotIsEmpty(map, d, r, s))
         return words;
-    for (int w = 0; w < kSlotWords; ++w)
-        words[static_cast<size_t>(w)] = WordAt(map, SlotIndex(d, r, s, w));
+    for (int w = 0; w < kSlotWords; ++w) words[static_cast<size_t>(w)] = WordAt(map, SlotIndex(d, r, s, w));
     words[slot::Module] &= 0xFF;
     return words;
 }
@@ -74,8 +76,7 @@ std::vector<std::u16string> UserMapDifferences(const MapImage& project, const Ma
             const uint16_t slotsA = WordAt(project, RackIndex(d, r));
             const uint16_t slotsB = WordAt(plc, RackIndex(d, r));
             if (slotsA != slotsB)
-                lines.push_back(
-                    Line(rack, CountText(slotsA, msg::MapDiffSlots), CountText(slotsB, msg::MapDiffSlots)));
+                lines.push_back(Line(rack, CountText(slotsA, msg::MapDiffSlots), CountText(slotsB, msg::MapDiffSlots)));
             for (int s = 0; s < kSlotsPerRack; ++s) {
                 const auto a = SlotContent(project, d, r, s);
                 const auto b = SlotContent(plc, d, r, s);

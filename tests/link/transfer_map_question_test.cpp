@@ -153,7 +153,7 @@ TEST_F(TransferMapQuestionTest, CancelLeavesProjectAndPlcAsTheyWere)
     EXPECT_FALSE(DownloadWorker());
 
     ASSERT_EQ(MapQuestions().size(), 1u);
-    EXPECT_EQ(MapQuestions()[0].style, mb::YesNoCancel | mb::IconQuestion);
+    EXPECT_EQ(MapQuestions()[0].style, mb::YesNoCancel | mb::IconQuestion | mb::DefaultThird);
     EXPECT_EQ(MapQuestions()[0].text,
               u"The PLC's User I/O Map Differs From The Project's.\r\nYes : Write The Project's Map To The PLC.\r\n"
               u"No : Take The PLC's Map Into The Project.\r\nCancel : Cancel Download.");

@@ -163,7 +163,7 @@ bool AskWhichUserMap(const std::vector<uint16_t>& projectMap, int units)
     ReportLine(msg::DownMapDiffers);
     for (const std::u16string& line : differences)
         ReportLine(u"  " + line);
-    switch (Services().MessageBox(Text(msg::DownAskMap), mb::YesNoCancel | mb::IconQuestion)) {
+    switch (Services().MessageBox(Text(msg::DownAskMap), mb::YesNoCancel | mb::IconQuestion | mb::DefaultThird)) {
     case mb::IdYes: return true;
     case mb::IdNo: return false;
     default: throw ErrorText();  // cancelled: nothing to say

@@ -29,10 +29,6 @@ int SafeAnswer(int style)
 std::atomic<bool> g_headless{false};
 std::atomic<int> g_headlessFailures{0};
 
-// The style bit that makes a box's second button its default (a question
-// whose safe answer is No).
-constexpr int kSecondButtonDefault = 0x100;
-
 }  // namespace
 
 void QtUiServices::SetHeadless(bool on)
@@ -47,14 +43,22 @@ int QtUiServices::HeadlessFailures() { return g_headlessFailures; }
 int QtUiServices::AnswerOnStderr(std::u16string_view text, int style, bool& failed)
 {
     const int buttons = style & korvex::mb::ButtonMask;
-    const bool second = style & kSecondButtonDefault;
+    // The box's own default button, as Enter would press it.
+    const int fallback = style & korvex::mb::DefaultMask;
     int answer = korvex::mb::IdOk;
-    if (buttons == korvex::mb::YesNo || buttons == korvex::mb::YesNoCancel)
-        answer = second ? korvex::mb::IdNo : korvex::mb::IdYes;
+    if (buttons == korvex::mb::YesNo || buttons == korvex::mb::YesNoCancel) {
+        answer = fallback == korvex::mb::DefaultSecond ? korvex::mb::IdNo : korvex::mb::IdYes;
+        if (buttons == korvex::mb::YesNoCancel && fallback == korvex::mb::DefaultThird)
+            answer = korvex::mb::IdCancel;
+    }
     QString line = QString::fromUtf16(text.data(), qsizetype(text.size()));
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (answer != korvex::mb::IdOk)
-        line += answer == korvex::mb::IdYes ? QStringLiteral(" [Yes]") : QStringLiteral(" [No]");
+    if (answer == korvex::mb::IdYes)
+        line += QStringLiteral(" [Yes]");
+    else if (answer == korvex::mb::IdNo)
+        line += QStringLiteral(" [No]");
+    else if (answer == korvex::mb::IdCancel)
+        line += QStringLiteral(" [Cancel]");
     std::fprintf(stderr, "korvex: %s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
     // A box with only OK reports what stopped an operation: the failure

@@ -130,7 +130,8 @@ private slots:
         QTest::newRow("typed over the selection") << "Motor run" << 0 << "pump" << "" << "PUMP";
         QTest::newRow("a deletion only") << "Motor run" << int(Qt::Key_End) << "" << "" << "Motor run";
         QTest::newRow("pasted at the end") << "Motor run" << int(Qt::Key_End) << "" << "fast" << "Motor runFAST";
-        QTest::newRow("pasted from the menu") << "Motor run" << int(Qt::Key_Home) << "" << "menu:slow " << "SLOW Motor run";
+        QTest::newRow("pasted from the menu")
+            << "Motor run" << int(Qt::Key_Home) << "" << "menu:slow " << "SLOW Motor run";
         QTest::newRow("digits and signs") << "Valve b" << int(Qt::Key_End) << "2-c" << "" << "Valve b2-C";
     }
     void inplaceEditKeepsTheCaseOfItsText()

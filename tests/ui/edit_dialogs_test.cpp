@@ -652,7 +652,8 @@ private slots:
         QTest::addColumn<Lines>("after");
         QTest::newRow("unchanged") << Lines{u"first", u"second"} << "first\nsecond" << "" << Lines{u"first", u"second"};
         QTest::newRow("new line") << Lines{u"first"} << "first" << "\nnext" << Lines{u"first", u"next"};
-        QTest::newRow("empty lines inside kept") << Lines{u"a", u"", u"b"} << "a\n\nb" << "\nc" << Lines{u"a", u"", u"b", u"c"};
+        QTest::newRow("empty lines inside kept")
+            << Lines{u"a", u"", u"b"} << "a\n\nb" << "\nc" << Lines{u"a", u"", u"b", u"c"};
         // An Enter after the last line adds no empty line.
         QTest::newRow("trailing Enter") << Lines{u"a", u"", u"b"} << "a\n\nb" << "\n" << Lines{u"a", u"", u"b"};
         QTest::newRow("two trailing Enters") << Lines{u"first"} << "first" << "\nnext\n\n" << Lines{u"first", u"next"};

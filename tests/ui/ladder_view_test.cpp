@@ -254,7 +254,9 @@ private slots:
             QCOMPARE(w.view->LadderTool(), tool);
             int asked = 0;
             w.view->dialogs.element = [&](QWidget*, int&, std::u16string&) { return ++asked, false; };
-            w.view->dialogs.function = [&](QWidget*, int&, bool&, std::vector<std::u16string>&) { return ++asked, false; };
+            w.view->dialogs.function = [&](QWidget*, int&, bool&, std::vector<std::u16string>&) {
+                return ++asked, false;
+            };
             const uint64_t generation = korvex::Project().networks.generation();
             w.Click(ladderPoint - QPoint(w.view->HorizontalPosition(), w.view->VerticalPosition()));
             QCOMPARE(asked, 0);

@@ -200,6 +200,8 @@ private slots:
         QTest::newRow("typed over the selection") << "Motor run" << 0 << "pump" << "" << "PUMP";
         QTest::newRow("a deletion only") << "Motor run" << int(Qt::Key_End) << "" << "" << "Motor run";
         QTest::newRow("pasted at the end") << "Motor run" << int(Qt::Key_End) << "" << "fast" << "Motor runFAST";
+        QTest::newRow("pasted from the menu")
+            << "Motor run" << int(Qt::Key_Home) << "" << "menu:slow " << "SLOW Motor run";
         QTest::newRow("digits and signs") << "Valve b" << int(Qt::Key_End) << "2-c" << "" << "Valve b2-C";
     }
     void inplaceEditKeepsTheCaseOfItsText()
@@ -218,7 +220,25 @@ private slots:
         if (move)
             QTest::keyClick(edit, static_cast<Qt::Key>(move));
         QTest::keyClicks(edit, typed);
-        if (!pasted.isEmpty()) {
+        if (pasted.startsWith(QStringLiteral("menu:"))) {
+            // The editor's own pop-up menu, its Paste chosen.
+            QGuiApplication::clipboard()->setText(pasted.mid(5));
+            bool chosen = false;
+            QTimer::singleShot(50, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible()) {
+                        for (QAction* a : menu->actions())
+                            if (a->text().startsWith(QLineEdit::tr("&Paste"))) {
+                                a->trigger();
+                                chosen = true;
+                            }
+                        menu->close();
+                    }
+            });
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(edit, &menuEvent);
+            QVERIFY(chosen);
+        } else if (!pasted.isEmpty()) {
             QGuiApplication::clipboard()->setText(pasted);
             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         }

@@ -34,13 +34,13 @@ void DrawCellContents(QPainter& painter, const NetworkPaint& np, int x, int y, i
 // left..right-1 and top..bottom-1, its outline on the outer pixels.
 void GdiLine(QPainter& painter, int x1, int y1, int x2, int y2);
 void GdiBox(QPainter& painter, int left, int top, int right, int bottom, const QColor& fill, const QColor& outline);
-// One line of text in the box (left, top, right, bottom), cut with an ellipsis.
 // The lines of `text` word-wrapped to `width` pixels in `font`, at most
 // `maxLines` of them (at least one); when the text needs more, the last line
 // takes the rest and ends with "…". A word wider than a line is broken.
 QStringList WrappedLines(const QString& text, int width, int maxLines, const QFont& font);
 // Those lines centred in `box` from its top, in the normal font, clipped to the box.
 void WrappedText(QPainter& painter, const QRect& box, const QString& text, const QColor& colour);
+// One line of text in the box (left, top, right, bottom), cut with an ellipsis.
 void TextLine(QPainter& painter, int left, int top, int right, int bottom, int align, const QString& text,
               const QColor& colour, bool bold = false);
 

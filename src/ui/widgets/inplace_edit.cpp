@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <memory>
 
 #include "ui/shell/ui_font.h"
 
@@ -60,8 +62,7 @@ void CInplaceEdit::keyPressEvent(QKeyEvent* e)
     // the cell (a comment "Motor run") keeps its own.
     const QString upper = e->text().toUpper();
     if (e->matches(QKeySequence::Paste)) {
-        if (!isReadOnly())
-            insert(QGuiApplication::clipboard()->text().toUpper());
+        PasteUpper();
         e->accept();
     } else if (upper != e->text()) {
         QKeyEvent typed(e->type(), key, e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
@@ -81,6 +82,27 @@ void CInplaceEdit::keyPressEvent(QKeyEvent* e)
         e->accept();
         End();
     }
+}
+
+void CInplaceEdit::PasteUpper()
+{
+    if (!isReadOnly())
+        insert(QGuiApplication::clipboard()->text().toUpper());
+}
+
+void CInplaceEdit::contextMenuEvent(QContextMenuEvent* e)
+{
+    // The menu's Paste goes in upper case too, like Ctrl+V.
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    // The standard menu's Paste, known by its text (the same translation
+    // QLineEdit uses) followed by the shortcut shown after a tab.
+    const QString pasteText = QLineEdit::tr("&Paste");
+    for (QAction* a : menu->actions())
+        if (a->objectName() == QLatin1String("edit-paste") || a->text().section(QLatin1Char('\t'), 0, 0) == pasteText) {
+            a->disconnect(SIGNAL(triggered(bool)));
+            connect(a, &QAction::triggered, this, &CInplaceEdit::PasteUpper);
+        }
+    menu->exec(e->globalPos());
 }
 
 void CInplaceEdit::focusOutEvent(QFocusEvent* e)

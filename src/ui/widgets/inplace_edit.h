@@ -33,10 +33,13 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     CInplaceEdit(QWidget* owner, const QString& text, int item, int subItem);
     void End();
+    // Pastes the clipboard's text in upper case.
+    void PasteUpper();
 
     QString opening_;
     int item_;

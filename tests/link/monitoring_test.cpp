@@ -24,6 +24,7 @@
 #include "core/link/online_connection.h"
 #include "core/common/text_conv.h"
 #include "core/link/package.h"
+#include "core/link/package_builders.h"
 #include "core/link/program_check.h"
 #include "core/link/write_reference.h"
 #include "link/ladder_builder.h"
@@ -566,4 +567,16 @@ TEST_F(MonitoringTest, LostAndDamagedAnswersCountAsRecoveriesAndRoundsAsCycles)
         TearDown();
         SetUp();
     }
+}
+
+// The simulator's pseudo-terminal goes away under an open port, as a pulled
+// adapter: the failure keeps its own text and names the device and the reason.
+TEST_F(MonitoringTest, WriteOverALostLineNamesTheDeviceAndReason)
+{
+    StartPlc();
+    OpenPort();
+    const std::u16string device = FromUtf8(Settings().device);
+    plc().Stop();
+    const std::u16string error = ErrorOf([] { pkg::WriteReference({0x4009, 1, 0}); });
+    EXPECT_EQ(error, u"Exch Data - Send Data Error. (" + device + u": Input/output error)");
 }

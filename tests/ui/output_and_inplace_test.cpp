@@ -141,6 +141,7 @@ private slots:
         const QPoint second = list->visualItemRect(list->item(1)).center();
         QTest::mouseClick(list->viewport(), Qt::RightButton, {}, second);
         QCOMPARE(list->currentRow(), 0);
+        list->Popup()->hide();  // the right button's pop-up menu
         korvex::test::NotifyRecorder recorder;
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
         QCOMPARE(recorder.seen.size(), size_t(1));

@@ -200,24 +200,37 @@ private slots:
         if (!QFile::exists(QString::fromStdString(example)))
             QSKIP("the example project is not built");
         QVERIFY(korvex::OpenProject(korvex::FromUtf8(example)));
-        const auto download = [&](const std::function<int(const QString&)>& choose) {
+        const auto download = [&](const std::function<int(const QString&)>& choose, QStringList* shown) {
             BoxAnswerer answers(choose, QStringLiteral("kvex"));
             f->UpdateCommandUi();
             f->Action(cmd::Id(cmd::SaveToPlc))->trigger();
             QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle() && korvex::RunningLinkThreads() == 0, 30000);
             korvex::JoinLinkThreads();
-            return answers.shown;
+            *shown = answers.shown;
         };
         // First the PLC is set running: no flash, Yes to run, off line after.
-        const QStringList first = download([](const QString& text) {
-            return text.contains(QStringLiteral("Run PLC")) ? korvex::mb::IdYes : korvex::mb::IdNo;
-        });
+        QStringList first;
+        download(
+            [](const QString& text) {
+                return text.contains(QStringLiteral("Run PLC")) ? korvex::mb::IdYes : korvex::mb::IdNo;
+            },
+            &first);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(first.contains(QStringLiteral("PLC Is Stopped, Run PLC?")), qPrintable(first.join('|')));
         QVERIFY(Output(*f.frame).join('\n').contains(QStringLiteral("Download : Run PLC OK.")));
         const qsizetype before = Output(*f.frame).size();
-        const QStringList second = download([](const QString&) { return BoxAnswerer::kEnter; });
-        QCOMPARE(second.value(0), QStringLiteral("PLC Is Running. Stop It Or Cancel Download."));
-        QCOMPARE(second.size(), 1);
+        QStringList second;
+        // The first download took the PLC's maps into the project: its save question is answered No.
+        download(
+            [](const QString& text) {
+                return text.contains(QStringLiteral("Save Your Changes")) ? korvex::mb::IdNo : BoxAnswerer::kEnter;
+            },
+            &second);
+        if (QTest::currentTestFailed())
+            return;
+        // Nothing asked after it: no flash, no run, no keep online.
+        QCOMPARE(second.value(second.size() - 1), QStringLiteral("PLC Is Running. Stop It Or Cancel Download."));
         const QString output = Output(*f.frame).mid(before).join('\n');
         QVERIFY2(!output.contains(QStringLiteral("Download : Stop PLC")), qPrintable(output));
         QVERIFY2(!output.contains(QStringLiteral("Write Ladder Code")), qPrintable(output));

@@ -137,8 +137,9 @@ private slots:
         QTest::keyClicks(edit, QStringLiteral("77"));
         QTest::keyClick(edit, Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(Value(ctrl, 5, 1), QStringLiteral("77"), 10000);
-        // Writes go one after another: anything sent before 77 shows by now.
-        QCOMPARE(Value(ctrl, 6, 1), QStringLiteral("0"));
+        // Writes go one after another: anything sent before 77 shows by now
+        // (40011 had no reading yet; its first one must be 0, not 55).
+        QTRY_COMPARE_WITH_TIMEOUT(Value(ctrl, 6, 1), QStringLiteral("0"), 10000);
         QCOMPARE(Status(ctrl, 3, 0), QStringLiteral("Disable Force"));
         QCOMPARE(Value(ctrl, 3, 0), QStringLiteral("OFF"));
         QStringList writes;

@@ -116,7 +116,7 @@ grep -qx -- "- config 9 Password0 19286" "$DIR/out" && grep -qx -- "+ config 9 P
 
 # compare takes --show-password too (the PLC's password words are never
 # compared: the comparison reads only the words a download writes).
-run download "$FIXTURE" --password '' --no-flash --no-run || fail "download: $(cat "$DIR/err")"
+run download "$FIXTURE" --password '' --no-flash --no-run --write-map || fail "download: $(cat "$DIR/err")"
 run compare "$FIXTURE" --password '' --show-password; [ $? -le 1 ] || fail "compare --show-password: $(cat "$DIR/err")"
 grep -q "Password" "$DIR/out" && fail "compare reported the password words: $(cat "$DIR/out")"
 

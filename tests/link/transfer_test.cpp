@@ -375,7 +375,7 @@ TEST_F(TransferTest, MapsGoToThePlcOnlyWhenTheSettingSaysSo)
     Settings().downloadMap = false;
     Answer({kNo, kNo, kNo, kNo});
     ASSERT_TRUE(DownloadWorker());
-    EXPECT_EQ(ui().Boxes()[0].style, mb::YesNoCancel | mb::IconQuestion);  // the maps differ
+    EXPECT_EQ(ui().Boxes()[0].style, mb::YesNoCancel | mb::IconQuestion | mb::DefaultThird);  // the maps differ
     EXPECT_EQ(Requests(op::WriteMap), 0);
     // The comparison's read of the user map, then two units, two maps, two halves.
     EXPECT_EQ(RequestSizes(op::ReadMap).size(), 12u);

@@ -564,7 +564,7 @@ private slots:
         auto readConfig = [&](const QString& password) {
             QProcess p;
             p.start(cli, {QStringLiteral("read-config"), QStringLiteral("--device"), device,
-                          QStringLiteral("--password"), password});
+                          QStringLiteral("--password"), password, QStringLiteral("--show-password")});
             if (!p.waitForFinished(20000) || p.exitCode() != 0)
                 qWarning() << "korvex-cli:" << p.readAllStandardError();
             return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));

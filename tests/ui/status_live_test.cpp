@@ -32,11 +32,16 @@ using namespace uitest;
 
 namespace {
 
-// Answers the download's questions: no flash write, run the PLC, stay on line.
+// Answers the download's questions: no save, no flash write, run the PLC, stay on line.
 BoxAnswerer DownloadAnswers()
 {
     return BoxAnswerer(
-        [](const QString& text) { return text.contains(QStringLiteral("Flash")) ? korvex::mb::IdNo : korvex::mb::IdYes; },
+        [](const QString& text) {
+            // The example is shared by other test programs: never saved over.
+            if (text.contains(QStringLiteral("Flash")) || text.contains(QStringLiteral("Save Your Changes")))
+                return korvex::mb::IdNo;
+            return korvex::mb::IdYes;
+        },
         QStringLiteral("kvex"));
 }
 

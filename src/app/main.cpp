@@ -20,7 +20,7 @@
 #include "core/link/link_state.h"
 #include "core/project/link_settings.h"
 #include "core/project/recovery.h"
-#include "core/project/safe_file_write.h"
+#include "core/common/safe_file_write.h"
 #include "ui/shell/autosave.h"
 #include "ui/shell/core_operations.h"
 #include "ui/shell/ladder_app.h"

@@ -8,7 +8,7 @@
 
 #include "cli/link_cli_messages.h"
 #include "core/common/text_conv.h"
-#include "core/project/safe_file_write.h"
+#include "core/common/safe_file_write.h"
 
 namespace korvex::cli {
 namespace {

@@ -21,7 +21,7 @@
 #include "core/project/project_operations.h"
 #include "core/project/project_text.h"
 #include "core/project/project_text_messages.h"
-#include "core/project/safe_file_write.h"
+#include "core/common/safe_file_write.h"
 
 namespace korvex::cli {
 namespace {

@@ -11,7 +11,7 @@
 #include "core/common/paths.h"
 #include "core/plcconfig/config_table.h"
 #include "core/project/link_settings.h"
-#include "core/project/safe_file_write.h"
+#include "core/common/safe_file_write.h"
 #include "support/test_support.h"
 
 using namespace korvex;

@@ -17,7 +17,7 @@
 #include "core/common/text_conv.h"
 #include "core/iomap/map_image.h"
 #include "core/project/project_file.h"
-#include "core/project/safe_file_write.h"
+#include "core/common/safe_file_write.h"
 #include "core/project/startup.h"
 #include "support/test_support.h"
 

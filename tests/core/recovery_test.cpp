@@ -14,7 +14,7 @@
 #include "core/project/project_file.h"
 #include "core/project/project_operations.h"
 #include "core/project/recovery.h"
-#include "core/project/safe_file_write.h"
+#include "core/common/safe_file_write.h"
 #include "core/project/startup.h"
 #include "support/test_support.h"
 

@@ -20,7 +20,7 @@
 #include "core/common/error_text.h"
 #include "core/common/language.h"
 #include "core/common/text_conv.h"
-#include "core/project/safe_file_write.h"
+#include "core/common/safe_file_write.h"
 #include "support/test_support.h"
 
 using namespace korvex;

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "core/common/error_text.h"
+#include "core/common/safe_file_write.h"
 #include "core/common/text_conv.h"
-#include "core/project/safe_file_write.h"
 
 namespace korvex {
 namespace {

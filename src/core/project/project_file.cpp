@@ -14,7 +14,7 @@
 #include "core/common/message_table.h"
 #include "core/common/text_conv.h"
 #include "core/project/project_messages.h"
-#include "core/project/safe_file_write.h"
+#include "core/common/safe_file_write.h"
 
 namespace korvex {
 namespace {

@@ -1,20 +1,14 @@
 #pragma once
 // Messages of the project file, the project operations and the module catalogue.
 
+#include "core/common/file_messages.h"
 #include "core/common/message_table.h"
 
 namespace korvex::msg {
 
 // Project file reader and writer.
 inline constexpr MessageText ParseFileFailed{{u"", u"Parse File Failed.", u"解析文件失败。"}};
-inline constexpr MessageText ParseFileSeparator{{u"", u" - ", u" - "}};
 inline constexpr MessageText FileCanNotBeOpened{{u"", u"File Can Not Be Opened.", u"文件无法打开。"}};
-inline constexpr MessageText FileCanNotBeCreated{{u"", u"File Can Not Be Created.", u"文件无法创建。"}};
-inline constexpr MessageText FileCanNotBeWritten{{u"", u"File Can Not Be Written.", u"文件无法写入。"}};
-// Why a save did not follow a link (the kernel's rule for shared folders).
-inline constexpr MessageText LinkOfAnotherUser{
-    {u"", u"A Link In A Shared Folder Owned By Another User Is Not Followed.",
-     u"不跟随共享文件夹中属于其他用户的链接。"}};
 inline constexpr MessageText UnexpectedFileEnd{{u"", u"Unexpected File End.", u"文件意外结束。"}};
 inline constexpr MessageText CrcCheckError{{u"", u"CRC Check Error.", u"CRC 校验错误。"}};
 inline constexpr MessageText RecordTooLarge{

@@ -15,7 +15,7 @@
 #include "core/common/ui_notify.h"
 #include "core/project/project_file.h"
 #include "core/project/project_operations.h"
-#include "core/project/safe_file_write.h"
+#include "core/common/safe_file_write.h"
 
 namespace korvex {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/project/safe_file_write.h"
+#include "core/common/safe_file_write.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "core/common/error_text.h"
+#include "core/common/file_messages.h"
 #include "core/common/message_table.h"
 #include "core/common/text_conv.h"
-#include "core/project/project_messages.h"
 
 namespace korvex {
 namespace {

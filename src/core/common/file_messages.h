@@ -1,0 +1,16 @@
+#pragma once
+// Messages of the file writer, shared by every file the program writes.
+
+#include "core/common/message_table.h"
+
+namespace korvex::msg {
+
+inline constexpr MessageText ParseFileSeparator{{u"", u" - ", u" - "}};
+inline constexpr MessageText FileCanNotBeCreated{{u"", u"File Can Not Be Created.", u"文件无法创建。"}};
+inline constexpr MessageText FileCanNotBeWritten{{u"", u"File Can Not Be Written.", u"文件无法写入。"}};
+// Why a save did not follow a link (the kernel's rule for shared folders).
+inline constexpr MessageText LinkOfAnotherUser{
+    {u"", u"A Link In A Shared Folder Owned By Another User Is Not Followed.",
+     u"不跟随共享文件夹中属于其他用户的链接。"}};
+
+}  // namespace korvex::msg

@@ -5,19 +5,7 @@
 # the exit status non-zero. Needs the desktop program, which the
 # thread-sanitizer build leaves out.
 set -u
-BIN="$(cd "$(dirname "$1")" && pwd)"
-KORVEX="$BIN/korvex"
-if [ ! -x "$KORVEX" ]; then
-  echo "no desktop program in this build: nothing to check"
-  exit 0
-fi
-fail() { echo "FAIL: $*" >&2; exit 1; }
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
-mkdir -m 700 "$WORK/runtime"
-export QT_QPA_PLATFORM=offscreen HOME="$WORK" XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data" \
-  XDG_RUNTIME_DIR="$WORK/runtime"
-PROJECT="$BIN/examples/conveyor.fpp"
+source "$(dirname "$0")/desktop.bash"
 
 # The program beside a data folder without its settings file: the program
 # finds its data beside itself, so it is linked (or copied) into a folder of

@@ -4,19 +4,7 @@
 # unknown name refused with the names it takes. Needs the desktop program,
 # which the thread-sanitizer build leaves out.
 set -u
-BIN="$(cd "$(dirname "$1")" && pwd)"
-KORVEX="$BIN/korvex"
-if [ ! -x "$KORVEX" ]; then
-  echo "no desktop program in this build: nothing to check"
-  exit 0
-fi
-fail() { echo "FAIL: $*" >&2; exit 1; }
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
-mkdir -m 700 "$WORK/runtime"
-export QT_QPA_PLATFORM=offscreen HOME="$WORK" XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data" \
-  XDG_RUNTIME_DIR="$WORK/runtime"
-PROJECT="$BIN/examples/conveyor.fpp"
+source "$(dirname "$0")/desktop.bash"
 
 # Width and height of a PNG from its header.
 size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}'; }

@@ -14,6 +14,7 @@
 #include "core/common/project_data.h"
 #include "core/common/text_conv.h"
 #include "core/link/link_modes.h"
+#include "core/link/online_connection.h"
 #include "core/project/project_operations.h"
 #include "ui/dialogs/message_box_dlg.h"
 #include "core/project/link_settings.h"
@@ -61,6 +62,17 @@ class SimulatorLinkTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A failed check leaves the link as it was; take it offline so that the
+    // next case starts from idle instead of waiting on a live connection.
+    void cleanup()
+    {
+        for (int i = 0; i < 200 && !korvex::IsLinkIdle(); ++i) {
+            korvex::GoOffline();
+            QTest::qWait(50);
+        }
+        korvex::JoinLinkThreads();
+    }
+
     void initTestCase()
     {
         IsolateSettings();
@@ -107,8 +119,13 @@ private slots:
         QString report;
         AnswerNextBox(korvex::mb::IdOk, &report);
         f->Action(cmd::Id(cmd::SetPlcTime))->trigger();
+        // The worker shows its report before it leaves command mode, and it
+        // enters command mode on its own thread: wait for the report, then for
+        // the end of the command (Disconnect is refused while one runs).
+        QTRY_COMPARE_WITH_TIMEOUT(report, QStringLiteral("Write PLC Time OK."), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(!korvex::IsCommandActive() && Output(*f.frame).size() > before, 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(report, QStringLiteral("Write PLC Time OK."), 5000);
+        f->UpdateCommandUi();
+        QVERIFY(f->Action(cmd::Id(cmd::DisconnectPlc))->isEnabled());
 
         // Disconnect: back to idle; the window's close would now go through at once.
         f->Action(cmd::Id(cmd::DisconnectPlc))->trigger();

@@ -10,6 +10,7 @@
 #include "core/ladder/change_engine.h"
 #include "core/link/online_changes.h"
 #include "core/link/program_check.h"
+#include "core/link/transfer.h"
 #include "core/project/project_file.h"
 #include "link/ladder_builder.h"
 #include "link/monitor_fixture.h"
@@ -119,6 +120,39 @@ TEST_F(PlcCompareTest, GoingOnlineNamesTheNetworksThatDiffer)
     EXPECT_TRUE(WaitFor([this] { return HasLine(u"    networks that differ: 1, 2 (only in the PLC)"); }));
     EXPECT_TRUE(HasLine(u"the program in the PLC differs from the project"));
     Offline();
+}
+
+// A PLC that announces more code than it answers with: upload and compare
+// read the program through the same reader, so both stop at the first empty
+// answer with the same reason, and the open project is left as it was.
+TEST_F(PlcCompareTest, UploadAndCompareRefuseAShortProgramAlike)
+{
+    StartPlc();
+    LoadThree();
+    const ProjectTables saved = ProjectTablesNow();
+    const std::vector<uint8_t> before = ProjectImage();
+    plc().WithState([](sim::PlcState& s) {
+        s.config[1] = static_cast<uint16_t>(s.config[1] + 300);  // used words beyond the program
+        return 0;
+    });
+    ui().password = u"KVEX";
+    const struct {
+        const char* worker;
+        std::function<bool()> run;
+    } workers[] = {
+        {"compare", [&] { return CompareWithPlcWorker(saved).has_value(); }},
+        {"upload", [] { return UploadWorker(); }},
+    };
+    for (const auto& w : workers) {
+        SCOPED_TRACE(w.worker);
+        const size_t boxes = ui().Boxes().size();
+        EXPECT_FALSE(w.run());
+        const auto shown = ui().Boxes();
+        ASSERT_GT(shown.size(), boxes);
+        EXPECT_NE(shown.back().text.find(u"Parse Package Failed (No Ladder Code In Package)."), std::u16string::npos);
+        EXPECT_EQ(ProjectImage(), before);
+        EXPECT_TRUE(IsLinkIdle());
+    }
 }
 
 TEST(DifferingNetworksTest, OneLineNamesEachKindOfDifference)

@@ -3,6 +3,7 @@
 // page 936 whatever the interface language; a character that does not
 // convert is a failure (ErrorText), never a silent substitution.
 
+#include <concepts>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,13 @@ std::u16string FromUtf8(std::string_view utf8);
 std::string ToUtf8(std::u16string_view text);
 // Strict check used to decide whether a file is UTF-8.
 bool IsValidUtf8(std::string_view bytes);
+
+// A number in decimal digits, for messages, INI values and the text form.
+template <std::integral T>
+std::u16string DecimalText(T v)
+{
+    const std::string s = std::to_string(v);
+    return {s.begin(), s.end()};
+}
 
 }  // namespace korvex

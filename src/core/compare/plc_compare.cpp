@@ -12,83 +12,35 @@
 #include "core/link/package.h"
 #include "core/link/package_builders.h"
 #include "core/link/transfer_blocks.h"
+#include "core/link/worker_steps.h"
 
 namespace korvex {
-namespace {
-
-constexpr size_t kConfigBytes = 128;
-constexpr uint16_t kSystemMapFirstBlock = 0;
-constexpr uint16_t kUserMapFirstBlock = 32;
-
-void ReadMap(std::vector<uint16_t>& map, uint16_t firstBlock, int units)
-{
-    for (int d = 0; d < units; ++d)
-        for (int half = 0; half < 2; ++half) {
-            std::vector<uint8_t> data;
-            pkg::ReadMap(data, static_cast<uint16_t>(firstBlock + 2 * d + half), pkg::CommandDelay());
-            StoreMapBlock(map, d, half, data);
-        }
-}
-
-std::vector<uint16_t> ReadCode(size_t total)
-{
-    std::vector<uint16_t> code;
-    code.reserve(total);
-    std::vector<uint8_t> data;
-    for (uint16_t block = 1; code.size() < total; ++block) {
-        ShowProgress(msg::CompareStart, static_cast<int>(30 + 50 * code.size() / total));
-        pkg::ReadLadderCode(data, block, pkg::CommandDelay());
-        const size_t words = data.size() / 2;
-        if (words == 0 || block == 0xFFFF)
-            throw ErrorText(Text(msg::PackageLengthError));
-        for (size_t i = 0; i < words && code.size() < total; ++i)
-            code.push_back(WordAt(data, i));
-    }
-    AdjustCodeFromPlc(code);
-    return code;
-}
-
-std::u16string Decimal(size_t v)
-{
-    const std::string s = std::to_string(v);
-    return {s.begin(), s.end()};
-}
-
-}  // namespace
 
 ProjectTables ReadPlcTables(const ProjectTables& reference)
 {
     ProjectTables plc = reference;
-    std::vector<uint8_t> table;
-    pkg::ReadConfigTable(table, pkg::CommandDelay());
-    if (table.size() < kConfigBytes)
-        throw ErrorText(Text(msg::PackageLengthError));
-    table.resize(kConfigBytes);
-    TakeUploadWords(plc.configTable, table);
+    TakeUploadWords(plc.configTable, ReadConfigBytes());
     const int units = MapUnitCount(plc.configTable[cfg::MapUnits]);
     ShowProgress(msg::CompareStart, 10);
-    ReadMap(plc.systemMap, kSystemMapFirstBlock, units);
+    ReadMapUnits(plc.systemMap, kSystemMapFirstBlock, units);
     ShowProgress(msg::CompareStart, 20);
-    ReadMap(plc.userMap, kUserMapFirstBlock, units);
-    plc.ladderCode = ReadCode(plc.configTable[cfg::UsedLadderMemory]);
+    ReadMapUnits(plc.userMap, kUserMapFirstBlock, units);
+    const size_t total = plc.configTable[cfg::UsedLadderMemory];
+    std::vector<uint16_t> code = ReadCodeWords(total, [total](size_t read) {
+        ShowProgress(msg::CompareStart, static_cast<int>(30 + 50 * read / total));
+    });
+    AdjustCodeFromPlc(code);
+    plc.ladderCode = std::move(code);
     const int blocks = LatchBlockCount(plc.configTable[cfg::Coils]);
-    for (int i = 0; i < blocks; ++i) {
-        ShowProgress(msg::CompareStart, 80 + 15 * i / blocks);
-        std::vector<uint8_t> bytes;
-        pkg::ReadLatchCoil(bytes, static_cast<uint16_t>(i), pkg::CommandDelay());
-        StoreLatchBlock(plc.latchCoilTable, i, bytes);
-    }
+    ReadLatchBlocks(plc.latchCoilTable, blocks,
+                    [blocks](int i) { ShowProgress(msg::CompareStart, 80 + 15 * i / blocks); });
     return plc;
 }
 
 std::optional<ProjectDifference> CompareWithPlcWorker(const ProjectTables& reference)
 {
-    try {
-        EnterCommand();
-    } catch (const ErrorText& e) {
-        ReportFailure(e.text());
+    if (!EnterCommandReporting())
         return std::nullopt;
-    }
     ReportLine(msg::CompareStart);
     ShowProgress(msg::CompareStart, 0);
     // The log in keeps a typed password in the project; a comparison changes nothing.
@@ -148,8 +100,8 @@ bool StartCompareWithPlc()
         if (difference->Empty()) {
             summary = Text(msg::CompareSame);
         } else {
-            summary = Text(msg::CompareDiffers) + Decimal(difference->networks.size()) + Text(msg::CompareNetworks) +
-                      Decimal(difference->lines.size()) + Text(msg::CompareTableLines);
+            summary = Text(msg::CompareDiffers) + DecimalText(difference->networks.size()) + Text(msg::CompareNetworks) +
+                      DecimalText(difference->lines.size()) + Text(msg::CompareTableLines);
             ReportLine(summary);
             summary += u"\r\n" + Text(msg::CompareSeeOutput);
         }

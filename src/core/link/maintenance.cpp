@@ -1,8 +1,6 @@
 #include "core/link/maintenance.h"
 
-#include <chrono>
 #include <mutex>
-#include <thread>
 
 #include "core/common/common_messages.h"
 #include "core/common/project_data.h"
@@ -14,79 +12,20 @@
 #include "core/link/link_state.h"
 #include "core/link/package.h"
 #include "core/link/package_builders.h"
+#include "core/link/transfer_blocks.h"
+#include "core/link/worker_steps.h"
 #include "core/plcconfig/config_table.h"
 
 namespace korvex {
 namespace {
 
-constexpr int kProjectReplaced = 4097;
-constexpr int kProjectReloaded = 4098;
-constexpr size_t kConfigBytes = 128;
-constexpr size_t kDropWords = 165;
-constexpr int kMaxMapUnits = 16;  // the map holds 16 drops
-
 std::mutex g_hooksMutex;
 MapUpdateHooks g_hooks;
-
-void SleepMs(int ms)
-{
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-// Runs one step; a failure becomes the step's failure text with its reason.
-template <class F>
-void Step(const MessageText& failure, F&& f)
-{
-    try {
-        f();
-    } catch (const ErrorText& e) {
-        throw ErrorText(ComposeFailure(failure, e));
-    }
-}
-
-// The skeleton of every command-mode worker: enter command, the steps,
-// exit command; each failure reported once.
-template <class F>
-bool CommandWorker(F&& steps)
-{
-    try {
-        EnterCommand();
-    } catch (const ErrorText& e) {
-        ReportFailure(e.text());
-        return false;
-    }
-    bool ok = true;
-    try {
-        steps();
-    } catch (const ErrorText& e) {
-        ReportFailure(e.text());
-        ok = false;
-    }
-    try {
-        ExitCommand();
-    } catch (const ErrorText& e) {
-        ReportFailure(e.text());
-        ok = false;
-    }
-    return ok;
-}
 
 void ReportAndShow(const MessageText& text)
 {
     ReportLine(text);
     Services().MessageBox(Text(text), mb::Ok | mb::IconInformation);
-}
-
-// The PLC's configuration table, exactly 128 bytes.
-std::vector<uint8_t> ReadTable()
-{
-    std::vector<uint8_t> table;
-    pkg::ReadConfigTable(table, pkg::CommandDelay());
-    if (table.size() < kConfigBytes)
-        throw ErrorText(Text(msg::PackageLengthError));
-    table.resize(kConfigBytes);
-    return table;
 }
 
 void PutWord(std::vector<uint8_t>& bytes, size_t index, uint16_t w)
@@ -95,23 +34,11 @@ void PutWord(std::vector<uint8_t>& bytes, size_t index, uint16_t w)
     bytes[2 * index + 1] = static_cast<uint8_t>(w >> 8);
 }
 
-// Reads both blocks of every map unit into `map`. `firstBlock` is 0 for the
-// system map and 32 for the user map.
-void ReadMapUnits(std::vector<uint16_t>& map, uint16_t firstBlock, int units, const MessageText& text,
-                  int progressBase)
+// Reads every unit's map into `map`, the progress moving from `progressBase` over 15 percent.
+void ReadMapWithProgress(std::vector<uint16_t>& map, uint16_t firstBlock, int units, const MessageText& text,
+                         int progressBase)
 {
-    for (int d = 0; d < units; ++d) {
-        ShowProgress(text, progressBase + 15 * d / units);
-        const size_t base = d * kDropWords;
-        std::vector<uint8_t> data;
-        pkg::ReadMap(data, static_cast<uint16_t>(firstBlock + 2 * d), pkg::CommandDelay());
-        for (size_t i = 0; i < 82; ++i)
-            map[base + i] = WordAt(data, i + 1);  // the block's first word is no map data
-        data.clear();
-        pkg::ReadMap(data, static_cast<uint16_t>(firstBlock + 2 * d + 1), pkg::CommandDelay());
-        for (size_t i = 0; i < 83; ++i)
-            map[base + 82 + i] = WordAt(data, i);
-    }
+    ReadMapUnits(map, firstBlock, units, [&](int d) { ShowProgress(text, progressBase + 15 * d / units); });
 }
 
 MapUpdateHooks Hooks()
@@ -130,7 +57,7 @@ void SetMapUpdateHooks(MapUpdateHooks hooks)
 
 bool RunPlcWorker()
 {
-    return CommandWorker([] {
+    return RunInCommandMode([] {
         Step(msg::RunPlcFailed, [] { pkg::RunPlc(0); });
         ReportLine(msg::RunPlcOk);
     });
@@ -138,7 +65,7 @@ bool RunPlcWorker()
 
 bool StopPlcWorker()
 {
-    return CommandWorker([] {
+    return RunInCommandMode([] {
         Step(msg::StopPlcFailed, [] { pkg::StopPlc(0, 3, 4); });
         ReportLine(msg::StopPlcOk);
     });
@@ -146,7 +73,7 @@ bool StopPlcWorker()
 
 bool UpdateIoMapWorker()
 {
-    return CommandWorker([] {
+    return RunInCommandMode([] {
         std::unique_lock data(DataLock());
         ProjectData& p = Project();
         // The snapshot and the program backup: everything this worker may change.
@@ -168,17 +95,15 @@ bool UpdateIoMapWorker()
                     ReportLine(msg::MapWaitUpdateOk);
                 });
             }
-            int units = p.configTable[cfg::MapUnits];
-            if (units > kMaxMapUnits)
-                units = kMaxMapUnits;
+            const int units = MapUnitCount(p.configTable[cfg::MapUnits]);
             Step(msg::MapReadSystemFailed, [&] {
                 ReportLine(msg::MapReadSystem);
-                ReadMapUnits(p.systemMap, 0, units, msg::MapReadSystem, 60);
+                ReadMapWithProgress(p.systemMap, kSystemMapFirstBlock, units, msg::MapReadSystem, 60);
                 ReportLine(msg::MapReadSystemOk);
             });
             Step(msg::MapReadUserFailed, [&] {
                 ReportLine(msg::MapReadUser);
-                ReadMapUnits(p.userMap, 32, units, msg::MapReadUser, 75);
+                ReadMapWithProgress(p.userMap, kUserMapFirstBlock, units, msg::MapReadUser, 75);
                 ReportLine(msg::MapReadUserOk);
             });
             Step(msg::MapUpdateDataFailed, [&] {
@@ -190,7 +115,7 @@ bool UpdateIoMapWorker()
                 p.modified = true;
                 data.unlock();
                 ReportLine(msg::MapUpdateDataOk);
-                UiNotify(kProjectReloaded);
+                UiNotify(notify::ProjectReload);
             });
         } catch (const ErrorText&) {
             if (!data.owns_lock())
@@ -200,7 +125,7 @@ bool UpdateIoMapWorker()
             if (hooks.reloadMapEditor)
                 hooks.reloadMapEditor();
             data.unlock();
-            UiNotify(kProjectReplaced);
+            UiNotify(notify::ProjectReplaced);
             HideProgress();
             throw;
         }
@@ -210,7 +135,7 @@ bool UpdateIoMapWorker()
 
 bool WriteFlashWorker()
 {
-    return CommandWorker([] {
+    return RunInCommandMode([] {
         try {
             Step(msg::FlashWriteFailed, [] {
                 ShowProgress(msg::FlashWrite, 0);
@@ -237,7 +162,7 @@ bool WriteFlashWorker()
 
 bool SetPlcTimeWorker()
 {
-    return CommandWorker([] {
+    return RunInCommandMode([] {
         ClockBlock current{};
         Step(msg::TimeWriteFailed, [&] { current = pkg::GetTime(pkg::CommandDelay()); });
         std::optional<ClockBlock> edited = Services().AskClock(current);
@@ -251,11 +176,11 @@ bool SetPlcTimeWorker()
 
 bool WriteConfigTableWorker(uint8_t terminateTimeout)
 {
-    return CommandWorker([terminateTimeout] {
+    return RunInCommandMode([terminateTimeout] {
         try {
             Step(msg::ConfigWriteFailed, [terminateTimeout] {
                 ShowProgress(msg::ConfigWrite, 0);
-                std::vector<uint8_t> table = ReadTable();
+                std::vector<uint8_t> table = ReadConfigBytes();
                 {
                     std::lock_guard lock(DataLock());
                     for (int w = cfg::Port1Setting; w <= cfg::Port2Extra; ++w)
@@ -276,13 +201,13 @@ bool WriteConfigTableWorker(uint8_t terminateTimeout)
 
 bool WritePasswordWorker(const std::vector<uint16_t>& oldWords, const std::vector<uint16_t>& newWords)
 {
-    return CommandWorker([&] {
+    return RunInCommandMode([&] {
         try {
             Step(msg::PasswordWriteFailed, [&] {
                 ShowProgress(msg::PasswordWrite, 0);
                 if ((oldWords.size() != 0 && oldWords.size() != 4) || newWords.size() != 4)
                     throw ErrorText(Text(msg::PasswordLengthError));
-                std::vector<uint8_t> table = ReadTable();
+                std::vector<uint8_t> table = ReadConfigBytes();
                 if (!oldWords.empty())
                     for (int i = 0; i < cfg::PasswordWords; ++i)
                         if (WordAt(table, cfg::Password + i) != oldWords[i])

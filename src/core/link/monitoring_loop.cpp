@@ -1,3 +1,4 @@
+#include "core/common/text_conv.h"
 #include "core/link/monitoring_loop.h"
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "core/link/package.h"
 #include "core/link/package_builders.h"
 #include "core/link/program_check.h"
+#include "core/link/worker_steps.h"
 #include "core/plcconfig/config_table.h"
 #include "core/project/link_settings.h"
 
@@ -24,18 +26,6 @@ namespace korvex {
 namespace {
 
 constexpr size_t kBatchBytes = 128;
-
-void SleepMs(int ms)
-{
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-std::u16string Decimal(int v)
-{
-    const std::string s = std::to_string(v);
-    return {s.begin(), s.end()};
-}
 
 bool AnyPageWanted(size_t from)
 {
@@ -65,7 +55,7 @@ void GroupWarning(int attempt)
 {
     if (!View().showLinkWarnings)
         return;
-    UiNotify(notify::OutputLine, u"    " + Text(msg::WarningPrefix) + u"[1." + Decimal(attempt) + u"] " +
+    UiNotify(notify::OutputLine, u"    " + Text(msg::WarningPrefix) + u"[1." + DecimalText(attempt) + u"] " +
                                      Text(msg::GroupOperationFailed));
 }
 

@@ -1,3 +1,4 @@
+#include "core/common/text_conv.h"
 #include "core/link/online_changes.h"
 
 #include <chrono>
@@ -16,23 +17,12 @@
 #include "core/link/monitoring_loop.h"
 #include "core/link/package.h"
 #include "core/link/package_builders.h"
+#include "core/link/worker_steps.h"
 #include "core/plcconfig/config_table.h"
 #include "core/project/link_settings.h"
 
 namespace korvex {
 namespace {
-
-void SleepMs(int ms)
-{
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-std::u16string Decimal(size_t v)
-{
-    const std::string s = std::to_string(v);
-    return {s.begin(), s.end()};
-}
 
 int64_t Delta(const OnlineCodeChange& c)
 {
@@ -50,7 +40,7 @@ void ReportNotSent(const std::vector<OnlineCodeChange>& changes, size_t from)
 {
     for (size_t i = from; i < changes.size(); ++i)
         ReportLine(Text(changes[i].insertion ? msg::ChangeNotSentInsert : msg::ChangeNotSentDelete) +
-                   Decimal(changes[i].page) + u".");
+                   DecimalText(changes[i].page) + u".");
 }
 
 // Command mode, waiting for a command that holds the link to end first.

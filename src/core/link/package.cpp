@@ -1,3 +1,4 @@
+#include "core/common/text_conv.h"
 #include "core/link/package.h"
 
 #include <array>
@@ -53,17 +54,11 @@ std::array<std::u16string, 256> g_names;
 
 std::atomic<FrameTransport*> g_transport{nullptr};
 
-std::u16string Decimal(int v)
-{
-    std::string s = std::to_string(v);
-    return std::u16string(s.begin(), s.end());
-}
-
 void Warn(int attempt, uint8_t code, const std::u16string& error)
 {
     if (!View().showLinkWarnings)
         return;
-    std::u16string line = u"    " + Text(msg::WarningPrefix) + u"[0." + Decimal(attempt) + u"] [" +
+    std::u16string line = u"    " + Text(msg::WarningPrefix) + u"[0." + DecimalText(attempt) + u"] [" +
                           OperationName(code) + u"] " + error;
     UiNotify(notify::OutputLine, line);
 }

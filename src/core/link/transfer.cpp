@@ -1,9 +1,7 @@
 #include "core/link/transfer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <mutex>
-#include <thread>
 
 #include "core/common/common_messages.h"
 #include "core/common/language.h"
@@ -22,15 +20,13 @@
 #include "core/link/package_builders.h"
 #include "core/link/transfer_blocks.h"
 #include "core/link/transfer_messages.h"
+#include "core/link/worker_steps.h"
 #include "core/project/link_settings.h"
 #include "core/project/project_operations.h"
 
 namespace korvex {
 namespace {
 
-constexpr size_t kConfigBytes = 128;
-constexpr uint16_t kSystemMapFirstBlock = 0;
-constexpr uint16_t kUserMapFirstBlock = 32;
 constexpr int kInsertNetworkCommand = 3000 + 523;  // offset of Insert Network from CommandBase
 constexpr int kFlashPauses = 8;
 
@@ -58,24 +54,6 @@ public:
     }
 };
 
-void SleepMs(int ms)
-{
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-// Runs one step; a failure becomes the step's failure text with its reason
-// (nothing for a silent one).
-template <class F>
-void Step(const MessageText& failure, F&& f)
-{
-    try {
-        f();
-    } catch (const ErrorText& e) {
-        throw ErrorText(ComposeFailure(failure, e));
-    }
-}
-
 // A step's start: its text in the output pane and the progress window.
 void Begin(const MessageText& text, int overall, int step = 100)
 {
@@ -89,61 +67,26 @@ bool AskYes(const MessageText& question, int style)
     return Services().MessageBox(Text(question), mb::YesNo | style) == mb::IdYes;
 }
 
-void ExitCommandReporting()
-{
-    try {
-        ExitCommand();
-    } catch (const ErrorText& e) {
-        ReportFailure(e.text());
-    }
-}
-
-// The PLC's configuration table, exactly 128 bytes.
-std::vector<uint8_t> ReadTable()
-{
-    std::vector<uint8_t> table;
-    pkg::ReadConfigTable(table, pkg::CommandDelay());
-    if (table.size() < kConfigBytes)
-        throw ErrorText(Text(msg::PackageLengthError));
-    table.resize(kConfigBytes);
-    return table;
-}
-
-// Reads both blocks of every unit into `map`, moving the progress from
-// `base` over `span` percent.
-void ReadMapUnits(std::vector<uint16_t>& map, uint16_t firstBlock, int units, const MessageText& text, int base,
-                  int span)
-{
-    for (int d = 0; d < units; ++d) {
-        if (d > 0)
-            ShowProgress(text, base + span * d / units);
-        for (int half = 0; half < 2; ++half) {
-            std::vector<uint8_t> data;
-            pkg::ReadMap(data, static_cast<uint16_t>(firstBlock + 2 * d + half), pkg::CommandDelay());
-            StoreMapBlock(map, d, half, data);
-        }
-    }
-}
-
-// Reads code blocks 1, 2, ... until `total` words are in.
+// Reads code blocks until `total` words are in, with the upload's progress.
 std::vector<uint16_t> ReadCode(size_t total)
 {
-    std::vector<uint16_t> code;
-    code.reserve(std::max(total, kLadderCodeReserve));
-    std::vector<uint8_t> data;
-    for (uint16_t block = 1; code.size() < total; ++block) {
-        ShowProgress(msg::UpReadCode, static_cast<int>(35 + 30 * code.size() / total),
-                     static_cast<int>(100 * code.size() / total));
-        pkg::ReadLadderCode(data, block, pkg::CommandDelay());
-        const size_t words = data.size() / 2;
-        // Asking again would bring the same nothing, for ever.
-        if (words == 0)
-            throw ErrorText(Text(msg::UpNoCodeInAnswer));
-        // The program ends at its length; anything the answer carries beyond it is not code.
-        for (size_t i = 0; i < words && code.size() < total; ++i)
-            code.push_back(WordAt(data, i));
-    }
+    std::vector<uint16_t> code = ReadCodeWords(total, [total](size_t read) {
+        ShowProgress(msg::UpReadCode, static_cast<int>(35 + 30 * read / total), static_cast<int>(100 * read / total));
+    });
+    // The project's program grows as it is edited: room for it at once.
+    code.reserve(std::max(code.size(), kLadderCodeReserve));
     return code;
+}
+
+// Reads every unit's map into `map`, moving the progress from `base` over
+// `span` percent.
+void ReadMapWithProgress(std::vector<uint16_t>& map, uint16_t firstBlock, int units, const MessageText& text,
+                         int base, int span)
+{
+    ReadMapUnits(map, firstBlock, units, [&](int d) {
+        if (d > 0)
+            ShowProgress(text, base + span * d / units);
+    });
 }
 
 // Reads the PLC's user map and compares it with the project's; when they
@@ -155,7 +98,7 @@ bool AskWhichUserMap(const std::vector<uint16_t>& projectMap, int units)
     std::vector<uint16_t> plcMap = projectMap;
     Step(msg::DownReadUserMapFailed, [&] {
         ShowProgress(msg::DownReadUserMap, 5);
-        ReadMapUnits(plcMap, kUserMapFirstBlock, units, msg::DownReadUserMap, 5, 0);
+        ReadMapWithProgress(plcMap, kUserMapFirstBlock, units, msg::DownReadUserMap, 5, 0);
     });
     const std::vector<std::u16string> differences = UserMapDifferences(projectMap, plcMap, units);
     if (differences.empty())
@@ -210,12 +153,8 @@ void SetTransferHooks(TransferHooks hooks)
 
 bool UploadWorker()
 {
-    try {
-        EnterCommand();
-    } catch (const ErrorText& e) {
-        ReportFailure(e.text());
+    if (!EnterCommandReporting())
         return false;
-    }
     ProjectData& p = Project();
     std::unique_lock data(DataLock());
     TransferProtection protection;
@@ -233,18 +172,18 @@ bool UploadWorker()
         });
         Step(msg::UpReadConfigFailed, [&] {
             Begin(msg::UpReadConfig, 5);
-            TakeUploadWords(p.configTable, ReadTable());
+            TakeUploadWords(p.configTable, ReadConfigBytes());
             ReportLine(msg::UpReadConfigOk);
         });
         const int units = MapUnitCount(p.configTable[cfg::MapUnits]);
         Step(msg::UpReadSystemMapFailed, [&] {
             Begin(msg::UpReadSystemMap, 15);
-            ReadMapUnits(p.systemMap, kSystemMapFirstBlock, units, msg::UpReadSystemMap, 15, 10);
+            ReadMapWithProgress(p.systemMap, kSystemMapFirstBlock, units, msg::UpReadSystemMap, 15, 10);
             ReportLine(msg::UpReadSystemMapOk);
         });
         Step(msg::UpReadUserMapFailed, [&] {
             Begin(msg::UpReadUserMap, 25);
-            ReadMapUnits(p.userMap, kUserMapFirstBlock, units, msg::UpReadUserMap, 25, 10);
+            ReadMapWithProgress(p.userMap, kUserMapFirstBlock, units, msg::UpReadUserMap, 25, 10);
             ReportLine(msg::UpReadUserMapOk);
         });
         Step(msg::UpReadCodeFailed, [&] {
@@ -262,12 +201,8 @@ bool UploadWorker()
             const int blocks = LatchBlockCount(p.configTable[cfg::Coils]);
             if (blocks == 0)
                 ShowProgress(msg::UpReadLatch, 65);
-            for (int i = 0; i < blocks; ++i) {
-                ShowProgress(msg::UpReadLatch, 65 + 20 * i / blocks);
-                std::vector<uint8_t> bytes;
-                pkg::ReadLatchCoil(bytes, static_cast<uint16_t>(i), pkg::CommandDelay());
-                StoreLatchBlock(p.latchCoilTable, i, bytes);
-            }
+            ReadLatchBlocks(p.latchCoilTable, blocks,
+                            [blocks](int i) { ShowProgress(msg::UpReadLatch, 65 + 20 * i / blocks); });
             ReportLine(msg::UpReadLatchOk);
         });
         Step(msg::UpLogOffFailed, [] {
@@ -308,12 +243,8 @@ bool UploadWorker()
 
 bool DownloadWorker()
 {
-    try {
-        EnterCommand();
-    } catch (const ErrorText& e) {
-        ReportFailure(e.text());
+    if (!EnterCommandReporting())
         return false;
-    }
     ProjectData& p = Project();
     std::unique_lock data(DataLock());
     TransferProtection protection;
@@ -328,7 +259,7 @@ bool DownloadWorker()
         });
         Step(msg::DownReadConfigFailed, [&] {
             Begin(msg::DownReadConfig, 5);
-            const std::vector<uint8_t> table = ReadTable();
+            const std::vector<uint8_t> table = ReadConfigBytes();
             TakeDownloadWords(p.configTable, table);
             Link().plcRunning = WordAt(table, cfg::RunState) != 0;
             ReportLine(msg::DownReadConfigOk);
@@ -352,7 +283,7 @@ bool DownloadWorker()
         }
         Step(msg::DownWriteConfigFailed, [&] {
             Begin(msg::DownWriteConfig, 15);
-            std::vector<uint8_t> table = ReadTable();
+            std::vector<uint8_t> table = ReadConfigBytes();
             PutDownloadWords(table, p.configTable);
             pkg::WriteConfigTable(table, pkg::CommandDelay());
             ReportLine(msg::DownWriteConfigOk);
@@ -409,12 +340,12 @@ bool DownloadWorker()
         } else {
             Step(msg::DownReadSystemMapFailed, [&] {
                 Begin(msg::DownReadSystemMap, 60);
-                ReadMapUnits(p.systemMap, kSystemMapFirstBlock, units, msg::DownReadSystemMap, 60, 10);
+                ReadMapWithProgress(p.systemMap, kSystemMapFirstBlock, units, msg::DownReadSystemMap, 60, 10);
                 ReportLine(msg::DownReadSystemMapOk);
             });
             Step(msg::DownReadUserMapFailed, [&] {
                 Begin(msg::DownReadUserMap, 70);
-                ReadMapUnits(p.userMap, kUserMapFirstBlock, units, msg::DownReadUserMap, 70, 10);
+                ReadMapWithProgress(p.userMap, kUserMapFirstBlock, units, msg::DownReadUserMap, 70, 10);
                 ReportLine(msg::DownReadUserMapOk);
             });
             mapFailure = &msg::DownReadUserMapFailed;

@@ -1,3 +1,4 @@
+#include "core/link/worker_steps.h"
 #include "core/link/write_reference.h"
 
 #include <algorithm>
@@ -22,28 +23,13 @@ bool SendItems(const std::vector<WriteItem>& items, const std::u16string& refere
 {
     if (items.empty())
         return false;
-    try {
-        EnterCommand();
-    } catch (const ErrorText& e) {
-        ReportFailure(e.text());
-        return false;
-    }
-    bool ok = true;
-    try {
-        for (const WriteItem& item : items)
-            pkg::WriteReference(item);
+    return RunInCommandMode([&] {
+        Step(msg::WriteReferenceFailed, [&] {
+            for (const WriteItem& item : items)
+                pkg::WriteReference(item);
+        });
         ReportLine(Text(msg::WriteReferenceDone) + reference + u" = " + shown);
-    } catch (const ErrorText& e) {
-        ReportFailure(ComposeFailure(msg::WriteReferenceFailed, e));
-        ok = false;
-    }
-    try {
-        ExitCommand();
-    } catch (const ErrorText& e) {
-        ReportFailure(e.text());
-        ok = false;
-    }
-    return ok;
+    });
 }
 
 }  // namespace

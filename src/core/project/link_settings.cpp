@@ -55,12 +55,6 @@ std::mutex g_passwordMutex;
 std::string g_defaultPassword;
 std::string g_factoryPassword;
 
-std::u16string Decimal(long long v)
-{
-    std::string s = std::to_string(v);
-    return std::u16string(s.begin(), s.end());
-}
-
 // A password key of the settings file; the built-in value when the file
 // lacks it or holds it empty, so a new project never gets an all-zero
 // password and the factory password keeps matching.
@@ -137,7 +131,7 @@ void SaveLinkSettings()
         case Width::I32: v = s.*(k.i32); break;
         case Width::Flag: v = (s.*(k.flag)) ? 1 : 0; break;
         }
-        ini.Set(k.section, k.key, Decimal(v));
+        ini.Set(k.section, k.key, DecimalText(v));
     }
     ini.Set(kConfig, u"LINK_DEVICE", FromUtf8(s.device));
     {

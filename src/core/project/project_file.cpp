@@ -449,12 +449,6 @@ void ItemReference(Writer& w, const std::string& narrow)
         w.out.push_back(0);
 }
 
-std::u16string Decimal(uint32_t v)
-{
-    std::string s = std::to_string(v);
-    return std::u16string(s.begin(), s.end());
-}
-
 }  // namespace
 
 std::u16string ParseFileFailedText(std::u16string_view specific)
@@ -512,7 +506,7 @@ std::vector<uint8_t> SerialiseProject(const ProjectTables& t)
         for (const auto& [network, text] : t.networkComments) {
             size_t start = w.Open(tag::NetworkComment);
             w.U16(static_cast<uint16_t>(network));
-            w.Bytes(Narrow(text, msg::EntryNetworkComment, Decimal(network)));
+            w.Bytes(Narrow(text, msg::EntryNetworkComment, DecimalText(network)));
             w.out.push_back(0);
             w.Close(start);
         }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/common/error_text.h"
+#include "core/common/text_conv.h"
 #include "core/iomap/map_image.h"
 #include "core/project/project_text.h"
 #include "core/project/project_text_cells.h"
@@ -22,7 +23,6 @@ using textform::ParseUnsigned;
 using textform::Token;
 
 std::u16string Ascii(std::string_view s) { return std::u16string(s.begin(), s.end()); }
-std::u16string Decimal(uint64_t v) { return Ascii(std::to_string(v)); }
 
 struct BadLine {
     size_t line;
@@ -112,7 +112,7 @@ private:
     {
         uint64_t v = 0;
         if (i >= tokens_.size() || tokens_[i].quoted || !ParseUnsigned(tokens_[i].text, high, v) || v < low)
-            Fail(msg::TextNumber, Decimal(low) + Text(msg::TextTo) + Decimal(high));
+            Fail(msg::TextNumber, DecimalText(low) + Text(msg::TextTo) + DecimalText(high));
         return v;
     }
 
@@ -227,7 +227,7 @@ private:
         Count(2, msg::TextNetworkNumber);
         uint64_t n = 0;
         if (tokens_[1].quoted || !ParseUnsigned(tokens_[1].text, 0xFFFFFFFF, n) || n != networks_.size())
-            Fail(msg::TextNetworkNumber, Decimal(networks_.size()));
+            Fail(msg::TextNetworkNumber, DecimalText(networks_.size()));
         networks_.push_back({});
         networks_.back().line = line_;
         context_ = Context::Network;
@@ -424,7 +424,7 @@ ProjectTables ProjectFromText(std::string_view text)
         Reader reader;
         return reader.Read(text);
     } catch (const BadLine& e) {
-        throw ErrorText(Text(msg::TextLine) + Decimal(e.line) + Text(msg::TextExpected) + Text(*e.expected) +
+        throw ErrorText(Text(msg::TextLine) + DecimalText(e.line) + Text(msg::TextExpected) + Text(*e.expected) +
                         e.detail);
     }
 }

@@ -32,6 +32,14 @@ std::vector<Command> Commands()
     return sorted;
 }
 
+const Command* FindCommand(std::string_view name)
+{
+    for (const Command& c : Table())
+        if (name == c.name)
+            return &c;
+    return nullptr;
+}
+
 std::string TerminalText(std::u16string_view text)
 {
     std::string utf8 = ToUtf8(text);

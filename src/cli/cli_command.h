@@ -24,6 +24,11 @@ struct Command {
     size_t optionalCount = 0;  // arguments that may follow the required ones
     // The command's own flags, blank-separated ("--show-password"); see FlagGiven.
     const char* flags = "";
+    // A PLC command reads its own options (they take values: --device PATH)
+    // and runs with argv[0] its name; `run` is then unused. `help` is its
+    // usage entry as printed.
+    int (*runWithOptions)(int argc, char* argv[]) = nullptr;
+    const char* help = nullptr;
 };
 
 struct CommandRegistrar {
@@ -32,6 +37,8 @@ struct CommandRegistrar {
 
 // Every registered command, sorted by name.
 std::vector<Command> Commands();
+// The registered command called `name`, or nullptr.
+const Command* FindCommand(std::string_view name);
 
 // One of the running command's own flags was given.
 bool FlagGiven(std::string_view flag);

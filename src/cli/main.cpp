@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "cli/cli_command.h"
-#include "cli/link_commands.h"
+#include "cli/cli_services.h"
+#include "cli/plc_command.h"
 #include "core/common/language.h"
 #include "core/common/text_conv.h"
 #include "core/common/ui_notify.h"
@@ -23,34 +24,6 @@
 namespace {
 
 using namespace korvex;
-
-// Reports and boxes share stderr. A failure is both an output line and a
-// box with the same text; it is written once.
-class CliServices : public UiServices {
-public:
-    void OutputLine(std::u16string_view text)
-    {
-        cli::ReportLine(text);
-        lastLine_ = std::u16string(text);
-    }
-    int MessageBox(std::u16string_view text, int style, std::u16string_view, bool) override
-    {
-        if (text != lastLine_)
-            cli::ReportLine(text);
-        lastLine_.clear();
-        switch (style & mb::ButtonMask) {
-        case mb::YesNo: return mb::IdNo;
-        case mb::YesNoCancel: return mb::IdCancel;
-        default: return mb::IdOk;
-        }
-    }
-    std::optional<std::u16string> AskPassword() override { return std::nullopt; }
-    std::optional<ClockBlock> AskClock(const ClockBlock&) override { return std::nullopt; }
-    void Progress(std::u16string_view, int, int) override {}
-
-private:
-    std::u16string lastLine_;
-};
 
 void Usage(std::FILE* out)
 {
@@ -67,6 +40,8 @@ void Usage(std::FILE* out)
                "  version        print the program version\n",
                out);
     for (const auto& c : cli::Commands()) {
+        if (c.runWithOptions)
+            continue;
         std::string head = std::string(c.name) + " " + c.arguments;
         if (*c.flags)
             head += std::string(" [") + c.flags + "]";
@@ -76,7 +51,12 @@ void Usage(std::FILE* out)
         else
             std::fprintf(out, "  %-14s %s\n", head.c_str(), c.summary);
     }
-    cli::LinkUsage(out);
+    std::fputs("\nPLC commands:\n", out);
+    for (const auto& c : cli::Commands())
+        if (c.runWithOptions)
+            std::fputs(c.help, out);
+    std::fputs("\n", out);
+    cli::LinkOptionsUsage(out);
 }
 
 // "--lang en" or "--lang zh" at argv[i]; false for anything else.
@@ -128,14 +108,12 @@ int RunCommand(const cli::Command& c, int argc, char* argv[], int first)
         std::fprintf(stderr, "korvex-cli: %s takes %s\n", c.name, c.arguments);
         return cli::kExitUsage;
     }
-    auto services = std::make_shared<CliServices>();
+    auto services = std::make_shared<cli::CliServices>();
     SetServices(services);
-    SetUiNotifySink([services](int code, const NotifyArg& arg) {
-        if (code == notify::OutputLine && arg.isText)
-            services->OutputLine(arg.text);
-    });
+    SetUiNotifySink([services](int code, const NotifyArg& arg) { services->OnNotify(code, arg); });
     InitialiseCore();
     const int result = c.run(arguments);
+    services->Finish();
     std::fflush(stdout);
     return result;
 }
@@ -169,11 +147,8 @@ int main(int argc, char* argv[])
         std::puts("korvex-cli 5.12.1");
         return cli::kExitOk;
     }
-    for (const auto& c : cli::Commands())
-        if (name == c.name)
-            return RunCommand(c, argc, argv, i + 1);
-    if (cli::IsLinkCommand(name))
-        return cli::RunLinkCommand(argc - i, argv + i);
+    if (const cli::Command* c = cli::FindCommand(name))
+        return c->runWithOptions ? c->runWithOptions(argc - i, argv + i) : RunCommand(*c, argc, argv, i + 1);
     std::fprintf(stderr, "korvex-cli: unknown command %s\n", name.c_str());
     Usage(stderr);
     return cli::kExitUsage;

@@ -7,23 +7,11 @@
 #include "core/link/frame.h"
 #include "core/link/link_port.h"
 #include "link/scripted_line.h"
+#include "support/test_support.h"
 
 using namespace korvex;
+using korvex::test::ErrorOf;
 using korvex::test::Bytes;
-
-namespace {
-
-std::u16string ErrorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const ErrorText& e) {
-        return e.text();
-    }
-    return u"(no error)";
-}
-
-}  // namespace
 
 TEST(Frame, HeaderAndCrcLowByteFirst)
 {

@@ -16,6 +16,7 @@
 #include "link/sim_fixture.h"
 
 using namespace korvex;
+using korvex::test::ErrorOf;
 
 namespace {
 

@@ -31,6 +31,7 @@
 #include "link/monitor_fixture.h"
 
 using namespace korvex;
+using korvex::test::ErrorOf;
 using test::NetworkBuilder;
 
 namespace {

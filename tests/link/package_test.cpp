@@ -14,6 +14,7 @@
 #include "support/test_support.h"
 
 using namespace korvex;
+using korvex::test::ErrorOf;
 using korvex::test::Bytes;
 using korvex::test::Frame;
 
@@ -43,16 +44,6 @@ protected:
         Bytes p = {code, static_cast<uint8_t>(marker >= 0 ? marker : payload.size())};
         p.insert(p.end(), payload.begin(), payload.end());
         return Frame(1, p);
-    }
-
-    std::u16string ErrorOf(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const ErrorText& e) {
-            return e.text();
-        }
-        return u"(no error)";
     }
 
     test::LineScope scope;

@@ -14,6 +14,7 @@
 #include "support/test_support.h"
 
 using namespace korvex;
+using korvex::test::ErrorOf;
 using Bytes = std::vector<uint8_t>;
 
 namespace {

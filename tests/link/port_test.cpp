@@ -15,8 +15,10 @@
 #include "core/common/error_text.h"
 #include "core/link/link_port.h"
 #include "link/scripted_line.h"
+#include "support/test_support.h"
 
 using namespace korvex;
+using korvex::test::ErrorOf;
 using korvex::test::Bytes;
 
 namespace {
@@ -79,16 +81,6 @@ PortParams Fast(const std::string& device)
     p.timeWait = 300;
     p.readInterval = 30;
     return p;
-}
-
-std::u16string ErrorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const ErrorText& e) {
-        return e.text();
-    }
-    return u"(no error)";
 }
 
 }  // namespace

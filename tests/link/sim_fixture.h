@@ -25,6 +25,7 @@
 #include "core/link/package.h"
 #include "core/project/link_settings.h"
 #include "plcsim/plc_simulator.h"
+#include "support/test_support.h"
 
 namespace korvex::test {
 
@@ -185,16 +186,6 @@ protected:
         return false;
     }
     int Refreshes() const { return refreshes_; }
-
-    static std::u16string ErrorOf(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const ErrorText& e) {
-            return e.text();
-        }
-        return u"(no error)";
-    }
 
 private:
     std::unique_ptr<sim::PlcSimulator> plc_;

@@ -6,6 +6,7 @@
 #include <random>
 #include <unistd.h>
 
+#include "core/common/error_text.h"
 #include "core/common/paths.h"
 
 namespace korvex::test {
@@ -88,6 +89,16 @@ std::vector<std::u16string> NotifyRecorder::OutputLines() const
         if (n.code == notify::OutputLine)
             lines.push_back(n.text);
     return lines;
+}
+
+std::u16string ErrorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const ErrorText& e) {
+        return e.text();
+    }
+    return u"(no error)";
 }
 
 std::string BuiltDataDir()

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,9 @@ public:
 private:
     UiNotifySink previous_;
 };
+
+// The text of the ErrorText that `f` throws, or "(no error)".
+std::u16string ErrorOf(const std::function<void()>& f);
 
 // The folder where the build copied Config.Enu and Config.Chs.
 std::string BuiltDataDir();

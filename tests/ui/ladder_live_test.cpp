@@ -36,6 +36,17 @@ class LadderLiveTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A failed check leaves the link as it was: take it offline so that the
+    // next case starts from idle.
+    void cleanup()
+    {
+        for (int i = 0; i < 200 && !korvex::IsLinkIdle(); ++i) {
+            korvex::GoOffline();
+            QTest::qWait(50);
+        }
+        korvex::JoinLinkThreads();
+    }
+
     void initTestCase()
     {
         IsolateSettings();

@@ -198,7 +198,7 @@ private slots:
                 QVERIFY2(!powered(n), qPrintable(QStringLiteral("network %1").arg(n)));
         const QString status = f->statusBar()->currentMessage();
         QVERIFY2(status.contains(QStringLiteral("Only The Selected Network")), qPrintable(status));
-        QVERIFY(status.contains(QStringLiteral("Computer Advanced")));
+        QVERIFY(status.contains(QStringLiteral("PC Advance Config")));
 
         QVERIFY(korvex::GoOffline());
         QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle(), 15000);

@@ -406,3 +406,72 @@ TEST(UsageIndex, FunctionBlockParameters)
     Search(r, project);
     EXPECT_TRUE(r.results.empty());
 }
+
+// The element dialog's proposal: the lowest number of the kind that nothing
+// in the program names, contacts, coils and block parameters alike.
+TEST(UsageIndex, NextFreeReference)
+{
+    const ReferenceRanges ranges = ReferenceRanges::From(NewConfigTable());
+    struct Case {
+        const char* name;
+        std::vector<std::pair<ElementKind, BitAddress>> elements;  // placed along row 0
+        std::vector<uint32_t> coilParameters;                       // first coils of words named by a block
+        ReferenceKind kind;
+        std::optional<uint32_t> expected;
+    };
+    const Case cases[] = {
+        {"empty program", {}, {}, ReferenceKind::DiscreteInput, 1u},
+        {"empty program, coils", {}, {}, ReferenceKind::Coil, 1u},
+        {"inputs 1-3 taken",
+         {{ElementKind::OpenContact, Input(1)}, {ElementKind::CloseContact, Input(2)}, {ElementKind::OpenContact, Input(3)}},
+         {}, ReferenceKind::DiscreteInput, 4u},
+        {"a gap is filled first",
+         {{ElementKind::OpenContact, Input(1)}, {ElementKind::OpenContact, Input(3)}}, {}, ReferenceKind::DiscreteInput, 2u},
+        {"a coil read by a contact is taken",
+         {{ElementKind::OpenContact, Coil(1)}, {ElementKind::Coil, Coil(2)}}, {}, ReferenceKind::Coil, 3u},
+        {"inputs do not take coil numbers",
+         {{ElementKind::OpenContact, Input(1)}, {ElementKind::OpenContact, Input(2)}}, {}, ReferenceKind::Coil, 1u},
+        {"a block's coil word takes its sixteen coils", {{ElementKind::Coil, Coil(17)}}, {1}, ReferenceKind::Coil, 18u},
+        {"the word after it is free", {{ElementKind::Coil, Coil(18)}}, {1}, ReferenceKind::Coil, 17u},
+        {"holding registers", {}, {}, ReferenceKind::HoldingRegister, 1u},
+        {"constants have no numbers to propose", {}, {}, ReferenceKind::DecimalConstant, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Program p(2);
+        int x = 0;
+        for (const auto& [kind, ref] : c.elements)
+            p.At(1, x++, 0, kind, ref);
+        if (!c.coilParameters.empty()) {
+            Cell& block = p.networks[0]->cell(0, 1);
+            block.kind = ElementKind::FunctionBlock;
+            block.functionWord = 0xE000 | (2 << 9) | 99;
+            for (uint32_t n : c.coilParameters)
+                block.params.push_back(ParameterToCode(ReferenceKind::Coil, n, ranges));
+        }
+        const std::optional<Reference> next = NextFreeReference(p.Done(), c.kind);
+        ASSERT_EQ(next.has_value(), c.expected.has_value()) << c.name;
+        if (next) {
+            EXPECT_EQ(next->kind, c.kind) << c.name;
+            EXPECT_EQ(next->number, *c.expected) << c.name;
+        }
+    }
+
+    // Every input taken: nothing to propose.
+    Program full(0);
+    ProjectData& project = full.Done();
+    const uint32_t inputs = ranges.discreteInputs;
+    std::vector<std::shared_ptr<Network>> many;
+    for (uint32_t n = 0; n < inputs; n += 10) {
+        auto net = std::make_shared<Network>();
+        for (int x = 0; x < 10 && n + static_cast<uint32_t>(x) < inputs; ++x) {
+            net->cell(x, 0).kind = ElementKind::OpenContact;
+            net->cell(x, 0).ref = Input(n + static_cast<uint32_t>(x) + 1);
+        }
+        many.push_back(net);
+    }
+    project.networks.clear();
+    for (auto& n : many)
+        project.networks.push_back(n);
+    EXPECT_FALSE(NextFreeReference(project, ReferenceKind::DiscreteInput).has_value());
+    EXPECT_EQ(NextFreeReference(project, ReferenceKind::Coil)->number, 1u);
+}

@@ -3,6 +3,7 @@
 // marks the pages it needs; pressing the start button powers the seal-in
 // rung, which holds when the button is released.
 
+#include <QStatusBar>
 #include <QtTest>
 
 #include "core/common/paths.h"
@@ -35,6 +36,17 @@ class LadderLiveTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A failed check leaves the link as it was: take it offline so that the
+    // next case starts from idle.
+    void cleanup()
+    {
+        for (int i = 0; i < 200 && !korvex::IsLinkIdle(); ++i) {
+            korvex::GoOffline();
+            QTest::qWait(50);
+        }
+        korvex::JoinLinkThreads();
+    }
+
     void initTestCase()
     {
         IsolateSettings();
@@ -117,6 +129,82 @@ private slots:
         plc.Stop();
         // Offline again: black lines.
         QTRY_VERIFY_WITH_TIMEOUT(At(Picture(view), sealIn + QPoint(2, 0)) == black, 5000);
+    }
+
+    // The shipped settings read only the selected network. Going online
+    // without a click makes the cursor's network (or, without a cursor, the
+    // first one in view) the selected one, so it is live at once, and the
+    // status bar says what is read and where that is changed.
+    void goingOnlineWatchesANetworkAtOnce_data()
+    {
+        QTest::addColumn<int>("cursorNetwork");  // -1: nothing selected
+        QTest::addColumn<int>("watched");
+        QTest::newRow("no cursor: the first network in view") << -1 << 0;
+        QTest::newRow("the cursor's network") << 1 << 1;
+    }
+    void goingOnlineWatchesANetworkAtOnce()
+    {
+        QFETCH(int, cursorNetwork);
+        QFETCH(int, watched);
+        const std::string example = korvex::ExecutableDir() + "/examples/conveyor.fpp";
+        if (!QFile::exists(QString::fromStdString(example)))
+            QSKIP("the example project is not built");
+        Frame f;
+        f->resize(1280, 800);
+        f->show();
+        korvex::test::ServicesScope services;
+        services->passwords = {u"", u"", u""};
+        QVERIFY(korvex::OpenProject(korvex::FromUtf8(example)));
+        korvex::UiNotify(korvex::notify::ProjectReplaced);
+        CFormLadderCodeCtrl* view = static_cast<CFormLadderCodeFrm*>(f->Form(4))->View();
+        QVERIFY(view->isVisible());
+        korvex::Project().selection.Clear();
+        if (cursorNetwork >= 0)
+            korvex::UiNotify(korvex::notify::ShowLocation, korvex::MakeLocation(static_cast<uint32_t>(cursorNetwork), 2, 0));
+        const korvex::CellSelection before = korvex::Project().selection;
+
+        korvex::sim::SimOptions options;
+        options.program = korvex::Project().ladderCode;
+        options.run = true;
+        korvex::sim::PlcSimulator plc(options);
+        korvex::LinkSettings& s = korvex::Settings();
+        QVERIFY(s.updatePageOnlySelect);  // the shipped setting
+        s.device = plc.Start();
+        s.timeUpdateUi = 50;
+        s.timeUpdateSleep = 5;
+        s.timeUpdatePageSleep = 2;
+
+        // The left rail at each network's first row: red once its page is read
+        // (tinted where the network is selected), grey while it is not.
+        auto powered = [view](int n) {
+            const QRgb rgb = At(Picture(view), CellAt(static_cast<size_t>(n), 0, 0) + QPoint(-1, 27));
+            return qRed(rgb) > 120 && qRed(rgb) > 2 * qGreen(rgb);
+        };
+        // Pages read by an earlier connection are not fresh any more.
+        korvex::ResetMonitorCaches();
+        QVERIFY(!powered(watched));
+        QVERIFY(korvex::GoOnline());
+        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineActive(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(powered(watched), 15000);
+        const korvex::CellSelection& now = korvex::Project().selection;
+        QCOMPARE(now.first, watched);
+        if (cursorNetwork >= 0)
+            QVERIFY(now == before);  // the cursor stays where it was
+        else
+            QCOMPARE(now.end, watched + 1);  // the network itself, as a click on its header selects it
+        // Only the selected network is read: the others stay unpowered.
+        for (int n = 0; n < 3; ++n)
+            if (n != watched)
+                QVERIFY2(!powered(n), qPrintable(QStringLiteral("network %1").arg(n)));
+        const QString status = f->statusBar()->currentMessage();
+        QVERIFY2(status.contains(QStringLiteral("Only The Selected Network")), qPrintable(status));
+        QVERIFY(status.contains(QStringLiteral("PC Advance Config")));
+
+        QVERIFY(korvex::GoOffline());
+        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
+        korvex::JoinLinkThreads();
+        plc.Stop();
     }
 };
 

@@ -187,6 +187,37 @@ UsageIndex& Usage()
 
 void BuildUsageIndex() { BuildUsageIndex(Usage(), Project()); }
 
+std::optional<Reference> NextFreeReference(const ProjectData& project, ReferenceKind kind)
+{
+    const ReferenceRanges ranges = ReferenceRanges::From(project.configTable);
+    const uint32_t limit = ranges.Limit(kind);
+    if (limit == 0)
+        return std::nullopt;
+    std::vector<bool> used(static_cast<size_t>(limit) + 1, false);
+    auto mark = [&](ReferenceKind k, uint32_t number) {
+        if (k == kind && number >= 1 && number <= limit)
+            used[number] = true;
+    };
+    ScanCells(project, -1, -1, [&](uint32_t, int, int, const Cell& c) {
+        if (c.kind == ElementKind::FunctionBlock) {
+            // A block names coils and inputs a word at a time: all sixteen are its.
+            for (uint32_t code : c.params)
+                if (auto p = ParameterFromCode(code, ranges); p && PassesConfiguration(*p, ranges)) {
+                    const bool bits = p->kind == ReferenceKind::Coil || p->kind == ReferenceKind::DiscreteInput;
+                    for (uint32_t k = 0; k < (bits ? 16u : 1u); ++k)
+                        mark(p->kind, p->value + k);
+                }
+            return;
+        }
+        if (auto ref = ReferenceOfCell(c, project.configTable))
+            mark(ref->kind, ref->number);
+    });
+    for (uint32_t n = 1; n <= limit; ++n)
+        if (!used[n])
+            return Reference{kind, n};
+    return std::nullopt;
+}
+
 void BuildUsageIndex(UsageIndex& index, const ProjectData& project)
 {
     index.clear();

@@ -62,6 +62,13 @@ void BuildUsageIndex();
 // Rebuilds `index` from the program of `project`.
 void BuildUsageIndex(UsageIndex& index, const ProjectData& project);
 
+// The lowest number of a data reference kind (coil or discrete input) that
+// no contact, coil or block parameter of the program names, inside the
+// configured range (a block names coils and inputs a word of sixteen at a
+// time); nullopt when every number is taken or the kind has none.
+// The element dialog proposes it, so a row of new contacts needs no typing.
+std::optional<Reference> NextFreeReference(const ProjectData& project, ReferenceKind kind);
+
 // Element filter bits of a search.
 namespace find {
 inline constexpr uint32_t OpenContact = 1u << 1;

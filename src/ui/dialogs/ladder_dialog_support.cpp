@@ -8,6 +8,7 @@
 
 #include "core/common/project_data.h"
 #include "core/common/ui_notify.h"
+#include "core/ladder/usage.h"
 #include "ui/shell/ui_font.h"
 
 namespace dlg {
@@ -72,6 +73,11 @@ void StyleNodeLabel(QLabel* label)
 korvex::ReferenceRanges ProjectReferenceRanges()
 {
     return WithProject([](const korvex::ProjectData& p) { return korvex::ReferenceRanges::From(p.configTable); });
+}
+
+std::optional<korvex::Reference> NextFreeReference(korvex::ReferenceKind kind)
+{
+    return WithProject([kind](const korvex::ProjectData& p) { return korvex::NextFreeReference(p, kind); });
 }
 
 bool TakesComment(korvex::ReferenceKind kind)

@@ -34,6 +34,9 @@ void StyleNodeLabel(QLabel* label);
 // The configured reference ranges of the project.
 korvex::ReferenceRanges ProjectReferenceRanges();
 
+// The lowest number of a coil or input kind the program does not use yet.
+std::optional<korvex::Reference> NextFreeReference(korvex::ReferenceKind kind);
+
 // Whether comments may be kept for references of this kind: the data
 // references, P and L numbers; constants have none.
 bool TakesComment(korvex::ReferenceKind kind);

@@ -55,7 +55,8 @@ int CLadderCodeEditElementDlg::KindOfPosition(int position)
                                                                          : 0;
 }
 
-CLadderCodeEditElementDlg::CLadderCodeEditElementDlg(int kind, const std::u16string& reference, QWidget* parent)
+CLadderCodeEditElementDlg::CLadderCodeEditElementDlg(int kind, const std::u16string& reference, QWidget* parent,
+                                                     bool propose)
     : QDialog(parent), ranges_(dlg::ProjectReferenceRanges())
 {
     setObjectName(QStringLiteral("LadderCodeEditElementDlg"));
@@ -96,9 +97,21 @@ CLadderCodeEditElementDlg::CLadderCodeEditElementDlg(int kind, const std::u16str
     form->addRow(buttons);
     setMinimumWidth(300);
 
+    if (propose && reference.empty()) {
+        proposal_ = QString();
+        Propose();
+    }
     Recheck();
-    connect(kind_, &QComboBox::currentIndexChanged, this, [this] { Recheck(); });
-    connect(reference_, &QLineEdit::textChanged, this, [this] { Recheck(); });
+    connect(kind_, &QComboBox::currentIndexChanged, this, [this] {
+        Propose();
+        Recheck();
+    });
+    connect(reference_, &QLineEdit::textChanged, this, [this] {
+        // Once the user edits the field, the proposal is theirs to keep.
+        if (proposal_ && reference_->text() != *proposal_)
+            proposal_.reset();
+        Recheck();
+    });
     connect(reference_, &CSpecialEdit::kindLetter, this,
             [this](int letterKind) { kind_->setCurrentIndex(PositionOfKind(letterKind)); });
     connect(reference_, &CSpecialEdit::focusLeft, this, [this] { ShowCanonicalReference(); });
@@ -123,6 +136,20 @@ bool CLadderCodeEditElementDlg::ReferenceValid() const
     // A contact reads a coil or an input; a coil can only drive a coil.
     const bool contact = kind_->currentIndex() <= 1;
     return ref->kind == ReferenceKind::Coil || (contact && ref->kind == ReferenceKind::DiscreteInput);
+}
+
+void CLadderCodeEditElementDlg::Propose()
+{
+    if (!proposal_ || reference_->text() != *proposal_)
+        return;
+    // A contact reads an input; a coil drives a coil.
+    const bool contact = kind_->currentIndex() <= 1;
+    const std::optional<korvex::Reference> next =
+        dlg::NextFreeReference(contact ? ReferenceKind::DiscreteInput : ReferenceKind::Coil);
+    const QString text = next ? QString::fromStdU16String(korvex::ReferenceText(next->kind, next->number)) : QString();
+    proposal_ = text;
+    reference_->setText(text);
+    reference_->selectAll();
 }
 
 void CLadderCodeEditElementDlg::Recheck()
@@ -150,8 +177,13 @@ void CLadderCodeEditElementDlg::setVisible(bool visible)
 {
     QDialog::setVisible(visible);
     // Showing a dialog selects the text of its first field; the selection
-    // would hide the validity colour, so only the caret is placed.
-    if (visible && reference_->hasSelectedText())
+    // would hide the validity colour, so only the caret is placed. A
+    // proposal stays selected: typing a reference replaces it.
+    if (!visible)
+        return;
+    if (proposal_ && reference_->text() == *proposal_)
+        reference_->selectAll();
+    else if (reference_->hasSelectedText())
         reference_->end(false);
 }
 
@@ -171,7 +203,7 @@ bool EditElementDialog(QWidget* parent, int& kind, std::u16string& reference)
 {
     if (CLadderCodeEditElementDlg::PositionOfKind(kind) < 0)
         return false;
-    CLadderCodeEditElementDlg dlg(kind, reference, parent);
+    CLadderCodeEditElementDlg dlg(kind, reference, parent, reference.empty());
     if (dlg.exec() != QDialog::Accepted)
         return false;
     kind = dlg.Kind();

@@ -4,11 +4,14 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <algorithm>
 #include <mutex>
 
 #include "core/common/error_text.h"
@@ -19,11 +22,14 @@
 #include "core/ladder/edit_clipboard.h"
 #include "core/link/link_state.h"
 #include "core/link/monitor_cache.h"
+#include "core/project/link_settings.h"
 #include "ui/panes/ladder/ladder_cursors.h"
+#include "ui/panes/ladder/ladder_view_messages.h"
 #include "ui/render/ladder_draw.h"
 #include "ui/render/ladder_layout.h"
 #include "ui/shell/command_ids.h"
 #include "ui/shell/command_table.h"
+#include "ui/shell/ui_text.h"
 
 namespace {
 
@@ -228,7 +234,17 @@ void CFormLadderCodeCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 void CFormLadderCodeCtrl::wheelEvent(QWheelEvent* event)
 {
     setFocus(Qt::MouseFocusReason);
-    CScrollWnd::wheelEvent(event);
+    // Three cell rows a notch of 120, as text views scroll three lines; a
+    // fine-grained wheel or touchpad adds its small turns up to whole pixels.
+    const int rows = 3 * Geometry().H;
+    const int turned = wheelRest_ + event->angleDelta().y() * rows;
+    const int pixels = turned / 120;
+    wheelRest_ = turned - pixels * 120;
+    QScrollBar* bar = verticalScrollBar();
+    if (pixels != 0)
+        bar->setValue(std::clamp(bar->value() - pixels, 0, bar->maximum()));
+    viewport()->update();
+    event->accept();
 }
 
 // --- keys -------------------------------------------------------------------
@@ -302,8 +318,7 @@ void CFormLadderCodeCtrl::Key(int key, Qt::KeyboardModifiers mods)
 {
     const bool ctrl = mods.testFlag(Qt::ControlModifier);
     if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
-        verticalScrollBar()->triggerAction(key == Qt::Key_PageUp ? QAbstractSlider::SliderPageStepSub
-                                                                 : QAbstractSlider::SliderPageStepAdd);
+        PageCursor(key == Qt::Key_PageDown);
         return;
     }
     if (Blocked())
@@ -327,11 +342,11 @@ void CFormLadderCodeCtrl::Key(int key, Qt::KeyboardModifiers mods)
     case Qt::Key_Space: EditWithDialog(key); return;
     case Qt::Key_F: PlaceFunctionByDialog(1); return;
     case Qt::Key_H:
-        if (Run([] { korvex::ToggleHorizontalLine(); }))
+        if (TakePlacementCell() && Run([] { korvex::ToggleHorizontalLine(); }))
             Edited();
         return;
     case Qt::Key_V:
-        if (Run([] { korvex::ToggleVerticalLine(); }))
+        if (TakePlacementCell() && Run([] { korvex::ToggleVerticalLine(); }))
             Edited();
         return;
     case Qt::Key_C: EditComment(); return;
@@ -350,6 +365,107 @@ void CFormLadderCodeCtrl::Move(ladderview::Move move)
     }
     ScrollIntoSight();
     viewport()->update();
+}
+
+void CFormLadderCodeCtrl::PageCursor(bool down)
+{
+    const int before = VerticalPosition();
+    verticalScrollBar()->triggerAction(down ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
+    const int moved = VerticalPosition() - before;
+    {
+        DataTry lock = TryData();
+        if (!lock.owns_lock() || Blocked())
+            return;
+        korvex::ProjectData& p = korvex::Project();
+        const QRect box = ladderview::CursorBox(p, Geometry());
+        if (box.isEmpty())
+            return;
+        // The cursor keeps its place on the screen; where the view could not
+        // scroll further it goes to the first or last row in view instead.
+        const int top = VerticalPosition(), bottom = top + viewport()->height();
+        const int target = moved != 0 ? box.center().y() + moved : (down ? bottom : top);
+        if (!ladderview::CursorToRowNear(p, Geometry(), target, top, bottom))
+            return;
+    }
+    viewport()->update();
+}
+
+bool CFormLadderCodeCtrl::TakePlacementCell()
+{
+    {
+        DataTry lock = TryData();
+        if (!lock.owns_lock())
+            return false;
+        korvex::ProjectData& p = korvex::Project();
+        korvex::CellSelection& s = p.selection;
+        const bool inRange = s.first >= 0 && static_cast<size_t>(s.first) < p.networks.size();
+        if (!inRange || !(s.CellMode() || s.end == s.first + 1)) {
+            lock.unlock();
+            ShowStatus(QText(korvex::msg::PlaceNeedsOneNetwork), 8000);
+            return false;
+        }
+        if (!s.CellMode() || !s.ValidCells()) {
+            // The network's header (or its margin) was clicked: its first cell.
+            const int n = s.first;
+            s = korvex::CellSelection{n, n, 0, 0, 0, 0, 1, 1};
+            try {
+                korvex::WidenSelection(p);
+            } catch (const korvex::ErrorText&) {
+            }
+        }
+    }
+    // Wheel and scroll bar leave the cursor where it was: show the cell the
+    // key is about to change.
+    ScrollIntoSight();
+    viewport()->update();
+    return true;
+}
+
+void CFormLadderCodeCtrl::StepRight()
+{
+    {
+        DataTry lock = TryData();
+        if (!lock.owns_lock())
+            return;
+        const korvex::CellSelection& s = korvex::Project().selection;
+        if (!s.CellMode() || !s.ValidCells() || s.x >= korvex::kColumns - 1)
+            return;
+    }
+    Move(Move::Right);
+}
+
+void CFormLadderCodeCtrl::ShowStatus(const QString& text, int milliseconds)
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* frame = qobject_cast<QMainWindow*>(w)) {
+            frame->statusBar()->showMessage(text, milliseconds);
+            return;
+        }
+}
+
+void CFormLadderCodeCtrl::SelectNetworkToWatch()
+{
+    if (!korvex::Settings().updatePageOnlySelect) {
+        watchPending_ = false;
+        return;
+    }
+    {
+        DataTry lock = TryData();
+        if (!lock.owns_lock())
+            return;  // the next refresh tries again
+        korvex::ProjectData& p = korvex::Project();
+        korvex::CellSelection& s = p.selection;
+        // The cursor's network (or the first of the selected ones) is the one
+        // read; without any, the network at the top of the view.
+        if (s.first < 0 || static_cast<size_t>(s.first) >= p.networks.size()) {
+            const int n = ladderview::NetworkAtY(p, Geometry(), VerticalPosition());
+            if (n >= 0)
+                s = korvex::CellSelection{n, n + 1};
+        }
+    }
+    watchPending_ = false;
+    viewport()->update();
+    ShowStatus(QText(korvex::msg::OnlineReadsSelectedNetwork), 30000);
 }
 
 void CFormLadderCodeCtrl::ScrollIntoSight()
@@ -413,18 +529,20 @@ bool CFormLadderCodeCtrl::AskComment(std::vector<std::u16string>& lines)
 
 void CFormLadderCodeCtrl::PlaceElementByDialog(int kind)
 {
-    if (Blocked() || ProjectBusy())
+    if (Blocked() || ProjectBusy() || !TakePlacementCell())
         return;
     std::u16string reference;
     if (!AskElement(kind, reference))
         return;
-    if (Run([&] { korvex::PlaceElement(static_cast<ElementKind>(kind), reference); }))
+    if (Run([&] { korvex::PlaceElement(static_cast<ElementKind>(kind), reference); })) {
         Edited();
+        StepRight();
+    }
 }
 
 void CFormLadderCodeCtrl::PlaceFunctionByDialog(int code)
 {
-    if (Blocked() || ProjectBusy())
+    if (Blocked() || ProjectBusy() || !TakePlacementCell())
         return;
     bool pulse = false;
     std::vector<std::u16string> params;
@@ -454,13 +572,18 @@ void CFormLadderCodeCtrl::EditWithDialog(int)
         if (!element)
             function = korvex::QueryFunction(*at);
     }
+    // The cell being edited is in view while its dialog is open.
+    if (element || function)
+        ScrollIntoSight();
     if (element) {
         int kind = static_cast<int>(element->kind);
         std::u16string reference = element->referenceText;
         if (!AskElement(kind, reference))
             return;
-        if (Run([&] { korvex::PlaceElement(static_cast<ElementKind>(kind), reference); }))
+        if (Run([&] { korvex::PlaceElement(static_cast<ElementKind>(kind), reference); })) {
             Edited();
+            StepRight();
+        }
     } else if (function) {
         int code = static_cast<int>(function->code);
         bool pulse = function->pulse;
@@ -626,6 +749,8 @@ void CFormLadderCodeCtrl::OnLadderAction(int action, const korvex::NotifyArg& ar
         viewport()->update();
         break;
     case 1:
+        if (watchPending_)
+            SelectNetworkToWatch();
         // Live values: the paint marks the pages and references it shows.
         if (isVisible()) {
             korvex::CollectingRequests() = true;
@@ -657,6 +782,11 @@ void CFormLadderCodeCtrl::OnLadderAction(int action, const korvex::NotifyArg& ar
     }
     case 3: PlaceElementByDialog(static_cast<int>(arg.number)); break;
     case 4: PlaceFunctionByDialog(static_cast<int>(arg.number)); break;
+    case 5:
+        watchPending_ = true;
+        SelectNetworkToWatch();
+        break;
+    case 6: watchPending_ = false; break;
     case 7:
         if (!Blocked())
             commandFocus_ = static_cast<int>(arg.number);

@@ -67,6 +67,8 @@ private:
     ladderview::DragAnchor drag_;
     QImage buffer_;
     mutable QRect extent_{0, 0, 1, 1};
+    bool watchPending_ = false;  // online entered, the network to watch not chosen yet
+    int wheelRest_ = 0;          // wheel turn short of a notch (fine-grained wheels)
 
     QPoint LadderPoint(QPoint client) const;
     bool Blocked() const;  // a worker runs or the view is hidden
@@ -80,6 +82,19 @@ private:
     void Edited();
     void Move(ladderview::Move move);
     void ScrollIntoSight();
+    // Page Up/Down: scroll one page and take the cursor along, so that the
+    // next key never edits a cell out of view.
+    void PageCursor(bool down);
+    // A placement key needs one cell: a whole single network gives its first
+    // cell; otherwise the status bar says why nothing is placed. The cell
+    // is scrolled into sight before anything opens.
+    bool TakePlacementCell();
+    // After OK in the element dialog: on to the next cell to the right.
+    void StepRight();
+    // Going online with only the selected network read: make one network
+    // the selected one so that something is live at once, and say so.
+    void SelectNetworkToWatch();
+    void ShowStatus(const QString& text, int milliseconds);
     void EditWithDialog(int key);
     void PlaceElementByDialog(int kind);
     void PlaceFunctionByDialog(int code);

@@ -1,6 +1,7 @@
 #include "ui/panes/ladder/ladder_selection.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/common/error_text.h"
 #include "core/ladder/cell_edit.h"
@@ -189,6 +190,44 @@ bool CursorToBlockTop(korvex::ProjectData& p)
     s.y = top;
     s.y1 = std::min(s.y1, top);
     return true;
+}
+
+bool CursorToRowNear(korvex::ProjectData& p, const render::ScaleGeometry& g, int target, int top, int bottom)
+{
+    CellSelection& s = p.selection;
+    if (!s.CellMode() || !s.ValidCells() || static_cast<size_t>(s.first) >= p.networks.size())
+        return false;
+    render::NetworkTops& tops = render::ProjectTops();
+    tops.Update(p.networks, g);
+    // Only the networks around the view can hold the nearest row.
+    const int from = std::max(0, tops.NetworkAt(std::min(top, target)) - 1);
+    const int to = std::min(static_cast<int>(p.networks.size()) - 1, tops.NetworkAt(std::max(bottom, target)) + 1);
+    int bestN = -1, bestY = 0;
+    long bestScore = 0;
+    for (int n = from; n <= to; ++n) {
+        const korvex::Network& net = p.networks.at(static_cast<size_t>(n));
+        for (int y = 0; y <= LastRow(net); ++y) {
+            const QPoint origin = render::CellOrigin(net, g, QPoint(0, tops.Top(static_cast<size_t>(n))), 0, y);
+            const bool inView = origin.y() >= top && origin.y() + g.H <= bottom;
+            // Rows in view always win over rows outside it.
+            const long score = (inView ? 0L : 1L << 40) + std::abs(origin.y() + g.H / 2 - target);
+            if (bestN < 0 || score < bestScore)
+                bestN = n, bestY = y, bestScore = score;
+        }
+    }
+    if (bestN < 0)
+        return false;
+    const int x = s.x;
+    s = CellSelection{bestN, bestN, x, bestY, x, bestY, x + 1, bestY + 1};
+    Widen(p);
+    return true;
+}
+
+int NetworkAtY(const korvex::ProjectData& p, const render::ScaleGeometry& g, int y)
+{
+    render::NetworkTops& tops = render::ProjectTops();
+    tops.Update(p.networks, g);
+    return tops.NetworkAt(y);
 }
 
 QRect CursorBox(const korvex::ProjectData& p, const render::ScaleGeometry& g)

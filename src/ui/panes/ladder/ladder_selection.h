@@ -38,6 +38,14 @@ bool MoveCursor(korvex::ProjectData& p, Move move);
 // block's top cell (the area already covers the block). True when it moved.
 bool CursorToBlockTop(korvex::ProjectData& p);
 
+// Moves the cursor, in its column, to the cell row whose middle is nearest
+// ladder y `target` among the rows lying wholly between `top` and `bottom`
+// (the view), or nearest of all rows when none fits. False without a cursor.
+bool CursorToRowNear(korvex::ProjectData& p, const render::ScaleGeometry& g, int target, int top, int bottom);
+
+// The network holding ladder y (clamped to the first and last); -1 without networks.
+int NetworkAtY(const korvex::ProjectData& p, const render::ScaleGeometry& g, int y);
+
 // The cursor cell's box in ladder coordinates; empty without a cursor.
 QRect CursorBox(const korvex::ProjectData& p, const render::ScaleGeometry& g);
 

@@ -46,8 +46,8 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("modified");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("new project") << QString() << false << QStringLiteral("Korvex - []");
-        QTest::newRow("new, changed") << QString() << true << QStringLiteral("Korvex - [*]");
+        QTest::newRow("new project") << QString() << false << QStringLiteral("Korvex - Untitled");
+        QTest::newRow("new, changed") << QString() << true << QStringLiteral("Korvex - Untitled*");
         QTest::newRow("saved") << QStringLiteral("/home/u/line 1.fpp") << false
                                << QStringLiteral("Korvex - [/home/u/line 1.fpp]");
         QTest::newRow("changed") << QStringLiteral("/home/u/工程.fpp") << true

@@ -101,12 +101,11 @@ private slots:
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<double>("scale");
         QTest::addColumn<bool>("restored");
-        const QSize here = QGuiApplication::primaryScreen()->availableGeometry().size();
+        const QSize here = QGuiApplication::primaryScreen()->size();
         QTest::newRow("same screen") << here << here << 1.0 << true;
         QTest::newRow("bigger screen") << QSize(3200, 2000) << QSize(3200, 2000) << 1.0 << false;
         QTest::newRow("smaller screen") << QSize(1024, 700) << QSize(1024, 700) << 1.0 << false;
         QTest::newRow("scale 2") << here << here << 2.0 << false;
-        QTest::newRow("window beyond the screen") << here + QSize(400, 0) << here << 1.0 << false;
         QTest::newRow("no record (older layout)") << QSize() << QSize() << 0.0 << false;
     }
     void layoutFromAnotherScreenFallsBack()

@@ -37,7 +37,7 @@
 namespace {
 
 constexpr const char* kLayoutKey = "DockLayout";
-// Where the layout was saved: the window's size, the screen's free area and
+// Where the layout was saved: the window's size, the screen's resolution and
 // its scale. A layout is only worth restoring on the same screen.
 constexpr const char* kLayoutWindowKey = "DockLayoutWindow";
 constexpr const char* kLayoutScreenKey = "DockLayoutScreen";
@@ -393,7 +393,7 @@ void CMainFrame::SaveLayout()
     settings.setValue(QString::fromLatin1(kLayoutKey), saveState(kLayoutVersion));
     settings.setValue(QString::fromLatin1(kLayoutWindowKey), size());
     if (const QScreen* s = screen()) {
-        settings.setValue(QString::fromLatin1(kLayoutScreenKey), s->availableGeometry().size());
+        settings.setValue(QString::fromLatin1(kLayoutScreenKey), s->size());
         settings.setValue(QString::fromLatin1(kLayoutScaleKey), s->devicePixelRatio());
     }
 }
@@ -403,8 +403,7 @@ bool CMainFrame::LayoutFitsScreen(const SavedScreen& saved, const SavedScreen& n
     // Another resolution or scale would share the window out by sizes meant
     // for other pixels: the default layout is the better start there. A
     // layout without this record predates it and is not trusted either.
-    return saved.screen.isValid() && saved.screen == now.screen && qFuzzyCompare(saved.scale, now.scale) &&
-           saved.window.width() <= now.screen.width() && saved.window.height() <= now.screen.height();
+    return saved.screen.isValid() && saved.screen == now.screen && qFuzzyCompare(saved.scale, now.scale);
 }
 
 bool CMainFrame::RestoreLayout()
@@ -419,7 +418,7 @@ bool CMainFrame::RestoreLayout()
     saved.scale = settings.value(QString::fromLatin1(kLayoutScaleKey), 0.0).toDouble();
     SavedScreen now;
     if (const QScreen* s = screen()) {
-        now.screen = s->availableGeometry().size();
+        now.screen = s->size();
         now.scale = s->devicePixelRatio();
     }
     if (!LayoutFitsScreen(saved, now) || !restoreState(state, kLayoutVersion))

@@ -76,7 +76,7 @@ public:
     static void OnlineRefusal();
 
     // Layout kept in QSettings ("Vosk", "Korvex", key DockLayout), with the
-    // window size, screen area and scale it was saved at.
+    // window size, screen resolution and scale it was saved at.
     void SaveLayout();
     // False (nothing restored) without a saved layout or when it was saved
     // on another screen; then the default layout is the one to take.
@@ -86,7 +86,7 @@ public:
     void ResetLayout();
     struct SavedScreen {
         QSize window;  // the main window
-        QSize screen;  // the screen's available area
+        QSize screen;  // the screen's resolution (logical pixels)
         double scale = 1.0;
     };
     // Whether a layout saved with `saved` is restored on the screen `now`.

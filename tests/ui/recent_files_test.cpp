@@ -27,8 +27,7 @@ QMenu* RecentMenu(const Frame& f)
 QStringList Listed(const Frame& f)
 {
     QStringList paths;
-    for (QAction* a : RecentMenu(f)->actions())
-        paths << a->data().toString();
+    for (QAction* a : RecentMenu(f)->actions()) paths << a->data().toString();
     return paths;
 }
 
@@ -130,8 +129,7 @@ private slots:
     void storedListIsCleaned()
     {
         QStringList stored{QString(), QStringLiteral("/p/a.fpp"), QStringLiteral("/p/a.fpp")};
-        for (int i = 0; i < 10; ++i)
-            stored << QStringLiteral("/p/%1.fpp").arg(i);
+        for (int i = 0; i < 10; ++i) stored << QStringLiteral("/p/%1.fpp").arg(i);
         QSettings().setValue(QStringLiteral("Files/Recent"), stored);
         const QStringList list = shell::RecentFiles();
         QCOMPARE(list.size(), shell::kRecentFileCount);

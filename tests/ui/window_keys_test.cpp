@@ -100,8 +100,7 @@ struct KeyWindow {
     }
     bool FindInFront() const
     {
-        return !f->Dock(pane::FindAndReplace)->visibleRegion().isEmpty() &&
-               QApplication::focusWidget() == FindEdit();
+        return !f->Dock(pane::FindAndReplace)->visibleRegion().isEmpty() && QApplication::focusWidget() == FindEdit();
     }
     QLineEdit* FindEdit() const
     {
@@ -130,9 +129,9 @@ private slots:
             const char* keys;
             int offset;
         };
-        const Row rows[] = {{"Ctrl+N", cmd::New},     {"Ctrl+O", cmd::Open},       {"Ctrl+S", cmd::Save},
+        const Row rows[] = {{"Ctrl+N", cmd::New},          {"Ctrl+O", cmd::Open},        {"Ctrl+S", cmd::Save},
                             {"Ctrl+Shift+S", cmd::SaveAs}, {"Ctrl+P", cmd::PrintLadder}, {"Ctrl+F", cmd::Find},
-                            {"F1", cmd::UserGuide},   {"Ctrl+Q", cmd::Exit}};
+                            {"F1", cmd::UserGuide},        {"Ctrl+Q", cmd::Exit}};
         for (const char* focus : {"ladder", "tree", "output"})
             for (const Row& r : rows)
                 QTest::addRow("%s in the %s", r.keys, focus)
@@ -153,7 +152,7 @@ private slots:
         QCOMPARE(w.ladderDialogs, 0);
         if (offset != cmd::New)
             QVERIFY(ElementAt(0, 0, 0));
-        QCOMPARE(w.fileAsks, offset == cmd::Open                               ? QStringList{QStringLiteral("open")}
+        QCOMPARE(w.fileAsks, offset == cmd::Open                            ? QStringList{QStringLiteral("open")}
                              : offset == cmd::Save || offset == cmd::SaveAs ? QStringList{QStringLiteral("save")}
                                                                             : QStringList());
         QCOMPARE(w.printAsked, offset == cmd::PrintLadder ? 1 : 0);
@@ -225,7 +224,7 @@ private slots:
             QVERIFY(f->menuBar()->actions().at(menu)->menu()->actions().contains(a));
             // The menu draws the text after a tab, else the shortcut itself.
             const QString shown = a->text().contains(QLatin1Char('\t')) ? a->text().section(QLatin1Char('\t'), 1)
-                                                                         : a->shortcut().toString();
+                                                                        : a->shortcut().toString();
             QCOMPARE(shown, keys);
         }
         korvex::SetLanguage(korvex::LanguageEnglish);
@@ -290,7 +289,8 @@ private slots:
             f->OnCommand(cmd::Id(cmd::UserGuide));
             QCOMPARE(opened, 0);
             QCOMPARE(services->boxes.size(), size_t(1));
-            QVERIFY(QString::fromStdU16String(services->boxes[0].text).startsWith(QStringLiteral("The User Guide Could Not Be Opened.")));
+            QVERIFY(QString::fromStdU16String(services->boxes[0].text)
+                        .startsWith(QStringLiteral("The User Guide Could Not Be Opened.")));
         }
         korvex::SetExecutableDirOverride(korvex::test::BuiltDataDir());
     }

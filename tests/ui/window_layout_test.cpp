@@ -28,11 +28,20 @@ void ShowAsAtStart(CMainFrame& frame)
     QCoreApplication::processEvents();
 }
 
-QSize LadderSize(const Frame& f) { return f->Dock(pane::LadderCode)->size(); }
+QSize LadderSize(const Frame& f)
+{
+    return f->Dock(pane::LadderCode)->size();
+}
 
-bool Near(QSize a, QSize b) { return qAbs(a.width() - b.width()) <= 8 && qAbs(a.height() - b.height()) <= 8; }
+bool Near(QSize a, QSize b)
+{
+    return qAbs(a.width() - b.width()) <= 8 && qAbs(a.height() - b.height()) <= 8;
+}
 
-QString Text(QSize s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
+QString Text(QSize s)
+{
+    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+}
 
 }  // namespace
 
@@ -61,8 +70,9 @@ private slots:
             Frame f;
             ShowAsAtStart(*f.frame);
             QVERIFY(f->Dock(pane::UserMap)->isVisible());
-            QVERIFY2(Near(LadderSize(f), before),
-                     qPrintable(QStringLiteral("start %1: %2, was %3").arg(start).arg(Text(LadderSize(f)), Text(before))));
+            QVERIFY2(
+                Near(LadderSize(f), before),
+                qPrintable(QStringLiteral("start %1: %2, was %3").arg(start).arg(Text(LadderSize(f)), Text(before))));
             QVERIFY(f->close());
         }
     }

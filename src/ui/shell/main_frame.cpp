@@ -360,8 +360,13 @@ void CMainFrame::showEvent(QShowEvent* event)
         defaultSizesPending_ = false;
         QTimer::singleShot(0, this, [this] { ApplyDefaultSizes(); });
     }
-    if (!pendingLayout_.isEmpty())
+    if (!pendingLayout_.isEmpty()) {
         QTimer::singleShot(0, this, [this] { ApplyPendingLayout(); });
+        // A window manager that never gives the saved size back: the first
+        // restore stays, and a later resize by the user never snaps the
+        // panes back to it.
+        QTimer::singleShot(2000, this, [this] { pendingLayout_.clear(); });
+    }
 }
 
 void CMainFrame::resizeEvent(QResizeEvent* event)

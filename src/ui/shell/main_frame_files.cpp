@@ -83,8 +83,7 @@ QString CMainFrame::UserGuidePath()
             candidates << exe.filePath(QString::fromLatin1(folder) + QLatin1Char('/') + QString::fromLatin1(name));
     // Run from a build folder in the checkout: the repository's docs.
     QDir up = exe;
-    for (int i = 0; i < 3 && up.cdUp(); ++i)
-        candidates << up.filePath(QStringLiteral("docs/guide.md"));
+    for (int i = 0; i < 3 && up.cdUp(); ++i) candidates << up.filePath(QStringLiteral("docs/guide.md"));
     for (const QString& c : candidates)
         if (QFileInfo(c).isFile())
             return QFileInfo(c).canonicalFilePath();
@@ -100,10 +99,10 @@ void CMainFrame::OnUserGuide()
         return;
     std::u16string text = Lang(u"The User Guide Could Not Be Opened.", u"无法打开用户指南。").toStdU16String();
     text += u"\r\n";
-    text += path.isEmpty() ? Lang(u"No Copy Of It Was Found Beside The Program.", u"程序旁边没有找到它的副本。")
-                                 .toStdU16String()
-                           : Lang(u"No Program Opens This File:", u"没有程序可以打开此文件:").toStdU16String() +
-                                 u" " + path.toStdU16String();
+    text += path.isEmpty()
+                ? Lang(u"No Copy Of It Was Found Beside The Program.", u"程序旁边没有找到它的副本。").toStdU16String()
+                : Lang(u"No Program Opens This File:", u"没有程序可以打开此文件:").toStdU16String() + u" " +
+                      path.toStdU16String();
     korvex::Services().MessageBox(text, korvex::mb::Ok | korvex::mb::IconExclamation);
 }
 

@@ -8,9 +8,15 @@ namespace {
 
 constexpr const char* kRecentKey = "Files/Recent";
 
-QString Normal(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+QString Normal(const QString& path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
 
-void Store(const QStringList& list) { QSettings().setValue(QString::fromLatin1(kRecentKey), list); }
+void Store(const QStringList& list)
+{
+    QSettings().setValue(QString::fromLatin1(kRecentKey), list);
+}
 
 }  // namespace
 

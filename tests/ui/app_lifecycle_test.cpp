@@ -56,7 +56,7 @@ private slots:
             QVERIFY(QFile::exists(exeDir_.path() + QStringLiteral("/RuningRecord.gta")));
             QVERIFY(app.MainFrame());
             QVERIFY(app.MainFrame()->Action(5001));
-            QCOMPARE(app.MainFrame()->windowTitle(), QStringLiteral("Korvex - []"));
+            QCOMPARE(app.MainFrame()->windowTitle(), QStringLiteral("Korvex - 未命名"));
             korvex::Settings().station = 9;
             app.ExitInstance();
         }

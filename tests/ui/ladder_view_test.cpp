@@ -326,7 +326,7 @@ private slots:
         QCOMPARE(int(coil->kind), int(ElementKind::Coil));
         QVERIFY(coil->referenceText == u"00007");
         QVERIFY(!ElementAt(1, 3, 0));
-        QVERIFY(w.f->windowTitle().endsWith(QStringLiteral("*]")));
+        QCOMPARE(w.f->windowTitle(), QStringLiteral("Korvex - Untitled*"));
 
         // Esc goes back to the Select tool and the arrow.
         QTest::keyClick(w.view, Qt::Key_Escape);

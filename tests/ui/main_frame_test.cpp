@@ -46,8 +46,8 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("modified");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("new project") << QString() << false << QStringLiteral("Korvex - []");
-        QTest::newRow("new, changed") << QString() << true << QStringLiteral("Korvex - [*]");
+        QTest::newRow("new project") << QString() << false << QStringLiteral("Korvex - Untitled");
+        QTest::newRow("new, changed") << QString() << true << QStringLiteral("Korvex - Untitled*");
         QTest::newRow("saved") << QStringLiteral("/home/u/line 1.fpp") << false
                                << QStringLiteral("Korvex - [/home/u/line 1.fpp]");
         QTest::newRow("changed") << QStringLiteral("/home/u/工程.fpp") << true
@@ -123,7 +123,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("line.fpp"));
         f->askFileName = [&](bool, const QString&) { return path; };
         korvex::UiNotify(korvex::notify::LadderEdited);
-        QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - [*]"));
+        QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - Untitled*"));
         // Save of a project never saved: the Save As dialog, then the file.
         f->OnCommand(cmd::Id(cmd::Save));
         QVERIFY(QFile::exists(path));
@@ -131,10 +131,10 @@ private slots:
         QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - [%1]").arg(path));
         korvex::UiNotify(korvex::notify::StatusPagesChanged);
         QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - [%1*]").arg(path));
-        // New, not saving the change: an empty pair of brackets.
+        // New, not saving the change: untitled again.
         services->answers = {korvex::mb::IdNo};
         f->OnCommand(cmd::Id(cmd::New));
-        QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - []"));
+        QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - Untitled"));
         // Open the saved file again.
         f->OnCommand(cmd::Id(cmd::Open));
         QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - [%1]").arg(path));
@@ -291,7 +291,7 @@ private slots:
             // Still the changed project, under its own name, with its recovery copy.
             QVERIFY(Modified());
             QCOMPARE(ProjectPathNow(), untitled ? QString() : target);
-            QVERIFY(f->windowTitle().endsWith(QStringLiteral("*]")));
+            QVERIFY(f->windowTitle().endsWith(untitled ? QStringLiteral("Untitled*") : QStringLiteral("*]")));
             QVERIFY(QFile::exists(copy));
         } else if (answer == korvex::mb::IdYes) {
             QVERIFY(QFile::exists(target));

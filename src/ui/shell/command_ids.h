@@ -26,6 +26,7 @@ inline constexpr int ShowPaneLast = 110;
 inline constexpr int MenuBarPart = 111;
 inline constexpr int ToolbarFirst = 112;   // 112..115: File, Edit, PLC, I/O Map
 inline constexpr int ToolbarLast = 115;
+inline constexpr int ResetLayout = 116;
 
 inline constexpr int ScaleFirst = 201;     // 201..205: Smallest .. Largest
 inline constexpr int ScaleLast = 205;
@@ -51,6 +52,7 @@ inline constexpr int CompareWithPlc = 312;
 inline constexpr int About = 401;
 inline constexpr int English = 402;
 inline constexpr int Chinese = 403;
+inline constexpr int UserGuide = 404;
 
 inline constexpr int Undo = 501;
 inline constexpr int Redo = 502;
@@ -66,6 +68,7 @@ inline constexpr int DeleteColumn = 520;
 inline constexpr int InsertColumn = 521;
 inline constexpr int DeleteNetwork = 522;
 inline constexpr int InsertNetwork = 523;
+inline constexpr int Find = 524;
 
 inline constexpr int StatusPaneFirst = 701;  // 701..706: status bar panes 2..7
 

@@ -14,19 +14,19 @@ using R = Rule;
 using M = Mark;
 
 const CommandInfo kCommands[] = {
-    {cmd::New, u"New", u"新建", R::Idle, M::None},
-    {cmd::Open, u"Open ...", u"打开 ...", R::Idle, M::None},
-    {cmd::Save, u"Save", u"保存", R::Free, M::None},
-    {cmd::SaveAs, u"Save As ...", u"另存为 ...", R::Free, M::None},
+    {cmd::New, u"New", u"新建", R::Idle, M::None, u"Ctrl+N"},
+    {cmd::Open, u"Open ...", u"打开 ...", R::Idle, M::None, u"Ctrl+O"},
+    {cmd::Save, u"Save", u"保存", R::Free, M::None, u"Ctrl+S"},
+    {cmd::SaveAs, u"Save As ...", u"另存为 ...", R::Free, M::None, u"Ctrl+Shift+S"},
     {cmd::ImportComment, u"Import Reference Comment ...", u"导入参考注释 ...", R::Free, M::None},
     {cmd::ImportStatus, u"Import Status Information ...", u"导入状态信息 ...", R::Free, M::None},
-    {cmd::Exit, u"Exit", u"退出", R::Always, M::None},
+    {cmd::Exit, u"Exit", u"退出", R::Always, M::None, u"Ctrl+Q"},
 
-    {cmd::Undo, u"Undo\tCtrl+Z", u"撤销\tCtrl+Z", R::Pane, M::None},
-    {cmd::Redo, u"Redo\tCtrl+Y", u"重做\tCtrl+Y", R::Pane, M::None},
-    {cmd::Cut, u"Cut\tCtrl+X", u"剪切\tCtrl+X", R::Pane, M::None},
-    {cmd::Copy, u"Copy\tCtrl+C", u"复制\tCtrl+C", R::Pane, M::None},
-    {cmd::Paste, u"Paste\tCtrl+V", u"粘贴\tCtrl+V", R::Pane, M::None},
+    {cmd::Undo, u"Undo\tCtrl+Z", u"撤销\tCtrl+Z", R::Pane, M::None, u"Ctrl+Z"},
+    {cmd::Redo, u"Redo\tCtrl+Y", u"重做\tCtrl+Y", R::Pane, M::None, u"Ctrl+Y"},
+    {cmd::Cut, u"Cut\tCtrl+X", u"剪切\tCtrl+X", R::Pane, M::None, u"Ctrl+X"},
+    {cmd::Copy, u"Copy\tCtrl+C", u"复制\tCtrl+C", R::Pane, M::None, u"Ctrl+C"},
+    {cmd::Paste, u"Paste\tCtrl+V", u"粘贴\tCtrl+V", R::Pane, M::None, u"Ctrl+V"},
     {cmd::Delete, u"Delete\tDELETE", u"删除\tDELETE", R::Pane, M::None},
     {cmd::ToolFirst + 0, u"Select\tESC", u"选择\tESC", R::Pane, M::Check},
     {cmd::ToolFirst + 1, u"Open Contact\tA", u"常开触点\tA", R::Pane, M::Check},
@@ -45,7 +45,9 @@ const CommandInfo kCommands[] = {
     {cmd::InsertColumn, u"Insert Column", u"插入列", R::Pane, M::None},
     {cmd::DeleteNetwork, u"Delete Network", u"删除网络", R::Pane, M::None},
     {cmd::InsertNetwork, u"Insert Network", u"插入网络", R::Pane, M::None},
-    {cmd::PrintLadder, u"Print Ladder", u"打印梯形图", R::Pane, M::None},
+    // Find And Replace in front with the focus in its text, wherever it was.
+    {cmd::Find, u"Find ...", u"查找 ...", R::Always, M::None, u"Ctrl+F"},
+    {cmd::PrintLadder, u"Print Ladder", u"打印梯形图", R::Pane, M::None, u"Ctrl+P"},
     {cmd::PrintPreview, u"Print Preview ...", u"打印预览 ...", R::Pane, M::None},
     {cmd::ExportPdf, u"Export PDF ...", u"导出PDF ...", R::Pane, M::None},
 
@@ -65,6 +67,7 @@ const CommandInfo kCommands[] = {
     {cmd::ToolbarFirst + 1, u"Edit", u"编辑", R::Always, M::Check},
     {cmd::ToolbarFirst + 2, u"PLC", u"PLC", R::Always, M::Check},
     {cmd::ToolbarFirst + 3, u"I/O Map", u"I/O配置", R::Always, M::Check},
+    {cmd::ResetLayout, u"Reset Layout", u"重置布局", R::Always, M::None},
     {cmd::ShowPaneFirst + 0, u"Project Manager", u"工程管理器", R::Always, M::Check},
     {cmd::ShowPaneFirst + 1, u"PLC Configuration", u"PLC配置", R::Always, M::Check},
     {cmd::ShowPaneFirst + 2, u"Latch Coil", u"断电保持线圈", R::Always, M::Check},
@@ -91,6 +94,7 @@ const CommandInfo kCommands[] = {
 
     {cmd::English, u"English (USA)", u"英文(美国)", R::Always, M::Check},
     {cmd::Chinese, u"Chinese (RPC)", u"中文(中国)", R::Always, M::Check},
+    {cmd::UserGuide, u"User Guide", u"用户指南", R::Always, M::None, u"F1"},
     {cmd::About, u"About Korvex ...", u"关于 Korvex ...", R::Always, M::None},
 
     {cmd::AddDrop, u"Add Drop", u"添加站", R::Pane, M::None},
@@ -105,6 +109,11 @@ const CommandInfo kCommands[] = {
 QString FromView(std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
 }  // namespace
+
+QKeySequence CommandShortcut(const CommandInfo& info)
+{
+    return QKeySequence(FromView(info.shortcut), QKeySequence::PortableText);
+}
 
 LinkSnapshot ReadLink()
 {

@@ -2,6 +2,7 @@
 // The command table of the main menu: texts in both languages, the enabling
 // rule of each command and the link state the rules read.
 
+#include <QKeySequence>
 #include <QString>
 #include <span>
 #include <string_view>
@@ -36,6 +37,9 @@ struct CommandInfo {
     std::u16string_view chinese;
     Rule rule;
     Mark mark;
+    // A key of the whole window ("Ctrl+S"), whichever pane has the focus.
+    // The plain keys after a tab in the texts are the ladder view's own.
+    std::u16string_view shortcut = {};
 };
 
 std::span<const CommandInfo> CommandTable();
@@ -46,6 +50,8 @@ int CommandIdOf(const CommandInfo& info);
 QString CommandText(const CommandInfo& info);
 // The text without the key after the tab and without a trailing " ...".
 QString CommandTip(const CommandInfo& info);
+// The window's shortcut of the command, empty when it has none.
+QKeySequence CommandShortcut(const CommandInfo& info);
 
 // Link mode text of the status bar: "", "Command", "Online", "Online|Command".
 QString LinkModeText(const LinkSnapshot& link);

@@ -7,6 +7,7 @@
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QTimer>
 #include <QTimerEvent>
@@ -36,6 +37,11 @@
 namespace {
 
 constexpr const char* kLayoutKey = "DockLayout";
+// Where the layout was saved: the window's size, the screen's resolution and
+// its scale. A layout is only worth restoring on the same screen.
+constexpr const char* kLayoutWindowKey = "DockLayoutWindow";
+constexpr const char* kLayoutScreenKey = "DockLayoutScreen";
+constexpr const char* kLayoutScaleKey = "DockLayoutScale";
 // 2: the ladder pane takes the centre of the window.
 // 3: the comment, usage and find panes joined the default layout.
 constexpr int kLayoutVersion = 3;
@@ -88,11 +94,12 @@ QString CMainFrame::Caption()
             return {};
         path = korvex::Project().filePath;
     }
-    QString caption = QText(korvex::msg::AppTitle) + QStringLiteral(" - [") + QString::fromStdU16String(path);
-    if (ProjectModified())
-        caption += QLatin1Char('*');
-    caption += QLatin1Char(']');
-    return caption;
+    const QString mark = ProjectModified() ? QStringLiteral("*") : QString();
+    // A project never saved has no path to show: it is named as such.
+    if (path.empty())
+        return QText(korvex::msg::AppTitle) + QStringLiteral(" - ") + Lang(u"Untitled", u"未命名") + mark;
+    return QText(korvex::msg::AppTitle) + QStringLiteral(" - [") + QString::fromStdU16String(path) + mark +
+           QLatin1Char(']');
 }
 
 void CMainFrame::RecomputeCaption()
@@ -146,6 +153,9 @@ bool CMainFrame::CreateActions()
         action->setIcon(CommandIcon(info.offset));
         action->setIconVisibleInMenu(false);
         action->setCheckable(info.mark != shell::Mark::None);
+        // The key works in every pane; a pane that needs it itself (a text
+        // box's Ctrl+C, the ladder's Ctrl+Z) takes it before the window.
+        action->setShortcut(shell::CommandShortcut(info));
         // Qt must not toggle the mark itself: UpdateCommandUi sets it from the state.
         connect(action, &QAction::triggered, this, [this, id, action] {
             OnCommand(id);
@@ -179,6 +189,11 @@ void CMainFrame::CreateMenus()
 {
     menuBar()->setObjectName(QStringLiteral("MenuBar"));
     QMenu* file = AddMenu(Lang(u"&File", u"文件(&F)"), {cmd::New, cmd::Open, cmd::Save, cmd::SaveAs, 0});
+    recentMenu_ = file->addMenu(Lang(u"Recent Files", u"最近的文件"));
+    recentMenu_->setObjectName(QStringLiteral("RecentFiles"));
+    connect(recentMenu_, &QMenu::aboutToShow, this, &CMainFrame::FillRecentMenu);
+    FillRecentMenu();
+    file->addSeparator();
     QMenu* import = file->addMenu(Lang(u"Import", u"导入"));
     import->addAction(Action(IdOf(cmd::ImportComment)));
     import->addAction(Action(IdOf(cmd::ImportStatus)));
@@ -195,7 +210,7 @@ void CMainFrame::CreateMenus()
              cmd::ToolFirst + 1, cmd::ToolFirst + 2, cmd::ToolFirst + 3, cmd::ToolFirst + 4, cmd::ToolFirst + 5,
              cmd::ToolFirst + 6, cmd::ToolFirst + 7, cmd::ToolFirst + 8, cmd::ToolFirst + 9, cmd::ToolFirst + 10, 0,
              cmd::DeleteRow, cmd::InsertRow, cmd::DeleteColumn, cmd::InsertColumn, 0, cmd::DeleteNetwork,
-             cmd::InsertNetwork, 0, cmd::PrintLadder});
+             cmd::InsertNetwork, 0, cmd::Find, 0, cmd::PrintLadder});
 
     QMenu* view = menuBar()->addMenu(Lang(u"&View", u"视图(&V)"));
     connect(view, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
@@ -214,12 +229,13 @@ void CMainFrame::CreateMenus()
     view->addSeparator();
     addSub(Lang(u"Toolbars", u"工具栏"), cmd::ToolbarFirst, cmd::ToolbarLast);
     addSub(Lang(u"Panes", u"窗格"), cmd::ShowPaneFirst, cmd::ShowPaneLast);
+    view->addAction(Action(IdOf(cmd::ResetLayout)));
 
     AddMenu(QStringLiteral("&PLC"),
             {cmd::OpenFromPlc, cmd::SaveToPlc, cmd::CompareWithPlc, 0, cmd::ConnectPlc, cmd::DisconnectPlc, 0,
              cmd::RunPlc, cmd::StopPlc, 0, cmd::UpdateIoMap, cmd::SetPlcTime, cmd::WriteFlash, 0, cmd::PcPort, cmd::PcAdvanced});
     AddMenu(Lang(u"&Language", u"语言(&L)"), {cmd::English, cmd::Chinese});
-    AddMenu(Lang(u"&Help", u"帮助(&H)"), {cmd::About});
+    AddMenu(Lang(u"&Help", u"帮助(&H)"), {cmd::UserGuide, 0, cmd::About});
 }
 
 bool CMainFrame::CreateToolBars()
@@ -344,22 +360,91 @@ void CMainFrame::showEvent(QShowEvent* event)
         defaultSizesPending_ = false;
         QTimer::singleShot(0, this, [this] { ApplyDefaultSizes(); });
     }
+    if (!pendingLayout_.isEmpty()) {
+        QTimer::singleShot(0, this, [this] { ApplyPendingLayout(); });
+        // A window manager that never gives the saved size back: the first
+        // restore stays, and a later resize by the user never snaps the
+        // panes back to it.
+        QTimer::singleShot(2000, this, [this] { pendingLayout_.clear(); });
+    }
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!pendingLayout_.isEmpty() && isVisible())
+        ApplyPendingLayout();
+}
+
+void CMainFrame::ApplyPendingLayout()
+{
+    // Only at the size it was saved at does the state give every pane the
+    // room it had; a window of another size keeps the first restore.
+    if (pendingLayout_.isEmpty() || size() != pendingLayoutSize_)
+        return;
+    const QByteArray state = pendingLayout_;
+    pendingLayout_.clear();
+    restoreState(state, kLayoutVersion);
 }
 
 void CMainFrame::SaveLayout()
 {
     QSettings settings;
-    if (dropLayoutOnClose_)
-        settings.remove(QString::fromLatin1(kLayoutKey));
-    else
-        settings.setValue(QString::fromLatin1(kLayoutKey), saveState(kLayoutVersion));
+    if (dropLayoutOnClose_) {
+        for (const char* key : {kLayoutKey, kLayoutWindowKey, kLayoutScreenKey, kLayoutScaleKey})
+            settings.remove(QString::fromLatin1(key));
+        return;
+    }
+    settings.setValue(QString::fromLatin1(kLayoutKey), saveState(kLayoutVersion));
+    settings.setValue(QString::fromLatin1(kLayoutWindowKey), size());
+    if (const QScreen* s = screen()) {
+        settings.setValue(QString::fromLatin1(kLayoutScreenKey), s->size());
+        settings.setValue(QString::fromLatin1(kLayoutScaleKey), s->devicePixelRatio());
+    }
+}
+
+bool CMainFrame::LayoutFitsScreen(const SavedScreen& saved, const SavedScreen& now)
+{
+    // Another resolution or scale would share the window out by sizes meant
+    // for other pixels: the default layout is the better start there. A
+    // layout without this record predates it and is not trusted either.
+    return saved.screen.isValid() && saved.screen == now.screen && qFuzzyCompare(saved.scale, now.scale);
 }
 
 bool CMainFrame::RestoreLayout()
 {
     QSettings settings;
     const QByteArray state = settings.value(QString::fromLatin1(kLayoutKey)).toByteArray();
-    return !state.isEmpty() && restoreState(state, kLayoutVersion);
+    if (state.isEmpty())
+        return false;
+    SavedScreen saved;
+    saved.window = settings.value(QString::fromLatin1(kLayoutWindowKey)).toSize();
+    saved.screen = settings.value(QString::fromLatin1(kLayoutScreenKey)).toSize();
+    saved.scale = settings.value(QString::fromLatin1(kLayoutScaleKey), 0.0).toDouble();
+    SavedScreen now;
+    if (const QScreen* s = screen()) {
+        now.screen = s->size();
+        now.scale = s->devicePixelRatio();
+    }
+    if (!LayoutFitsScreen(saved, now) || !restoreState(state, kLayoutVersion))
+        return false;
+    // The window does not have its size yet, and the panes shared out now
+    // would keep those proportions when it grows: the same state is applied
+    // again once the window is back at the size it was saved at.
+    pendingLayout_ = state;
+    pendingLayoutSize_ = saved.window;
+    return true;
+}
+
+void CMainFrame::ResetLayout()
+{
+    pendingLayout_.clear();
+    DefaultLayout();
+    if (isVisible()) {
+        // The docks take their new places on the next layout pass: share the window out after it.
+        defaultSizesPending_ = false;
+        QTimer::singleShot(0, this, [this] { ApplyDefaultSizes(); });
+    }
 }
 
 // Close sequence: refused while a PLC operation runs, deferred until the

@@ -22,6 +22,7 @@ class QActionGroup;
 class QDockWidget;
 class QMenu;
 class QToolBar;
+class QUrl;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -32,7 +33,8 @@ public:
     // Builds bars, panes, layout, progress window and timer 0; false when it cannot.
     bool Create();
 
-    // "Korvex - [path*]": the title, the file path and the modified mark.
+    // "Korvex - [path*]": the title, the file path and the modified mark;
+    // "Korvex - Untitled*" for a project without a file yet.
     static QString Caption();
     void RecomputeCaption();
 
@@ -73,10 +75,22 @@ public:
     // The refusal shown by panes whose data may not change while online.
     static void OnlineRefusal();
 
-    // Layout kept in QSettings ("Vosk", "Korvex", key DockLayout).
+    // Layout kept in QSettings ("Vosk", "Korvex", key DockLayout), with the
+    // window size, screen resolution and scale it was saved at.
     void SaveLayout();
+    // False (nothing restored) without a saved layout or when it was saved
+    // on another screen; then the default layout is the one to take.
     bool RestoreLayout();
     void DefaultLayout();
+    // View > Reset Layout: the default layout, shared out over the window as it is now.
+    void ResetLayout();
+    struct SavedScreen {
+        QSize window;  // the main window
+        QSize screen;  // the screen's resolution (logical pixels)
+        double scale = 1.0;
+    };
+    // Whether a layout saved with `saved` is restored on the screen `now`.
+    static bool LayoutFitsScreen(const SavedScreen& saved, const SavedScreen& now);
     // Width of the project tree column in the default layout of a window this wide.
     static int DefaultTreeWidth(int windowWidth);
     // The next close leaves no layout behind (a language switch is pending).
@@ -95,6 +109,18 @@ public:
     // (command offset); tests replace it to see whether the command went on.
     std::function<bool(int offset)> startPlcWorker;
 
+    // Help > User Guide (F1): an installed copy of the guide, else the
+    // repository's; empty when there is none.
+    static QString UserGuidePath();
+    // Opens a file or page with the desktop's program; tests replace it.
+    std::function<bool(const QUrl& url)> openUrl;
+
+    // A project of File > Recent Files; a file no longer there is reported
+    // and leaves the list. False when not opened.
+    bool OpenRecentFile(const QString& path);
+    // Edit > Find: the Find And Replace pane in front, the focus in its text.
+    void ShowFind();
+
     // Handlers the application object adds (language items, About).
     std::function<bool(int id)> appCommand;
 
@@ -103,6 +129,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::array<CPaneForm*, 10> forms_{};
@@ -119,7 +146,11 @@ private:
     bool dropLayoutOnClose_ = false;
     bool captionStale_ = false;
     bool defaultSizesPending_ = false;
+    // A restored layout applied again once the window has the size it was saved at.
+    QByteArray pendingLayout_;
+    QSize pendingLayoutSize_;
     QString lastFolder_;
+    QMenu* recentMenu_ = nullptr;
     CProjectGuard guard_;
     bool checkingDisk_ = false;
 
@@ -129,6 +160,7 @@ private:
     void CreatePanes();
     // Shares the window out among the panes of the default layout.
     void ApplyDefaultSizes();
+    void ApplyPendingLayout();
     QMenu* AddMenu(const QString& title, std::initializer_list<int> offsets);
 
     // Close sequence.
@@ -149,6 +181,10 @@ private:
     void OnPcAdvanced(bool debugVariant);
     void OnPlcCommand(int offset);
     QString AskFile(bool save, const QString& caption);
+    // main_frame_files.cpp
+    void FillRecentMenu();
+    void RememberFile(const QString& path);
+    void OnUserGuide();
 
     friend class CMainFrameTestAccess;
 

@@ -144,6 +144,9 @@ bool CMainFrame::FrameCommand(int id)
         case cmd::ImportComment: OnFileImport(true); break;
         case cmd::ImportStatus: OnFileImport(false); break;
         case cmd::Exit: close(); break;
+        case cmd::Find: ShowFind(); break;
+        case cmd::ResetLayout: ResetLayout(); break;
+        case cmd::UserGuide: OnUserGuide(); break;
         case cmd::ShowReference:
             v.showReference = !v.showReference;
             UiNotify(notify::ShowReferenceChanged);
@@ -233,6 +236,7 @@ bool CMainFrame::OpenFile(const QString& path)
     if (!coreops::OpenProject(path.toStdU16String()))
         return false;
     guard_.Opened(ProjectPath(), choice == CProjectGuard::OpenChoice::ReadOnly);
+    RememberFile(path);
     UiNotify(notify::ProjectReplaced);
     return true;
 }
@@ -280,8 +284,10 @@ bool CMainFrame::OnFileSave()
     if (!guard_.BeforeSave(path))
         return false;
     const bool ok = coreops::SaveProject(path);
-    if (ok)
+    if (ok) {
         guard_.Saved(path);
+        RememberFile(QString::fromStdU16String(path));
+    }
     if (ok && autosave_)
         autosave_->ProjectSaved();
     // The caption follows whether or not the save succeeded.
@@ -301,6 +307,7 @@ bool CMainFrame::OnFileSaveAs()
     if (!coreops::SaveProject(path.toStdU16String()))
         return false;
     guard_.Saved(path.toStdU16String());
+    RememberFile(path);
     if (autosave_)
         autosave_->ProjectSaved();
     UiNotify(notify::TitleChanged);

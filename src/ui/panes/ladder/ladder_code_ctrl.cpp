@@ -289,6 +289,22 @@ bool CFormLadderCodeCtrl::InKeyTable(int key, Qt::KeyboardModifiers modifiers)
     }
 }
 
+bool CFormLadderCodeCtrl::event(QEvent* event)
+{
+    // The view's own Ctrl keys (Undo, Cut, Paste ...) edit this view even
+    // when the window's menu commands are meant for another pane; the other
+    // window keys (Ctrl+S, Ctrl+F) go on to the window.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers().testFlag(Qt::ControlModifier) && key->key() != Qt::Key_F &&
+            InKeyTable(key->key(), key->modifiers())) {
+            event->accept();
+            return true;
+        }
+    }
+    return CScrollWnd::event(event);
+}
+
 void CFormLadderCodeCtrl::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
@@ -307,7 +323,7 @@ void CFormLadderCodeCtrl::keyPressEvent(QKeyEvent* event)
         case Qt::Key_X: RunCommand(cmd::Id(cmd::Cut)); return;
         case Qt::Key_C: RunCommand(cmd::Id(cmd::Copy)); return;
         case Qt::Key_V: RunCommand(cmd::Id(cmd::Paste)); return;
-        case Qt::Key_F: korvex::UiFrameCommand(cmd::Id(cmd::ShowPaneFirst + 8)); return;
+        case Qt::Key_F: korvex::UiFrameCommand(cmd::Id(cmd::Find)); return;
         default: break;
         }
     }

@@ -5,11 +5,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/dialogs/dialog_frame.h"
 #include "core/ladder/model.h"
 #include "ui/shell/ui_text.h"
 
 CLadderCodeEditCommentDlg::CLadderCodeEditCommentDlg(const std::u16string& text, QWidget* parent) : QDialog(parent)
 {
+    UseDialogFrame(this);
     setObjectName(QStringLiteral("LadderCodeEditCommentDlg"));
     setWindowTitle(Lang(u"Edit - Comment", u"编辑 - 注释"));
 

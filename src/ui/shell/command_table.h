@@ -47,7 +47,8 @@ QString CommandText(const CommandInfo& info);
 // The text without the key after the tab and without a trailing " ...".
 QString CommandTip(const CommandInfo& info);
 
-// Link mode text of the status bar: "", "Command", "Online", "Online|Command".
+// Link mode text of the status bar: "", "Command", "Online", "Online|Command",
+// in the interface language.
 QString LinkModeText(const LinkSnapshot& link);
 
 }  // namespace shell

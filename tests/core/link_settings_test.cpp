@@ -175,7 +175,9 @@ TEST_F(LinkSettingsTest, SaveReplacesTheFileWholeOrNotAtAll)
                                       u"File Can Not Be Written. - ",
                                       0),
               0u);
-    EXPECT_NE(ui->boxes[0].text.find(FromUtf8(dir.str() + "/elsewhere/Config.ini")), std::u16string::npos);
+    // The file as the program knows it (the link), and the full disk.
+    EXPECT_NE(ui->boxes[0].text.find(FromUtf8(LinkSettingsPath()) + u": No space left on device"), std::u16string::npos)
+        << ToUtf8(ui->boxes[0].text);
     EXPECT_EQ(dir.Read("elsewhere/Config.ini"), FullFile(100));
 
     std::ifstream before(dir.path() / "elsewhere/Config.ini", std::ios::binary);

@@ -348,7 +348,9 @@ TEST_F(ProjectOperationsTest, ReportsFollowTheLanguage)
     SetLanguage(LanguageChinese);
     EXPECT_FALSE(OpenProject(PathOf("missing.fpp")));
     ASSERT_EQ(ui->boxes.size(), 1u);
-    EXPECT_EQ(ui->boxes[0].text, u"打开文件失败。\r\n 原因 : 解析文件失败。 - 文件无法打开。");
+    // The system's reason stays in English, as its documentation gives it.
+    EXPECT_EQ(ui->boxes[0].text, u"打开文件失败。\r\n 原因 : 解析文件失败。 - 文件无法打开。 - " + PathOf("missing.fpp") +
+                                     u": No such file or directory");
 }
 
 }  // namespace

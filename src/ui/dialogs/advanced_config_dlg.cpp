@@ -8,8 +8,8 @@
 #include <QRegularExpressionValidator>
 #include <climits>
 
-#include "ui/dialogs/dialog_frame.h"
 #include "core/common/ui_services.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/shell/ui_text.h"
 
 namespace {

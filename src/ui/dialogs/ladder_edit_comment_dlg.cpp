@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/dialogs/dialog_frame.h"
 #include "core/ladder/model.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/shell/ui_text.h"
 
 CLadderCodeEditCommentDlg::CLadderCodeEditCommentDlg(const std::u16string& text, QWidget* parent) : QDialog(parent)

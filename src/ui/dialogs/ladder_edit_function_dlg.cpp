@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ui/dialogs/dialog_frame.h"
 #include "core/ladder/parameter_code.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/dialogs/ladder_dialog_support.h"
 #include "ui/shell/ui_text.h"
 

@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "ui/dialogs/dialog_frame.h"
 #include "core/common/language.h"
 #include "core/common/ui_services.h"
+#include "ui/dialogs/dialog_frame.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-#include "ui/dialogs/dialog_frame.h"
 #include "core/common/safe_file_write.h"
 #include "core/common/ui_services.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/shell/ui_text.h"
 
 namespace {

@@ -135,8 +135,8 @@ CProjectGuard::DiskChange CProjectGuard::CheckDisk(bool modified)
     // A file deleted or moved away is not asked about: the next save writes it again.
     if (!now.exists || now == stamp_ || now == answered_)
         return DiskChange::None;
-    const QString question = modified ? Lang(u"Reload it? Your unsaved changes would be lost.",
-                                             u"重新加载? 未保存的修改将丢失。")
+    const QString question = modified ? Lang(u"Reload it? The unsaved changes are lost if you do.",
+                                             u"重新加载? 如果重新加载, 未保存的修改将丢失。")
                                       : Lang(u"Reload it?", u"重新加载?");
     const QString text = Lang(u"%1 was changed on disk by another program.", u"%1 已被其他程序在磁盘上修改。")
                              .arg(QString::fromStdU16String(path_)) +

@@ -9,8 +9,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "ui/dialogs/dialog_frame.h"
 #include "core/project/module_catalogue.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/shell/ui_text.h"
 
 CUserMapSelectModuleDlg::CUserMapSelectModuleDlg(int moduleId, QWidget* owner) : QDialog(owner)

@@ -3,11 +3,11 @@
 // file, questions put what each answer does on its button (and a run
 // without windows still takes the default).
 
+#include <unistd.h>
 #include <QtTest>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "core/common/error_text.h"
 #include "core/common/paths.h"
@@ -49,9 +49,9 @@ void AnswerNext(int id, SeenBox* seen)
             seen->buttons = box->ButtonTexts();
             // For a look at the boxes: KORVEX_TEST_PICTURES=DIR keeps a picture of each.
             if (const QString dir = qEnvironmentVariable("KORVEX_TEST_PICTURES"); !dir.isEmpty())
-                box->grab().save(QDir(dir).filePath(QString::fromLatin1(QTest::currentDataTag()).replace(
-                                                        QLatin1Char(' '), QLatin1Char('_')) +
-                                                    QStringLiteral(".png")));
+                box->grab().save(QDir(dir).filePath(
+                    QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')) +
+                    QStringLiteral(".png")));
             if (auto* b = box->findChild<QPushButton*>(QStringLiteral("button%1").arg(id)))
                 b->click();
             timer->stop();
@@ -68,7 +68,10 @@ struct WindowServices {
     ~WindowServices() { korvex::SetServices(previous); }
 };
 
-QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString Reason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 }  // namespace
 
@@ -117,8 +120,9 @@ private slots:
         QVERIFY(!f->OpenFile(path));
         QVERIFY(seen.seen);
         QCOMPARE(seen.icon, QMessageBox::Warning);
-        QCOMPARE(seen.text, QStringLiteral("Open File Failed.\r\n Reason : Parse File Failed. - File Can Not Be Opened. - ") +
-                                path + QStringLiteral(": ") + Reason(error));
+        QCOMPARE(seen.text,
+                 QStringLiteral("Open File Failed.\r\n Reason : Parse File Failed. - File Can Not Be Opened. - ") +
+                     path + QStringLiteral(": ") + Reason(error));
         QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
     }
 
@@ -154,11 +158,9 @@ private slots:
         QTest::newRow("language switch, Chinese") << zh << 0 << QStringList{"立即退出", "取消"} << mb::IdNo;
         QTest::newRow("save changes") << en << 1 << QStringList{"Save", "Don't Save", "Cancel"} << mb::IdCancel;
         QTest::newRow("save changes, Chinese") << zh << 1 << QStringList{"保存", "不保存", "取消"} << mb::IdCancel;
-        QTest::newRow("save changes, don't save") << en << 1 << QStringList{"Save", "Don't Save", "Cancel"}
-                                                  << mb::IdNo;
+        QTest::newRow("save changes, don't save") << en << 1 << QStringList{"Save", "Don't Save", "Cancel"} << mb::IdNo;
         QTest::newRow("changed on disk") << en << 2 << QStringList{"Reload", "Keep Shown Version"} << mb::IdNo;
-        QTest::newRow("save over a file changed on disk") << en << 3 << QStringList{"Overwrite", "Cancel"}
-                                                          << mb::IdNo;
+        QTest::newRow("save over a file changed on disk") << en << 3 << QStringList{"Overwrite", "Cancel"} << mb::IdNo;
         QTest::newRow("insert row over the last row") << en << 4 << QStringList{"Insert Row", "Cancel"} << mb::IdNo;
     }
     void questionsShowVerbButtons()
@@ -191,34 +193,34 @@ private slots:
         }
         AnswerNext(press, &seen);
         switch (question) {
-        case 0: {
-            CLadderApp::OnLanguage(*f.frame, korvex::LanguageIndex() == korvex::LanguageEnglish
-                                                  ? korvex::LanguageChinese
-                                                  : korvex::LanguageEnglish);
-            QVERIFY(f->isVisible());  // Cancel: nothing happens
-            break;
-        }
-        case 1: {
-            SetProject(u"", true);
-            // Cancel stops the command; Don't Save lets it go on.
-            QCOMPARE(f->SaveQuestion(), press == mb::IdNo);
-            SetProject(u"", false);
-            break;
-        }
-        case 2: QCOMPARE(guard.CheckDisk(false), CProjectGuard::DiskChange::Keep); break;
-        case 3: QVERIFY(!guard.BeforeSave(path.toStdU16String())); break;
-        case 4: {
-            std::lock_guard lock(korvex::DataLock());
-            korvex::Project().selection = korvex::CellSelection{0, 0, 0, 0, 0, 0, 1, 1};
-            bool refused = false;
-            try {
-                korvex::InsertRow();
-            } catch (const korvex::ErrorText&) {
-                refused = true;  // Cancel: nothing moves
+            case 0: {
+                CLadderApp::OnLanguage(*f.frame, korvex::LanguageIndex() == korvex::LanguageEnglish
+                                                     ? korvex::LanguageChinese
+                                                     : korvex::LanguageEnglish);
+                QVERIFY(f->isVisible());  // Cancel: nothing happens
+                break;
             }
-            QVERIFY(refused);
-            break;
-        }
+            case 1: {
+                SetProject(u"", true);
+                // Cancel stops the command; Don't Save lets it go on.
+                QCOMPARE(f->SaveQuestion(), press == mb::IdNo);
+                SetProject(u"", false);
+                break;
+            }
+            case 2: QCOMPARE(guard.CheckDisk(false), CProjectGuard::DiskChange::Keep); break;
+            case 3: QVERIFY(!guard.BeforeSave(path.toStdU16String())); break;
+            case 4: {
+                std::lock_guard lock(korvex::DataLock());
+                korvex::Project().selection = korvex::CellSelection{0, 0, 0, 0, 0, 0, 1, 1};
+                bool refused = false;
+                try {
+                    korvex::InsertRow();
+                } catch (const korvex::ErrorText&) {
+                    refused = true;  // Cancel: nothing moves
+                }
+                QVERIFY(refused);
+                break;
+            }
         }
         QVERIFY(seen.seen);
         QCOMPARE(seen.buttons, buttons);
@@ -233,10 +235,10 @@ private slots:
         QTest::addColumn<QString>("said");
         QTest::newRow("stop and download, Cancel default")
             << (mb::YesNo | mb::IconInformation | mb::DefaultSecond) << mb::IdNo << QStringLiteral("[Cancel]");
-        QTest::newRow("keep online, first default") << (mb::YesNo | mb::IconQuestion) << mb::IdYes
-                                                    << QStringLiteral("[Stay Online]");
-        QTest::newRow("map, third default") << (mb::YesNoCancel | mb::IconQuestion | mb::DefaultThird)
-                                            << mb::IdCancel << QStringLiteral("[Cancel Download]");
+        QTest::newRow("keep online, first default")
+            << (mb::YesNo | mb::IconQuestion) << mb::IdYes << QStringLiteral("[Stay Online]");
+        QTest::newRow("map, third default") << (mb::YesNoCancel | mb::IconQuestion | mb::DefaultThird) << mb::IdCancel
+                                            << QStringLiteral("[Cancel Download]");
     }
     void headlessQuestionsTakeTheDefault()
     {
@@ -244,9 +246,8 @@ private slots:
         QFETCH(int, answer);
         QFETCH(QString, said);
         const korvex::ButtonWords words{u"Stay Online", u"Cancel", u"Cancel Download"};
-        const korvex::ButtonWords shown = (style & mb::ButtonMask) == mb::YesNoCancel
-                                              ? words
-                                              : korvex::ButtonWords{u"Stay Online", u"Cancel", {}};
+        const korvex::ButtonWords shown =
+            (style & mb::ButtonMask) == mb::YesNoCancel ? words : korvex::ButtonWords{u"Stay Online", u"Cancel", {}};
         char buffer[4096] = {};
         std::FILE* saved = stderr;
         std::FILE* capture = fmemopen(buffer, sizeof buffer - 1, "w");

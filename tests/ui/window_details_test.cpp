@@ -116,7 +116,10 @@ private slots:
             {"progress", [] { return new CMainProgressDlg(nullptr); }},
             {"clock", [] { return new CMainSetTimeDlg(korvex::ClockBlock{}, nullptr); }},
             {"page name", [] { return new CStatusInfoPageNameDlg(QStringLiteral("Page"), nullptr); }},
-            {"drop and rack", [] { return new CUserMapSelectDropRackDlg({1, 2}, 8, true, nullptr); }},
+            {"drop and rack",
+             [] {
+                 return new CUserMapSelectDropRackDlg({1, 2}, 8, true, nullptr);
+             }},
             {"module", [] { return new CUserMapSelectModuleDlg(0, nullptr); }},
         };
         for (const auto& [name, make] : dialogs) {
@@ -144,11 +147,15 @@ private slots:
         QTest::addColumn<QString>("run");
         const int en = korvex::LanguageEnglish, zh = korvex::LanguageChinese;
         QTest::newRow("offline") << en << false << false << false << QString() << QString();
-        QTest::newRow("online, running") << en << false << true << true << "Online" << "Run";
-        QTest::newRow("command, stopped") << en << true << true << false << "Online|Command" << "Stop";
+        QTest::newRow("online, running") << en << false << true << true << "Online"
+                                         << "Run";
+        QTest::newRow("command, stopped") << en << true << true << false << "Online|Command"
+                                          << "Stop";
         QTest::newRow("command only") << en << true << false << false << "Command" << QString();
-        QTest::newRow("Chinese, online, running") << zh << false << true << true << "在线" << "运行";
-        QTest::newRow("Chinese, command, stopped") << zh << true << true << false << "在线|命令" << "停止";
+        QTest::newRow("Chinese, online, running") << zh << false << true << true << "在线"
+                                                  << "运行";
+        QTest::newRow("Chinese, command, stopped") << zh << true << true << false << "在线|命令"
+                                                   << "停止";
         QTest::newRow("Chinese, command only") << zh << true << false << false << "命令" << QString();
     }
     void statusBarTexts()

@@ -7,4 +7,7 @@
 inline constexpr Qt::WindowFlags kDialogFrameFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
-inline void UseDialogFrame(QDialog* dialog) { dialog->setWindowFlags(kDialogFrameFlags); }
+inline void UseDialogFrame(QDialog* dialog)
+{
+    dialog->setWindowFlags(kDialogFrameFlags);
+}

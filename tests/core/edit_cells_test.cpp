@@ -324,6 +324,9 @@ TEST_F(EditTest, InsertRowAsksWhenRowSixIsInUse)
         ASSERT_EQ(services->boxes.size(), 1u) << c.what;
         EXPECT_EQ(services->boxes[0].text, u"This Action Will Delete Some Component At Last Row, Continue?");
         EXPECT_EQ(services->boxes[0].style, mb::YesNo | mb::IconQuestion);
+        // The buttons say what they do.
+        EXPECT_EQ(services->boxes[0].words.yes, u"Insert Row") << c.what;
+        EXPECT_EQ(services->boxes[0].words.no, u"Cancel") << c.what;
 
         // Yes: the rows move down and row 6's content is lost.
         services->answers = {mb::IdYes};

@@ -1,6 +1,7 @@
 // Config.ini: load, save, failure positions, narrowing and flags.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include "core/plcconfig/config_table.h"
 #include "core/project/link_settings.h"
 #include "core/common/safe_file_write.h"
+#include "core/common/text_conv.h"
+#include "core/common/ui_services.h"
 #include "support/test_support.h"
 
 using namespace korvex;
@@ -143,7 +146,10 @@ TEST_F(LinkSettingsTest, SaveWithoutFolderFailsAtFirstKey)
 {
     SaveLinkSettings();
     ASSERT_EQ(ui->boxes.size(), 1u);
-    EXPECT_EQ(ui->boxes[0].text, u"Save Config File Error.\r\n Position : SECTION=CONFIG KEY=LINK_STATION");
+    // The written text, then the file and the system's reason.
+    EXPECT_EQ(ui->boxes[0].text, u"Save Config File Error.\r\n Position : SECTION=CONFIG KEY=LINK_STATION\r\n"
+                                 u"File Can Not Be Created. - " +
+                                     FromUtf8(LinkSettingsPath()) + u": No such file or directory");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "Config.Enu"));
 }
 
@@ -165,7 +171,13 @@ TEST_F(LinkSettingsTest, SaveReplacesTheFileWholeOrNotAtAll)
     SaveLinkSettings();
     SetWriteFaultForTesting(std::nullopt);
     ASSERT_EQ(ui->boxes.size(), 1u);
-    EXPECT_EQ(ui->boxes[0].text, u"Save Config File Error.\r\n Position : SECTION=CONFIG KEY=LINK_STATION");
+    EXPECT_EQ(ui->boxes[0].text.rfind(u"Save Config File Error.\r\n Position : SECTION=CONFIG KEY=LINK_STATION\r\n"
+                                      u"File Can Not Be Written. - ",
+                                      0),
+              0u);
+    // The file as the program knows it (the link), and the full disk.
+    EXPECT_NE(ui->boxes[0].text.find(FromUtf8(LinkSettingsPath()) + u": No space left on device"), std::u16string::npos)
+        << ToUtf8(ui->boxes[0].text);
     EXPECT_EQ(dir.Read("elsewhere/Config.ini"), FullFile(100));
 
     std::ifstream before(dir.path() / "elsewhere/Config.ini", std::ios::binary);
@@ -191,6 +203,58 @@ TEST_F(LinkSettingsTest, DeviceKeyIsOptionalAndWinsOverPort)
     ResetLinkSettings();
     LoadLinkSettings();
     EXPECT_EQ(Settings().device, "/dev/ttyUSB0");
+}
+
+// A folder the user may not write (the shipped settings of another user):
+// the box names the file and the system's reason.
+TEST_F(LinkSettingsTest, SaveToAFolderWithoutPermissionNamesTheFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes anywhere";
+    dir.Write("Config.Enu/Config.ini", FullFile(1));
+    LoadLinkSettings();
+    std::filesystem::permissions(dir.path() / "Config.Enu/Config.ini", std::filesystem::perms::owner_read);
+    std::filesystem::permissions(dir.path() / "Config.Enu",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    SaveLinkSettings();
+    std::filesystem::permissions(dir.path() / "Config.Enu", std::filesystem::perms::owner_all);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    const std::u16string& text = ui->boxes[0].text;
+    EXPECT_EQ(text.rfind(u"Save Config File Error.\r\n Position : SECTION=CONFIG KEY=LINK_STATION\r\n", 0), 0u);
+    EXPECT_NE(text.find(FromUtf8(LinkSettingsPath()) + u": Permission denied"), std::u16string::npos)
+        << ToUtf8(text);
+    EXPECT_EQ(ui->boxes[0].style, mb::Ok | mb::IconError);
+}
+
+// The simulator's terminal is one user's, for one run: the file keeps the
+// word "simulator", and a path that is not the simulator's stays a path.
+TEST_F(LinkSettingsTest, TheSimulatorIsSavedAsAChoiceNotAPath)
+{
+    dir.Write("Config.Enu/Config.ini", FullFile(1));
+    LoadLinkSettings();
+    const std::string link = "/run/user/1000/korvex-plcsim-1000.tty";
+    struct Case {
+        const char* name;
+        std::string device, registered, saved;
+    };
+    const Case cases[] = {
+        {"the simulator of this run", link, link, kSimulatorDevice},
+        {"a serial device while the simulator runs", "/dev/ttyUSB0", link, "/dev/ttyUSB0"},
+        {"no simulator", link, "", link},
+        {"the word itself", kSimulatorDevice, "", kSimulatorDevice},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings().device = c.device;
+        SetSimulatorLink(c.registered);
+        SaveLinkSettings();
+        SetSimulatorLink({});
+        EXPECT_NE(dir.Read("Config.Enu/Config.ini").find("LINK_DEVICE=" + c.saved), std::string::npos);
+        ResetLinkSettings();
+        LoadLinkSettings();
+        EXPECT_EQ(Settings().device, c.saved);
+    }
+    EXPECT_TRUE(ui->boxes.empty());
 }
 
 TEST(ShippedSettings, LoadWithoutMessages)

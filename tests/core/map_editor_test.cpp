@@ -85,7 +85,8 @@ TEST_F(MapEditorTest, AddDropOnTheEmptyMapMakesDropZeroWithoutADialog)
     EXPECT_FALSE(AddDrop(3, 0));
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, u"Please Choose One Rack Mode!");
-    EXPECT_EQ(ui->boxes[0].style, mb::YesNo | mb::IconInformation);
+    // A warning, not a question: OK only, with the warning icon.
+    EXPECT_EQ(ui->boxes[0].style, mb::Ok | mb::IconExclamation);
     ASSERT_TRUE(AddDrop(3, 4));
     EXPECT_EQ(Project().userMap[RackIndex(3, 0)], 4);
     EXPECT_FALSE(AddDrop(3, 8));  // no longer free
@@ -229,6 +230,8 @@ TEST_F(MapEditorTest, RacksAreAddedUpToFourAndDeletedKeepingTheirNumbers)
     ui->answers = {mb::IdNo};
     EXPECT_FALSE(DeleteRack(0, 1));
     EXPECT_EQ(ui->boxes.back().text, u"Do You What Delete This Rack?");
+    EXPECT_EQ(ui->boxes.back().words.yes, u"Delete Rack");
+    EXPECT_EQ(ui->boxes.back().words.no, u"Cancel");
     EXPECT_EQ(ui->boxes.back().style, mb::YesNo | mb::IconQuestion);
     // Rack 0 is never deleted.
     EXPECT_FALSE(DeleteRack(0, 0));
@@ -277,6 +280,7 @@ TEST_F(MapEditorTest, DropsAreMovedAndDeletedOnlyWhenEmpty)
     EXPECT_FALSE(DeleteDrop(12));
     EXPECT_EQ(ui->boxes.back().text, u"Please Delete Under this Drop Slots Rack!");
     EXPECT_EQ(ui->boxes[ui->boxes.size() - 2].text, u"Do You What Delete This Drop?");
+    EXPECT_EQ(ui->boxes[ui->boxes.size() - 2].words.yes, u"Delete Drop");
     ui->answers = {mb::IdNo};
     ASSERT_TRUE(ClearSlot(12, 1, 2));
     EXPECT_FALSE(DeleteDrop(12));

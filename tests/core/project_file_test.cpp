@@ -213,7 +213,8 @@ TEST_F(ProjectFileTest, EveryFailureGivesItsMessageAndLeavesTheProject)
         std::u16string message;
     };
     const std::vector<Case> cases = {
-        {"missing file", std::nullopt, u"File Can Not Be Opened."},
+        // The file that could not be opened and the system's reason follow (checked below).
+        {"missing file", std::nullopt, u"File Can Not Be Opened. - "},
         {"short header", Bytes(100, 0), u"Unexpected File End."},
         {"empty file", Bytes{}, u"Unexpected File End."},
         {"no end record", Join({head, Record(0x0102, Words(128))}), u"Unexpected File End."},
@@ -255,7 +256,8 @@ TEST_F(ProjectFileTest, EveryFailureGivesItsMessageAndLeavesTheProject)
             ReadProjectFile(PathOf(name));
             ADD_FAILURE() << "no failure";
         } catch (const ErrorText& e) {
-            EXPECT_EQ(e.text(), u"Parse File Failed. - " + c.message);
+            const std::u16string reason = c.file ? u"" : PathOf(name) + u": No such file or directory";
+            EXPECT_EQ(e.text(), u"Parse File Failed. - " + c.message + reason);
         }
         ExpectSameTables(Project(), before);
     }

@@ -2,7 +2,9 @@
 // successful load and the exact restore after a failed one.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <mutex>
 
 #include "core/common/language.h"
@@ -162,13 +164,24 @@ TEST_F(ProjectOperationsTest, FailedOpenLeavesThePreviousProjectExactly)
         std::u16string report;
         bool reportIsPrefix;    // the translator appends its own error code
     };
-    const Case cases[] = {
+    WriteFile("unreadable.fpp", [](ProjectTables&) {});
+    std::filesystem::permissions(dir.path() / "unreadable.fpp", std::filesystem::perms::none);
+    std::vector<Case> cases = {
         {"crc.fpp", u"Open File Failed.\r\n Reason : Parse File Failed. - CRC Check Error.", false},
-        {"missing.fpp", u"Open File Failed.\r\n Reason : Parse File Failed. - File Can Not Be Opened.", false},
+        {"missing.fpp",
+         u"Open File Failed.\r\n Reason : Parse File Failed. - File Can Not Be Opened. - " + PathOf("missing.fpp") +
+             u": No such file or directory",
+         false},
         {"orphan-comment.fpp",
          u"Open File Failed.\r\n Reason : Network Comment Names A Network That Does Not Exist : NETWORK 5", false},
         {"bad-code.fpp", u"Open File Failed.\r\n Reason : Translate Error (Code To Edit).", true},
     };
+    // Root reads a file without permissions all the same.
+    if (geteuid() != 0)
+        cases.push_back({"unreadable.fpp",
+                         u"Open File Failed.\r\n Reason : Parse File Failed. - File Can Not Be Opened. - " +
+                             PathOf("unreadable.fpp") + u": Permission denied",
+                         false});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ui->boxes.clear();
@@ -180,7 +193,8 @@ TEST_F(ProjectOperationsTest, FailedOpenLeavesThePreviousProjectExactly)
         ASSERT_EQ(ui->boxes.size(), 1u);
         const std::u16string& shown = ui->boxes[0].text;
         EXPECT_EQ(seen.OutputLines()[0], shown);
-        EXPECT_EQ(ui->boxes[0].style, mb::Ok | mb::IconInformation);
+        // Something failed: the warning icon, not the information one.
+        EXPECT_EQ(ui->boxes[0].style, mb::Ok | mb::IconExclamation);
         if (c.reportIsPrefix)
             EXPECT_EQ(shown.rfind(c.report, 0), 0u) << ToUtf8(shown);
         else
@@ -325,7 +339,8 @@ TEST_F(ProjectOperationsTest, ImportsReplaceOnlyTheirOwnMaps)
     const State middle(Project());
     EXPECT_FALSE(ImportReferenceComments(PathOf("missing.fpp")));
     middle.ExpectSame(Project());
-    EXPECT_EQ(ui->boxes.back().text, u"Open File Failed.\r\n Reason : Parse File Failed. - File Can Not Be Opened.");
+    EXPECT_EQ(ui->boxes.back().text, u"Open File Failed.\r\n Reason : Parse File Failed. - File Can Not Be Opened. - " +
+                                         PathOf("missing.fpp") + u": No such file or directory");
 }
 
 TEST_F(ProjectOperationsTest, ReportsFollowTheLanguage)
@@ -333,7 +348,9 @@ TEST_F(ProjectOperationsTest, ReportsFollowTheLanguage)
     SetLanguage(LanguageChinese);
     EXPECT_FALSE(OpenProject(PathOf("missing.fpp")));
     ASSERT_EQ(ui->boxes.size(), 1u);
-    EXPECT_EQ(ui->boxes[0].text, u"打开文件失败。\r\n 原因 : 解析文件失败。 - 文件无法打开。");
+    // The system's reason stays in English, as its documentation gives it.
+    EXPECT_EQ(ui->boxes[0].text, u"打开文件失败。\r\n 原因 : 解析文件失败。 - 文件无法打开。 - " + PathOf("missing.fpp") +
+                                     u": No such file or directory");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "core/common/language.h"
 #include "core/common/project_data.h"
+#include "core/common/question.h"
 #include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
 #include "core/common/view_options.h"
@@ -32,21 +33,29 @@ namespace korvex::test {
 struct Box {
     std::u16string text;
     int style = 0;
+    ButtonWords words;  // a question's button words; empty for a plain box
 };
 
 // Answers questions from a script and records everything, from any thread.
-class LinkServices : public UiServices {
+class LinkServices : public UiServices, public WordedQuestions {
 public:
     int MessageBox(std::u16string_view text, int style, std::u16string_view, bool) override
     {
         std::lock_guard lock(mutex_);
-        boxes_.push_back({std::u16string(text), style});
+        boxes_.push_back({std::u16string(text), style, {}});
         if (!answers.empty()) {
             int a = answers.front();
             answers.pop_front();
             return a;
         }
         return (style & mb::ButtonMask) == mb::Ok ? mb::IdOk : mb::IdYes;
+    }
+    int Ask(std::u16string_view text, int style, const ButtonWords& words) override
+    {
+        const int answer = MessageBox(text, style, {}, true);
+        std::lock_guard lock(mutex_);
+        boxes_.back().words = words;
+        return answer;
     }
     std::optional<std::u16string> AskPassword() override
     {

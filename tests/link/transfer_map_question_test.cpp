@@ -157,6 +157,10 @@ TEST_F(TransferMapQuestionTest, CancelLeavesProjectAndPlcAsTheyWere)
     EXPECT_EQ(MapQuestions()[0].text,
               u"The PLC's User I/O Map Differs From The Project's.\r\nYes : Write The Project's Map To The PLC.\r\n"
               u"No : Take The PLC's Map Into The Project.\r\nCancel : Cancel Download.");
+    // The window's buttons say what they do; the answers stay Yes, No and Cancel.
+    EXPECT_EQ(MapQuestions()[0].words.yes, u"Write Project's Map");
+    EXPECT_EQ(MapQuestions()[0].words.no, u"Take PLC's Map");
+    EXPECT_EQ(MapQuestions()[0].words.cancel, u"Cancel Download");
     EXPECT_TRUE(Questions().empty());  // not asked to stop the PLC
     const auto lines = OutputLines();
     for (const auto& line : kDifferenceLines)

@@ -415,6 +415,18 @@ TEST_F(TransferTest, RunningPlcIsStoppedFlashedAndRunAgain)
     // Stopping the machine and writing its flash: Enter gives No.
     EXPECT_EQ(ui().Boxes()[0].style, mb::YesNo | mb::IconInformation | mb::DefaultSecond);
     EXPECT_EQ(ui().Boxes()[1].style, mb::YesNo | mb::IconInformation | mb::DefaultSecond);
+    // Each question's buttons say what they do.
+    const std::pair<std::u16string, std::u16string> words[] = {{u"Stop PLC and download", u"Cancel"},
+                                                               {u"Write Flash", u"Not Now"},
+                                                               {u"Run PLC", u"Leave Stopped"},
+                                                               {u"Stay Online", u"Disconnect"}};
+    ASSERT_GE(ui().Boxes().size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ui().Boxes()[i].words.yes, words[i].first);
+        EXPECT_EQ(ui().Boxes()[i].words.no, words[i].second);
+        EXPECT_TRUE(ui().Boxes()[i].words.cancel.empty());
+    }
     for (const char16_t* line : {u"Download : Stop PLC.", u"Download : Stop PLC OK.", u"Download : Write Flash.",
                                  u"Download : Write Flash OK.", u"Download : Run PLC.", u"Download : Run PLC OK."})
         EXPECT_TRUE(HasLine(line)) << ToUtf8(line);

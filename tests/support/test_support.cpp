@@ -40,7 +40,7 @@ std::string ScratchDir::Read(const std::string& relative) const
 
 int ScriptedServices::MessageBox(std::u16string_view text, int style, std::u16string_view caption, bool)
 {
-    boxes.push_back({std::u16string(text), style, std::u16string(caption)});
+    boxes.push_back({std::u16string(text), style, std::u16string(caption), {}});
     if (!answers.empty()) {
         int a = answers.front();
         answers.pop_front();
@@ -48,6 +48,13 @@ int ScriptedServices::MessageBox(std::u16string_view text, int style, std::u16st
     }
     int buttons = style & mb::ButtonMask;
     return buttons == mb::Ok ? mb::IdOk : mb::IdYes;
+}
+
+int ScriptedServices::Ask(std::u16string_view text, int style, const ButtonWords& words)
+{
+    const int answer = MessageBox(text, style, {}, true);
+    boxes.back().words = words;
+    return answer;
 }
 
 std::optional<std::u16string> ScriptedServices::AskPassword()

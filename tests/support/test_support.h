@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/common/question.h"
 #include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
 
@@ -33,10 +34,11 @@ struct ShownBox {
     std::u16string text;
     int style = 0;
     std::u16string caption;
+    ButtonWords words;  // a question's button words; empty for a plain box
 };
 
 // Records what the core shows and answers from a script.
-class ScriptedServices : public UiServices {
+class ScriptedServices : public UiServices, public WordedQuestions {
 public:
     std::vector<ShownBox> boxes;
     std::deque<int> answers;  // next message-box answers; empty: OK / Yes
@@ -44,6 +46,7 @@ public:
     std::vector<std::tuple<std::u16string, int, int>> progress;
 
     int MessageBox(std::u16string_view text, int style, std::u16string_view caption, bool owned) override;
+    int Ask(std::u16string_view text, int style, const ButtonWords& words) override;
     std::optional<std::u16string> AskPassword() override;
     std::optional<ClockBlock> AskClock(const ClockBlock& current) override;
     void Progress(std::u16string_view text, int overall, int step) override;

@@ -437,7 +437,7 @@ private slots:
         QCOMPARE(f->StatusPanes()->PaneText(4), QStringLiteral("MSG:42"));
         QCOMPARE(f->StatusPanes()->PaneText(5), QStringLiteral("17 ms"));
         QCOMPARE(f->StatusPanes()->PaneText(6), QStringLiteral("U:2000(25%) T:8000"));
-        QCOMPARE(f->StatusPanes()->PaneText(7), QStringLiteral("P:-1 L:-1 X:-1 Y:-1 "));
+        QCOMPARE(f->StatusPanes()->PaneText(7), QString());  // no cursor: nothing
         SetLink(true, true);
         QTRY_COMPARE(f->StatusPanes()->PaneText(2), QStringLiteral("Online|Command"));
         SetLink(true, false);

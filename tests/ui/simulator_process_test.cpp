@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/common/ini_file.h"
 #include "core/common/paths.h"
 #include "core/project/link_settings.h"
 #include "support/test_support.h"
@@ -237,6 +238,16 @@ private slots:
         QVERIFY(f->UseSimulator());
         QCOMPARE(QString::fromStdString(korvex::Settings().device), CSimulatorProcess::LinkPath());
         QVERIFY(services->boxes.empty());
+        // The settings file keeps the choice of the simulator, never this
+        // run's private terminal, which another user would find in the list.
+        QVERIFY(QDir(bin_.path()).mkpath(QStringLiteral("Config.Enu")));
+        korvex::SaveLinkSettings();
+        QVERIFY(services->boxes.empty());
+        QCOMPARE(korvex::ProfileGetString(korvex::LinkSettingsPath(), u"CONFIG", u"LINK_DEVICE").value_or(u"-"),
+                 std::u16string(u"simulator"));
+        QFile saved(QString::fromStdString(korvex::LinkSettingsPath()));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(!QString::fromUtf8(saved.readAll()).contains(CSimulatorProcess::LinkPath()));
         f->Simulator()->Stop();
         QFile::remove(CSimulatorProcess::LinkPath());
         // A failed start says so and leaves the device alone.

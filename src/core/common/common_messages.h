@@ -19,6 +19,11 @@ inline constexpr MessageText ConfigFilePath{{u"", u"/Config.Enu/Config.ini", u"/
 inline constexpr MessageText StatusPage1{{u"", u"Status Page 1", u"状态页 1"}};
 inline constexpr MessageText ChangeOptionsExit{
     {u"", u"Korvex Will Now Exit In Order To Change Options.", u"Korvex 将退出以更改选项。"}};
+// Button words of the questions: each says what the button does.
+inline constexpr MessageText AnswerCancel{{u"", u"Cancel", u"取消"}};
+inline constexpr MessageText ChangeOptionsExitNow{{u"", u"Exit Now", u"立即退出"}};
+inline constexpr MessageText SaveChangesSave{{u"", u"Save", u"保存"}};
+inline constexpr MessageText SaveChangesDiscard{{u"", u"Don't Save", u"不保存"}};
 inline constexpr MessageText SaveChangesQuestion{{u"", u"Do You Want To Save Your Changes To Your Project File?",
                                                   u"是否保存对工程文件的更改?"}};
 

@@ -233,7 +233,7 @@ std::u16string IniFile::Serialise() const
     return out;
 }
 
-bool IniFile::Save(const std::string& path) const
+bool IniFile::Save(const std::string& path, std::u16string* error) const
 {
     std::string bytes = bom_ ? "\xEF\xBB\xBF" : "";
     bytes += ToUtf8(Serialise());
@@ -241,7 +241,9 @@ bool IniFile::Save(const std::string& path) const
     try {
         WriteFileReplacing(path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
         return true;
-    } catch (const ErrorText&) {
+    } catch (const ErrorText& e) {
+        if (error)
+            *error = e.text();
         return false;
     }
 }

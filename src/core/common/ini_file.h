@@ -34,8 +34,10 @@ public:
     void Set(std::u16string_view section, std::u16string_view key, std::u16string_view value);
     std::u16string Serialise() const;
     // Writes the whole file by way of a new file and a rename (so a crash
-    // leaves the old or the new file, whole); false when it cannot be written.
-    bool Save(const std::string& path) const;
+    // leaves the old or the new file, whole); false when it cannot be written,
+    // which `error` (when given) then says: the writer's text with the path
+    // and the system's reason.
+    bool Save(const std::string& path, std::u16string* error = nullptr) const;
 
 private:
     struct Line {

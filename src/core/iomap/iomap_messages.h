@@ -6,6 +6,9 @@
 namespace korvex::msg {
 
 inline constexpr MessageText PleaseChooseOneRackMode{{u"", u"Please Choose One Rack Mode!", u"请选择一种机架模式!"}};
+inline constexpr MessageText DeleteDropAnswer{{u"", u"Delete Drop", u"删除分站"}};
+inline constexpr MessageText DeleteRackAnswer{{u"", u"Delete Rack", u"删除机架"}};
+inline constexpr MessageText MapCancel{{u"", u"Cancel", u"取消"}};
 inline constexpr MessageText DeleteDropQuestion{{u"", u"Do You What Delete This Drop?", u"确实要删除此分站吗?"}};
 inline constexpr MessageText DeleteRackQuestion{{u"", u"Do You What Delete This Rack?", u"确实要删除此机架吗?"}};
 inline constexpr MessageText DeleteDropSlotsFirst{

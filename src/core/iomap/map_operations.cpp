@@ -2,6 +2,7 @@
 
 #include "core/common/message_table.h"
 #include "core/common/project_data.h"
+#include "core/common/question.h"
 #include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
 #include "core/iomap/iomap_messages.h"
@@ -10,12 +11,13 @@
 namespace korvex {
 namespace {
 
-// Warnings use the program's Yes/No box with the information icon; either answer only closes it.
-void Warn(const MessageText& message) { Services().MessageBox(Text(message), mb::YesNo | mb::IconInformation); }
+// A warning tells why nothing was done: a Yes or No to it would answer nothing.
+void Warn(const MessageText& message) { Services().MessageBox(Text(message), mb::Ok | mb::IconExclamation); }
 
-bool Ask(const MessageText& question)
+bool Ask(const MessageText& question, const MessageText& yes)
 {
-    return Services().MessageBox(Text(question), mb::YesNo | mb::IconQuestion) == mb::IdYes;
+    return korvex::Ask(Text(question), mb::YesNo | mb::IconQuestion, {Text(yes), Text(msg::MapCancel), {}}) ==
+           mb::IdYes;
 }
 
 ReferenceRanges Ranges() { return ReferenceRanges::From(Project().configTable); }
@@ -62,7 +64,7 @@ bool EditDrop(int drop, int newDrop) { return CommitDropRack(TheMapEditor().Move
 bool DeleteDrop(int drop)
 {
     MapEditor& e = TheMapEditor();
-    if (drop < 1 || !ValidDrop(drop) || !Ask(msg::DeleteDropQuestion))
+    if (drop < 1 || !ValidDrop(drop) || !Ask(msg::DeleteDropQuestion, msg::DeleteDropAnswer))
         return false;
     if (!e.DropEmpty(drop)) {
         Warn(msg::DeleteDropSlotsFirst);
@@ -99,7 +101,7 @@ bool EditRack(int drop, int rack, int slotCount)
 bool DeleteRack(int drop, int rack)
 {
     MapEditor& e = TheMapEditor();
-    if (rack < 1 || !ValidRack(drop, rack) || !Ask(msg::DeleteRackQuestion))
+    if (rack < 1 || !ValidRack(drop, rack) || !Ask(msg::DeleteRackQuestion, msg::DeleteRackAnswer))
         return false;
     if (!e.RackEmpty(drop, rack)) {
         Warn(msg::DeleteRackSlotsFirst);

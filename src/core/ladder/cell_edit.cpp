@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/common/message_table.h"
+#include "core/common/question.h"
 #include "core/common/ui_services.h"
 #include "core/ladder/change_engine.h"
 #include "core/ladder/edit_messages.h"
@@ -18,9 +19,10 @@ namespace {
 
 ReferenceRanges Ranges(const ProjectData& p) { return ReferenceRanges::From(p.configTable); }
 
-bool Ask(const MessageText& question)
+bool Ask(const MessageText& question, const MessageText& yes)
 {
-    return Services().MessageBox(Text(question), mb::YesNo | mb::IconQuestion) == mb::IdYes;
+    return korvex::Ask(Text(question), mb::YesNo | mb::IconQuestion, {Text(yes), Text(msg::EditCancel), {}}) ==
+           mb::IdYes;
 }
 
 void ClearCell(Cell& c)
@@ -249,7 +251,7 @@ void InsertRow()
     ProjectData& p = Project();
     const size_t n = RequireCellMode(p);
     const int row = p.selection.y;
-    if (UsesLastRow(p.networks.at(n)) && !Ask(msg::DeleteLastRowQuestion))
+    if (UsesLastRow(p.networks.at(n)) && !Ask(msg::DeleteLastRowQuestion, msg::InsertRowAnyway))
         Refuse();
     EditNetworkCopy(p, n, [&](Network& net, const Network&) {
         for (int y = kRows - 1; y > row; --y)
@@ -285,7 +287,7 @@ void InsertColumn()
     const int column = p.selection.x;
     if (column == kCoilColumn)
         Refuse();
-    if (UsesLastColumn(p.networks.at(n)) && !Ask(msg::DeleteLastColumnQuestion))
+    if (UsesLastColumn(p.networks.at(n)) && !Ask(msg::DeleteLastColumnQuestion, msg::InsertColumnAnyway))
         Refuse();
     EditNetworkCopy(p, n, [&](Network& net, const Network&) {
         for (int y = 0; y < kRows; ++y) {

@@ -8,6 +8,9 @@ namespace korvex::msg {
 
 inline constexpr MessageText ActionCanceled{
     {u"", u"This Action Has Been Canceled By System.", u"此操作已被系统取消。"}};
+inline constexpr MessageText InsertRowAnyway{{u"", u"Insert Row", u"插入行"}};
+inline constexpr MessageText InsertColumnAnyway{{u"", u"Insert Column", u"插入列"}};
+inline constexpr MessageText EditCancel{{u"", u"Cancel", u"取消"}};
 inline constexpr MessageText DeleteLastRowQuestion{{u"", u"This Action Will Delete Some Component At Last Row, Continue?",
                                                     u"此操作将删除最后一行的部分元件，是否继续？"}};
 inline constexpr MessageText DeleteLastColumnQuestion{

@@ -7,6 +7,7 @@
 #include "core/common/language.h"
 #include "core/common/project_data.h"
 #include "core/common/project_snapshot.h"
+#include "core/common/question.h"
 #include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
 #include "core/iomap/map_difference.h"
@@ -61,10 +62,11 @@ void Begin(const MessageText& text, int overall, int step = 100)
     ShowProgress(text, overall, step);
 }
 
-// `style` is the icon, and the safe default button where Yes acts on the machine.
-bool AskYes(const MessageText& question, int style)
+// `style` is the icon, and the safe default button where Yes acts on the
+// machine; the buttons say what `yes` and `no` do.
+bool AskYes(const MessageText& question, int style, const MessageText& yes, const MessageText& no)
 {
-    return Services().MessageBox(Text(question), mb::YesNo | style) == mb::IdYes;
+    return korvex::Ask(Text(question), mb::YesNo | style, {Text(yes), Text(no), {}}) == mb::IdYes;
 }
 
 // Reads code blocks until `total` words are in, with the upload's progress.
@@ -106,7 +108,8 @@ bool AskWhichUserMap(const std::vector<uint16_t>& projectMap, int units)
     ReportLine(msg::DownMapDiffers);
     for (const std::u16string& line : differences)
         ReportLine(u"  " + line);
-    switch (Services().MessageBox(Text(msg::DownAskMap), mb::YesNoCancel | mb::IconQuestion | mb::DefaultThird)) {
+    switch (korvex::Ask(Text(msg::DownAskMap), mb::YesNoCancel | mb::IconQuestion | mb::DefaultThird,
+                           {Text(msg::DownAskMapWrite), Text(msg::DownAskMapTake), Text(msg::DownAskMapCancel)})) {
     case mb::IdYes: return true;
     case mb::IdNo: return false;
     default: throw ErrorText();  // cancelled: nothing to say
@@ -227,7 +230,7 @@ bool UploadWorker()
     UiNotify(notify::ProjectReplaced);
     ExitCommandReporting();
 
-    const bool keepOnline = AskYes(msg::UpKeepOnline, mb::IconQuestion);
+    const bool keepOnline = AskYes(msg::UpKeepOnline, mb::IconQuestion, msg::KeepOnlineStay, msg::KeepOnlineLeave);
     UiNotify(notify::ProjectReload);
     UiNotify(notify::ProjectReplaced);
     if (!keepOnline)
@@ -237,7 +240,7 @@ bool UploadWorker()
         std::lock_guard lock(DataLock());
         empty = p.ladderCode.empty();
     }
-    ContinueOnline(empty && AskYes(msg::UpAddNetwork, mb::IconQuestion));
+    ContinueOnline(empty && AskYes(msg::UpAddNetwork, mb::IconQuestion, msg::UpAddNetworkAdd, msg::UpAddNetworkLeave));
     return true;
 }
 
@@ -273,7 +276,8 @@ bool DownloadWorker()
             writeMap = AskWhichUserMap(p.userMap, units);
         if (Link().plcRunning) {
             // Yes stops the machine: Enter answers No.
-            if (!AskYes(msg::DownPlcRunning, mb::IconInformation | mb::DefaultSecond))
+            if (!AskYes(msg::DownPlcRunning, mb::IconInformation | mb::DefaultSecond, msg::DownPlcRunningStop,
+                        msg::DownPlcRunningCancel))
                 throw ErrorText();  // cancelled: nothing to say
             Step(msg::DownStopFailed, [] {
                 Begin(msg::DownStop, 10);
@@ -355,7 +359,8 @@ bool DownloadWorker()
             Link().lastPage = 0;
         });
         // Writing the flash replaces the PLC's stored program: Enter answers No.
-        if (AskYes(msg::DownAskFlash, mb::IconInformation | mb::DefaultSecond)) {
+        if (AskYes(msg::DownAskFlash, mb::IconInformation | mb::DefaultSecond, msg::DownAskFlashWrite,
+                   msg::DownAskFlashSkip)) {
             Step(msg::DownFlash, [] {
                 Begin(msg::DownFlash, 80);
                 std::vector<uint8_t> bytes;
@@ -369,7 +374,7 @@ bool DownloadWorker()
                 ReportLine(msg::DownFlashOk);
             });
         }
-        if (AskYes(msg::DownAskRun, mb::IconInformation)) {
+        if (AskYes(msg::DownAskRun, mb::IconInformation, msg::DownAskRunRun, msg::DownAskRunLeave)) {
             Step(msg::DownRunFailed, [] {
                 Begin(msg::DownRun, 85);
                 pkg::RunPlc(pkg::CommandDelay());
@@ -396,7 +401,7 @@ bool DownloadWorker()
     UiNotify(notify::ProjectReplaced);
     HideProgress();
     ExitCommandReporting();
-    if (AskYes(msg::DownKeepOnline, mb::IconQuestion))
+    if (AskYes(msg::DownKeepOnline, mb::IconQuestion, msg::KeepOnlineStay, msg::KeepOnlineLeave))
         ContinueOnline(false);
     return true;
 }

@@ -37,6 +37,11 @@ inline constexpr MessageText UpUpdateData{{u"", u"Upload : Update Data.", u"上�
 inline constexpr MessageText UpUpdateDataOk{{u"", u"Upload : Update Data OK.", u"上载 : 更新数据成功。"}};
 inline constexpr MessageText UpUpdateDataFailed{
     {u"", u"Upload : Update Data Failed.", u"上载 : 更新数据失败。"}};
+// The answers of "Keep Online?" after an upload or a download.
+inline constexpr MessageText KeepOnlineStay{{u"", u"Stay Online", u"保持在线"}};
+inline constexpr MessageText KeepOnlineLeave{{u"", u"Disconnect", u"断开连接"}};
+inline constexpr MessageText UpAddNetworkAdd{{u"", u"Add Network", u"添加网络"}};
+inline constexpr MessageText UpAddNetworkLeave{{u"", u"Leave Empty", u"保持为空"}};
 inline constexpr MessageText UpKeepOnline{{u"", u"Upload OK, Keep Online?", u"上载成功, 保持在线吗?"}};
 inline constexpr MessageText UpAddNetwork{
     {u"", u"Empty Ladder Code, Add New Network?", u"梯形图代码为空, 添加新网络吗?"}};
@@ -54,6 +59,8 @@ inline constexpr MessageText DownReadConfigOk{
     {u"", u"Download : Read Config Table OK.", u"下载 : 读配置表成功。"}};
 inline constexpr MessageText DownReadConfigFailed{
     {u"", u"Download : Read Config Table Failed.", u"下载 : 读配置表失败。"}};
+inline constexpr MessageText DownPlcRunningStop{{u"", u"Stop PLC and download", u"停止 PLC 并下载"}};
+inline constexpr MessageText DownPlcRunningCancel{{u"", u"Cancel", u"取消"}};
 inline constexpr MessageText DownPlcRunning{
     {u"", u"PLC Is Running. Stop It Or Cancel Download.", u"PLC 正在运行。停止它或者取消下载。"}};
 // With "Download User I/O Map" off, a PLC whose user map differs from the
@@ -61,6 +68,9 @@ inline constexpr MessageText DownPlcRunning{
 // question decides which map both keep.
 inline constexpr MessageText DownMapDiffers{{u"", u"Download : The PLC's User I/O Map Differs From The Project's.",
                                              u"下载 : PLC 的用户I/O配置表与项目的不同。"}};
+inline constexpr MessageText DownAskMapWrite{{u"", u"Write Project's Map", u"写入工程的配置表"}};
+inline constexpr MessageText DownAskMapTake{{u"", u"Take PLC's Map", u"采用 PLC 的配置表"}};
+inline constexpr MessageText DownAskMapCancel{{u"", u"Cancel Download", u"取消下载"}};
 inline constexpr MessageText DownAskMap{
     {u"",
      u"The PLC's User I/O Map Differs From The Project's.\r\nYes : Write The Project's Map To The PLC.\r\n"
@@ -105,11 +115,15 @@ inline constexpr MessageText DownReadUserMapOk{
     {u"", u"Download : Read User Map OK.", u"下载 : 读用户映射表成功。"}};
 inline constexpr MessageText DownReadUserMapFailed{
     {u"", u"Download : Read User Map Failed.", u"下载 : 读用户映射表失败。"}};
+inline constexpr MessageText DownAskFlashWrite{{u"", u"Write Flash", u"写闪存"}};
+inline constexpr MessageText DownAskFlashSkip{{u"", u"Not Now", u"暂不写入"}};
 inline constexpr MessageText DownAskFlash{
     {u"", u"Write The Program To Flash Now?", u"现在把程序写入闪存吗?"}};
 // The flash step fails with its own start text.
 inline constexpr MessageText DownFlash{{u"", u"Download : Write Flash.", u"下载 : 写闪存。"}};
 inline constexpr MessageText DownFlashOk{{u"", u"Download : Write Flash OK.", u"下载 : 写闪存成功。"}};
+inline constexpr MessageText DownAskRunRun{{u"", u"Run PLC", u"运行 PLC"}};
+inline constexpr MessageText DownAskRunLeave{{u"", u"Leave Stopped", u"保持停止"}};
 inline constexpr MessageText DownAskRun{{u"", u"PLC Is Stopped, Run PLC?", u"PLC 已停止, 运行 PLC 吗?"}};
 inline constexpr MessageText DownRun{{u"", u"Download : Run PLC.", u"下载 : 运行 PLC。"}};
 inline constexpr MessageText DownRunOk{{u"", u"Download : Run PLC OK.", u"下载 : 运行 PLC 成功。"}};

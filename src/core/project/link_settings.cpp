@@ -52,6 +52,7 @@ const KeyInfo kKeys[kLinkSettingKeys] = {
 };
 
 std::mutex g_passwordMutex;
+std::string g_simulatorLink;  // under g_passwordMutex
 std::string g_defaultPassword;
 std::string g_factoryPassword;
 
@@ -64,10 +65,13 @@ std::string PasswordSetting(const IniFile* ini, std::u16string_view key, const c
     return value.empty() ? std::string(builtIn) : value;
 }
 
-void Report(const MessageText& message, int index)
+// `why`, when given, is a further line: the file and the system's reason.
+void Report(const MessageText& message, int index, std::u16string_view why = {})
 {
-    Services().MessageBox(Text(message) + Text(msg::LineBreak) + Text(msg::Position) + LinkSettingPosition(index),
-                          mb::Ok | mb::IconError, Text(msg::AppTitle), false);
+    std::u16string text = Text(message) + Text(msg::LineBreak) + Text(msg::Position) + LinkSettingPosition(index);
+    if (!why.empty())
+        text += Text(msg::LineBreak) + std::u16string(why);
+    Services().MessageBox(text, mb::Ok | mb::IconError, Text(msg::AppTitle), false);
 }
 
 }  // namespace
@@ -133,16 +137,17 @@ void SaveLinkSettings()
         }
         ini.Set(k.section, k.key, DecimalText(v));
     }
-    ini.Set(kConfig, u"LINK_DEVICE", FromUtf8(s.device));
     {
         std::lock_guard lock(g_passwordMutex);
+        const bool simulator = !g_simulatorLink.empty() && s.device == g_simulatorLink;
+        ini.Set(kConfig, u"LINK_DEVICE", FromUtf8(simulator ? std::string(kSimulatorDevice) : s.device));
         if (!g_defaultPassword.empty())
             ini.Set(kPasswordSection, u"DEFAULT", FromUtf8(g_defaultPassword));
         if (!g_factoryPassword.empty())
             ini.Set(kPasswordSection, u"FACTORY", FromUtf8(g_factoryPassword));
     }
-    if (!ini.Save(path))
-        Report(msg::SaveConfigFileError, 0);
+    if (std::u16string why; !ini.Save(path, &why))
+        Report(msg::SaveConfigFileError, 0, why);
 }
 
 std::string LinkDevicePath(const LinkSettings& settings)
@@ -150,6 +155,18 @@ std::string LinkDevicePath(const LinkSettings& settings)
     if (!settings.device.empty())
         return settings.device;
     return "/dev/ttyS" + std::to_string(static_cast<int>(settings.port) - 1);
+}
+
+void SetSimulatorLink(std::string path)
+{
+    std::lock_guard lock(g_passwordMutex);
+    g_simulatorLink = std::move(path);
+}
+
+std::string SimulatorLink()
+{
+    std::lock_guard lock(g_passwordMutex);
+    return g_simulatorLink;
 }
 
 std::string DefaultPlcPassword()

@@ -56,6 +56,15 @@ inline constexpr int kLinkSettingKeys = 19;
 // The device the port number names: LINK_DEVICE when set, else /dev/ttyS(n-1).
 std::string LinkDevicePath(const LinkSettings& settings);
 
+// The simulated PLC's terminal lives in one user's private folder for one
+// run: the settings file keeps the choice as LINK_DEVICE=simulator, never
+// the path, and the desktop program starts the simulator again for it.
+inline constexpr const char* kSimulatorDevice = "simulator";
+// The simulator's terminal of this run; a device equal to it is saved as
+// kSimulatorDevice. Empty: no simulator runs.
+void SetSimulatorLink(std::string path);
+std::string SimulatorLink();
+
 // The PLC passwords of the program, kept in their own section of Config.ini
 // ([PLC_PASSWORD], keys DEFAULT and FACTORY). The default password (four
 // upper-case letters) is the password of a new project and the one "Use

@@ -23,6 +23,12 @@ namespace {
 
 [[noreturn]] void Fail(const MessageText& message) { throw ErrorText(Text(message)); }
 
+// The file that could not be opened and the system's reason, as the writer names its failures.
+[[noreturn]] void FailToOpen(const std::string& path, int error)
+{
+    throw ErrorText(Text(msg::FileCanNotBeOpened) + Text(msg::ParseFileSeparator) + PathReason(path, error));
+}
+
 // Where the bytes come from: a file or memory. Remaining() is known for
 // memory and regular files, which lets a huge announced length fail before
 // anything is set aside for it.
@@ -57,11 +63,12 @@ public:
     {
         fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd_ < 0)
-            Fail(msg::FileCanNotBeOpened);
+            FailToOpen(path, errno);
         struct stat st {};
         if (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+            const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
             close(fd_);
-            Fail(msg::FileCanNotBeOpened);
+            FailToOpen(path, error);
         }
         if (S_ISREG(st.st_mode))
             left_ = static_cast<uint64_t>(st.st_size);

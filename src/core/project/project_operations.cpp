@@ -52,14 +52,15 @@ private:
 
 void Output(const MessageText& text) { UiNotify(notify::OutputLine, Text(text)); }
 
-// The failure report: own text, CR LF, " Reason : ", the cause. An empty cause is a silent failure.
+// The failure report: own text, CR LF, " Reason : ", the cause, under the
+// warning icon (something failed). An empty cause is a silent failure.
 void Report(const MessageText& failure, const ErrorText& cause)
 {
     if (cause.silent())
         return;
     const std::u16string text = Text(failure) + Text(msg::LineBreak) + Text(msg::Reason) + cause.text();
     UiNotify(notify::OutputLine, text);
-    Services().MessageBox(text, mb::Ok | mb::IconInformation);
+    Services().MessageBox(text, mb::Ok | mb::IconExclamation);
 }
 
 // Runs `replace` on the project under DataLock with snapshot and backup

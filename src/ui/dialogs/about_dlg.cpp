@@ -5,11 +5,13 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/shell/icons.h"
 #include "ui/shell/ui_text.h"
 
 CAboutDlg::CAboutDlg(QWidget* owner) : QDialog(owner)
 {
+    UseDialogFrame(this);
     setObjectName(QStringLiteral("AboutDlg"));
     setWindowTitle(Lang(u"About Korvex", u"关于 Korvex"));
     auto* picture = new QLabel(this);

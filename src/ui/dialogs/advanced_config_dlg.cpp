@@ -9,6 +9,7 @@
 #include <climits>
 
 #include "core/common/ui_services.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/shell/ui_text.h"
 
 namespace {
@@ -59,6 +60,7 @@ CMainAdvancedConfigDlg::CMainAdvancedConfigDlg(const korvex::LinkSettings& setti
                                                QWidget* owner)
     : QDialog(owner), debug_(debugVariant), settings_(settings)
 {
+    UseDialogFrame(this);
     setObjectName(debug_ ? QStringLiteral("AdvancedConfigExDlg") : QStringLiteral("AdvancedConfigDlg"));
     setWindowTitle(debug_ ? Lang(u"PC Advanced Config(Debug)", u"PC高级配置(调试)")
                           : Lang(u"PC Advanced Config", u"PC高级配置"));

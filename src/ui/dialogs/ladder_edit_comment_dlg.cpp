@@ -6,10 +6,12 @@
 #include <QVBoxLayout>
 
 #include "core/ladder/model.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/shell/ui_text.h"
 
 CLadderCodeEditCommentDlg::CLadderCodeEditCommentDlg(const std::u16string& text, QWidget* parent) : QDialog(parent)
 {
+    UseDialogFrame(this);
     setObjectName(QStringLiteral("LadderCodeEditCommentDlg"));
     setWindowTitle(Lang(u"Edit - Comment", u"编辑 - 注释"));
 

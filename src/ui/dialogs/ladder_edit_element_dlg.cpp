@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/dialogs/ladder_dialog_support.h"
 #include "ui/dialogs/special_edit.h"
 #include "ui/shell/command_ids.h"
@@ -59,6 +60,7 @@ CLadderCodeEditElementDlg::CLadderCodeEditElementDlg(int kind, const std::u16str
                                                      bool propose)
     : QDialog(parent), ranges_(dlg::ProjectReferenceRanges())
 {
+    UseDialogFrame(this);
     setObjectName(QStringLiteral("LadderCodeEditElementDlg"));
     setWindowTitle(Lang(u"Edit - Element", u"编辑 - 元件"));
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "core/ladder/parameter_code.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/dialogs/ladder_dialog_support.h"
 #include "ui/shell/ui_text.h"
 
@@ -76,6 +77,7 @@ CLadderEditFunctionDlg::CLadderEditFunctionDlg(int code, bool pulse, const std::
                                                QWidget* parent)
     : QDialog(parent), ranges_(dlg::ProjectReferenceRanges())
 {
+    UseDialogFrame(this);
     setObjectName(QStringLiteral("LadderEditFunctionDlg"));
     setWindowTitle(Lang(u"Edit - Function", u"编辑 - 功能块"));
 

@@ -14,6 +14,7 @@
 
 #include "core/common/language.h"
 #include "core/common/ui_services.h"
+#include "ui/dialogs/dialog_frame.h"
 
 namespace {
 
@@ -68,13 +69,14 @@ QMessageBox::Icon CMessageBoxDlg::IconOf(int style)
     }
 }
 
-CMessageBoxDlg::CMessageBoxDlg(const QString& text, int style, const QString& caption, QWidget* owner)
+CMessageBoxDlg::CMessageBoxDlg(const QString& text, int style, const QString& caption, QWidget* owner,
+                               const korvex::ButtonWords& words)
     : QDialog(owner), icon_(IconOf(style)), message_(text)
 {
     setObjectName(QStringLiteral("MessageBoxDlg"));
     setWindowTitle(caption.isEmpty() ? QStringLiteral("Korvex") : caption);
     // A title and a close box only: no minimise, maximise or size grip.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    UseDialogFrame(this);
     setSizeGripEnabled(false);
 
     auto* iconLabel = new QLabel(this);
@@ -136,7 +138,11 @@ CMessageBoxDlg::CMessageBoxDlg(const QString& text, int style, const QString& ca
     defaultResult_ = ids[defaultIndex];
     for (size_t i = 0; i < ids.size(); ++i) {
         const int id = ids[i];
-        auto* b = new QPushButton(ButtonText(id), this);
+        const std::u16string& word = id == korvex::mb::IdYes  ? words.yes
+                                     : id == korvex::mb::IdNo ? words.no
+                                     : id == korvex::mb::IdCancel ? words.cancel
+                                                                  : std::u16string();
+        auto* b = new QPushButton(word.empty() ? ButtonText(id) : QString::fromStdU16String(word), this);
         b->setObjectName(QStringLiteral("button%1").arg(id));
         connect(b, &QPushButton::clicked, this, [this, id] { done(id); });
         buttons->addWidget(b);
@@ -157,5 +163,14 @@ CMessageBoxDlg::CMessageBoxDlg(const QString& text, int style, const QString& ca
 }
 
 QString CMessageBoxDlg::Message() const { return message_; }
+
+QStringList CMessageBoxDlg::ButtonTexts() const
+{
+    QStringList texts;
+    for (const char* id : {"button6", "button7", "button2", "button1"})
+        if (auto* b = findChild<QPushButton*>(QString::fromLatin1(id)))
+            texts << b->text();
+    return texts;
+}
 
 void CMessageBoxDlg::reject() { done(escapeResult_); }

@@ -2,10 +2,13 @@
 // The program's own message box: OK, Yes/No or Yes/No/Cancel, the message
 // beside a standard icon. The box takes the size of its text: at least a
 // sensible width, wrapping at a maximum one, scrolling only a very long text. exec() returns the id of the
-// pressed button: 1 OK, 6 Yes, 7 No, 2 Cancel.
+// pressed button: 1 OK, 6 Yes, 7 No, 2 Cancel. A question may name its
+// buttons by what they do; the ids stay those of Yes, No and Cancel.
 
 #include <QDialog>
 #include <QMessageBox>
+
+#include "core/common/question.h"
 
 class QLabel;
 
@@ -13,7 +16,10 @@ class CMessageBoxDlg : public QDialog {
     Q_OBJECT
 public:
     // style: buttons (korvex::mb::Ok, YesNo, YesNoCancel) | icon type.
-    CMessageBoxDlg(const QString& text, int style, const QString& caption, QWidget* owner);
+    CMessageBoxDlg(const QString& text, int style, const QString& caption, QWidget* owner,
+                   const korvex::ButtonWords& words = {});
+    // The texts of the buttons, left to right.
+    QStringList ButtonTexts() const;
 
     // The layout by the button part of the style: 0 OK, 1 Yes/No, 2 Yes/No/Cancel.
     static int LayoutOf(int style);

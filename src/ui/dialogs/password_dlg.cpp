@@ -4,10 +4,12 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/shell/ui_text.h"
 
 CMainPasswordDlg::CMainPasswordDlg(QWidget* owner) : QDialog(owner)
 {
+    UseDialogFrame(this);
     setObjectName(QStringLiteral("PasswordDlg"));
     setWindowTitle(Lang(u"Password", u"密码"));
     edit_ = new QLineEdit(this);

@@ -4,10 +4,17 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QLineEdit>
 #include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
 
+#include "core/common/safe_file_write.h"
+#include "core/common/ui_services.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/shell/ui_text.h"
 
 namespace {
@@ -53,6 +60,7 @@ CMainPortConfigDlg::CMainPortConfigDlg(const korvex::LinkSettings& settings, con
                                        QWidget* owner)
     : QDialog(owner), settings_(settings), simulatorLink_(simulatorLink)
 {
+    UseDialogFrame(this);
     setObjectName(QStringLiteral("PortConfigDlg"));
     setWindowTitle(Lang(u"PC Port Config", u"PC端口配置"));
 
@@ -85,9 +93,13 @@ CMainPortConfigDlg::CMainPortConfigDlg(const korvex::LinkSettings& settings, con
     downloadMap_->setObjectName(QStringLiteral("downloadMap"));
     downloadMap_->setChecked(settings.downloadMap);
 
-    // The device actually opened: by default the serial device of the port number.
+    // The device actually opened: by default the serial device of the port
+    // number; any other path may be typed in.
     device_ = new QComboBox(this);
     device_->setObjectName(QStringLiteral("device"));
+    device_->setEditable(true);
+    device_->setInsertPolicy(QComboBox::NoInsert);
+    device_->lineEdit()->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
     device_->addItem(QString(), QString());  // the port's own device, named below
     for (const QString& path : FoundSerialDevices())
         device_->addItem(path, path);
@@ -104,9 +116,9 @@ CMainPortConfigDlg::CMainPortConfigDlg(const korvex::LinkSettings& settings, con
     connect(port_, &QComboBox::currentIndexChanged, this, namePortDevice);
     const QString current = QString::fromStdString(settings.device);
     if (!current.isEmpty()) {
-        int at = current == simulatorLink_ && !simulatorLink_.isEmpty()
-                     ? device_->findData(QString::fromLatin1(kSimulatorItem))
-                     : device_->findData(current);
+        const bool simulator = (current == simulatorLink_ && !simulatorLink_.isEmpty()) ||
+                               current == QString::fromLatin1(korvex::kSimulatorDevice);
+        int at = simulator ? device_->findData(QString::fromLatin1(kSimulatorItem)) : device_->findData(current);
         if (at < 0) {
             device_->addItem(current, current);
             at = device_->count() - 1;
@@ -128,9 +140,39 @@ CMainPortConfigDlg::CMainPortConfigDlg(const korvex::LinkSettings& settings, con
     form->addRow(buttons);
 }
 
-bool CMainPortConfigDlg::SimulatorChosen() const
+QString CMainPortConfigDlg::DeviceChoice() const
 {
-    return device_->currentData().toString() == QString::fromLatin1(kSimulatorItem);
+    const QString text = device_->currentText().trimmed();
+    const int at = device_->findText(text, Qt::MatchExactly);
+    return at >= 0 ? device_->itemData(at).toString() : text;
+}
+
+bool CMainPortConfigDlg::SimulatorChosen() const { return DeviceChoice() == QString::fromLatin1(kSimulatorItem); }
+
+QString CMainPortConfigDlg::DeviceProblem(const QString& device)
+{
+    if (device.isEmpty() || device == QString::fromLatin1(korvex::kSimulatorDevice) ||
+        device.startsWith(QStringLiteral("tcp://")) ||
+        device.startsWith(QStringLiteral("rfc2217://")))
+        return {};
+    struct stat st {};
+    if (::stat(QFile::encodeName(device).constData(), &st) == 0)
+        return {};
+    return QString::fromStdU16String(korvex::PathReason(device.toStdString(), errno));
+}
+
+void CMainPortConfigDlg::accept()
+{
+    const QString device = SimulatorChosen() ? QString() : DeviceChoice();
+    if (const QString problem = DeviceProblem(device); !problem.isEmpty()) {
+        korvex::Services().MessageBox(
+            (Lang(u"The Device Does Not Exist.", u"设备不存在。") + QStringLiteral("\r\n") + problem).toStdU16String(),
+            korvex::mb::Ok | korvex::mb::IconExclamation);
+        device_->setFocus();
+        device_->lineEdit()->selectAll();
+        return;
+    }
+    QDialog::accept();
 }
 
 korvex::LinkSettings CMainPortConfigDlg::Result() const
@@ -141,6 +183,6 @@ korvex::LinkSettings CMainPortConfigDlg::Result() const
     s.baudRate = BaudFromIndex(baud_->currentIndex());
     s.parity = ParityFromIndex(parity_->currentIndex());
     s.downloadMap = downloadMap_->isChecked();
-    s.device = SimulatorChosen() ? simulatorLink_.toStdString() : device_->currentData().toString().toStdString();
+    s.device = SimulatorChosen() ? simulatorLink_.toStdString() : DeviceChoice().toStdString();
     return s;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // "PC Port Config": station, port, baud rate, parity and the map-download
 // flag of the link settings, plus the device to open: the port number's
-// serial device, a serial device found on this machine, or the simulated PLC.
+// serial device, a serial device found on this machine, the simulated PLC,
+// or any device path typed in (checked to exist on OK).
 
 #include <QDialog>
 
@@ -26,8 +27,17 @@ public:
     static int ParityFromIndex(int index);
     // USB and ACM serial devices and the stable by-id names, sorted.
     static QStringList FoundSerialDevices();
+    // Why a typed device cannot be used: empty when it exists (or is a
+    // network device, tcp:// or rfc2217://, which only the link can try).
+    static QString DeviceProblem(const QString& device);
+
+protected:
+    void accept() override;
 
 private:
+    // The device chosen or typed: "" for the port's own, the simulator's item word, or a path.
+    QString DeviceChoice() const;
+
     korvex::LinkSettings settings_;
     QString simulatorLink_;
     QComboBox* station_;

@@ -5,10 +5,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/shell/ui_text.h"
 
 CMainProgressDlg::CMainProgressDlg(QWidget* owner) : QDialog(owner)
 {
+    UseDialogFrame(this);
     setObjectName(QStringLiteral("ProgressDlg"));
     setWindowTitle(Lang(u"Progress", u"进度"));
     setModal(false);

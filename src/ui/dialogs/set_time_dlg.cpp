@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <ctime>
 
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/shell/ui_text.h"
 
 namespace {
@@ -33,6 +34,7 @@ const ListInfo kLists[7] = {
 CMainSetTimeDlg::CMainSetTimeDlg(const korvex::ClockBlock& current, QWidget* owner)
     : QDialog(owner), byte7_(current[7])
 {
+    UseDialogFrame(this);
     setObjectName(QStringLiteral("SetTimeDlg"));
     setWindowTitle(Lang(u"Set Time", u"设置时间"));
     auto* grid = new QGridLayout(this);

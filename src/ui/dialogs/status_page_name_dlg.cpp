@@ -4,10 +4,12 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/shell/ui_text.h"
 
 CStatusInfoPageNameDlg::CStatusInfoPageNameDlg(const QString& name, QWidget* owner) : QDialog(owner)
 {
+    UseDialogFrame(this);
     setObjectName(QStringLiteral("StatusPageNameDlg"));
     setWindowTitle(Lang(u"Input Status Information Page Name", u"输入状态信息页名称"));
     edit_ = new QLineEdit(name, this);

@@ -60,7 +60,7 @@ bool DrawLadder(QPainter& painter, const QRect& area, const DrawOptions& options
     painter.fillRect(device, Colours(SetId::A).colour[colour::Background]);
 
     std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-    if (!lock.owns_lock()) {
+    if (!lock.owns_lock() && !options.holderWaits) {
         DrawBusyText(painter, device);
         return false;
     }

@@ -18,12 +18,17 @@ struct DrawOptions {
     bool showComment = true;
     int numberFormat = 0;
     bool debugMode = false;  // ShowLinkWarnings: block titles show their pulse slot
+    // The worker that holds the project waits for this thread (the password
+    // or another question it asked is open): the tables stand still, so they
+    // are drawn without the lock instead of the busy text.
+    bool holderWaits = false;
 };
 DrawOptions CurrentDrawOptions();
 
 // Draws the part `area` of the ladder (ladder coordinates) with its top left
 // at the painter's (0, 0). Never waits for DataLock: when another thread
-// holds it, draws "Data Is Operated By Other Thread." and returns false.
+// holds it (and does not wait for this one), draws "Data Is Operated By
+// Other Thread." and returns false.
 bool DrawLadder(QPainter& painter, const QRect& area);
 bool DrawLadder(QPainter& painter, const QRect& area, const DrawOptions& options);
 

@@ -7,6 +7,7 @@
 
 #include "core/common/error_text.h"
 #include "core/common/project_data.h"
+#include "core/common/question.h"
 #include "core/common/text_conv.h"
 #include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
@@ -95,11 +96,12 @@ bool CAutosave::OfferRecovery()
         const QString project = entry.projectPath.empty() ? Lang(u"an untitled project", u"未命名工程")
                                                           : FromU16(entry.projectPath);
         const QString text = Lang(u"Korvex did not close normally. A recovery copy of %1 was saved at %2.\r\n"
-                                  u"Restore it? (No deletes the copy.)",
-                                  u"Korvex 上次未正常关闭。%1 的恢复副本保存于 %2。\r\n是否恢复? (选否将删除该副本。)")
+                                  u"Restore it, or delete the copy?",
+                                  u"Korvex 上次未正常关闭。%1 的恢复副本保存于 %2。\r\n恢复它, 还是删除该副本?")
                                  .arg(project, when);
-        const int answer = korvex::Services().MessageBox(text.toStdU16String(),
-                                                         korvex::mb::YesNo | korvex::mb::IconQuestion);
+        const int answer = korvex::Ask(
+            text.toStdU16String(), korvex::mb::YesNo | korvex::mb::IconQuestion,
+            {Lang(u"Restore", u"恢复").toStdU16String(), Lang(u"Delete Copy", u"删除副本").toStdU16String(), {}});
         if (answer == korvex::mb::IdYes && korvex::RestoreRecovery(entry))
             return true;
         if (answer != korvex::mb::IdYes)

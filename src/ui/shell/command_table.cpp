@@ -6,6 +6,7 @@
 #include "core/common/project_data.h"
 #include "core/link/link_state.h"
 #include "ui/shell/command_ids.h"
+#include "ui/shell/ui_text.h"
 
 namespace shell {
 namespace {
@@ -169,12 +170,14 @@ QString CommandTip(const CommandInfo& info)
 
 QString LinkModeText(const LinkSnapshot& link)
 {
+    const QString command = Lang(u"Command", u"命令");
+    const QString online = Lang(u"Online", u"在线");
     if (link.command && link.online)
-        return QStringLiteral("Online|Command");
+        return online + QLatin1Char('|') + command;
     if (link.command)
-        return QStringLiteral("Command");
+        return command;
     if (link.online)
-        return QStringLiteral("Online");
+        return online;
     return {};
 }
 

@@ -53,7 +53,8 @@ QString CommandTip(const CommandInfo& info);
 // The window's shortcut of the command, empty when it has none.
 QKeySequence CommandShortcut(const CommandInfo& info);
 
-// Link mode text of the status bar: "", "Command", "Online", "Online|Command".
+// Link mode text of the status bar: "", "Command", "Online", "Online|Command",
+// in the interface language.
 QString LinkModeText(const LinkSnapshot& link);
 
 }  // namespace shell

@@ -1,5 +1,6 @@
 #include "ui/shell/ladder_app.h"
 
+#include "core/common/question.h"
 #include "ui/dialogs/ladder_edit_comment_dlg.h"
 #include "ui/dialogs/ladder_edit_element_dlg.h"
 #include "ui/dialogs/ladder_edit_function_dlg.h"
@@ -120,7 +121,8 @@ bool CLadderApp::InitInstance(const Options& options)
     }
     // The simulator chosen in the port settings last time is started again,
     // so the saved device is not a dangling terminal.
-    if (CSimulatorProcess::IsLinkPath(QString::fromStdString(korvex::Settings().device)) &&
+    const std::string device = korvex::Settings().device;
+    if ((device == korvex::kSimulatorDevice || CSimulatorProcess::IsLinkPath(QString::fromStdString(device))) &&
         CSimulatorProcess::Available())
         frame_->UseSimulator();
     return true;
@@ -143,8 +145,10 @@ void CLadderApp::OnLanguage(CMainFrame& frame, int languageIndex)
 {
     if (languageIndex == korvex::LanguageIndex())
         return;
-    if (korvex::Services().MessageBox(korvex::Text(korvex::msg::ChangeOptionsExit),
-                                      korvex::mb::YesNo | korvex::mb::IconInformation) != korvex::mb::IdYes)
+    if (korvex::Ask(korvex::Text(korvex::msg::ChangeOptionsExit),
+                               korvex::mb::YesNo | korvex::mb::IconInformation,
+                               {korvex::Text(korvex::msg::ChangeOptionsExitNow), korvex::Text(korvex::msg::AnswerCancel),
+                                {}}) != korvex::mb::IdYes)
         return;
     // The next start comes up in the new language with the default layout,
     // even when this close is refused or waits for the link.

@@ -18,6 +18,7 @@
 
 #include "core/common/common_messages.h"
 #include "core/common/project_data.h"
+#include "core/common/question.h"
 #include "core/common/ui_services.h"
 #include "core/common/view_options.h"
 #include "core/link/link_state.h"
@@ -548,8 +549,10 @@ bool CMainFrame::SaveQuestion()
 {
     if (!ProjectModified())
         return true;
-    const int answer = korvex::Services().MessageBox(korvex::Text(korvex::msg::SaveChangesQuestion),
-                                                     korvex::mb::YesNoCancel | korvex::mb::IconQuestion);
+    const int answer = korvex::Ask(
+        korvex::Text(korvex::msg::SaveChangesQuestion), korvex::mb::YesNoCancel | korvex::mb::IconQuestion,
+        {korvex::Text(korvex::msg::SaveChangesSave), korvex::Text(korvex::msg::SaveChangesDiscard),
+         korvex::Text(korvex::msg::AnswerCancel)});
     if (answer == korvex::mb::IdCancel)
         return false;
     // A save that did not happen (Save As cancelled, a failed write) stops

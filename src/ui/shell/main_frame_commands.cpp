@@ -23,6 +23,7 @@
 #include "ui/shell/command_table.h"
 #include "ui/shell/core_operations.h"
 #include "ui/shell/main_frame.h"
+#include "ui/shell/save_path.h"
 #include "ui/shell/simulator_process.h"
 #include "ui/shell/ui_text.h"
 
@@ -31,7 +32,7 @@ namespace notify = korvex::notify;
 
 namespace {
 
-constexpr const char* kLastFolderKey = "Files/LastFolder";
+using shell::kLastFolderKey;
 
 std::u16string ProjectPath()
 {
@@ -195,6 +196,15 @@ QString CMainFrame::AskFile(bool save, const QString& caption)
     if (lastFolder_.isEmpty())
         lastFolder_ = settings.value(QString::fromLatin1(kLastFolderKey), QDir::homePath()).toString();
     QFileDialog dialog(this, caption, lastFolder_);
+    if (save) {
+        // Beside the project, under its name: a copy lands where the project lives.
+        const QString start =
+            shell::SuggestedSavePath(QString::fromStdU16String(ProjectPath()), lastFolder_, QStringLiteral("fpp"));
+        if (start != lastFolder_) {
+            dialog.setDirectory(QFileInfo(start).absolutePath());
+            dialog.selectFile(QFileInfo(start).fileName());
+        }
+    }
     dialog.setNameFilters({Lang(u"Korvex Project Files (*.fpp)", u"Korvex 工程文件 (*.fpp)"),
                            Lang(u"All Files (*)", u"所有文件 (*)")});
     dialog.setDefaultSuffix(QStringLiteral("fpp"));
@@ -336,6 +346,8 @@ bool CMainFrame::UseSimulator()
         return false;
     }
     korvex::Settings().device = CSimulatorProcess::LinkPath().toStdString();
+    // Saved as the choice of the simulator, not as this run's private path.
+    korvex::SetSimulatorLink(korvex::Settings().device);
     return true;
 }
 
@@ -349,10 +361,12 @@ void CMainFrame::OnPcPort()
     if (!korvex::IsLinkIdle())
         return;
     korvex::Settings() = dialog.Result();
-    if (dialog.SimulatorChosen())
+    if (dialog.SimulatorChosen()) {
         UseSimulator();
-    else
+    } else {
         simulator_->Stop();
+        korvex::SetSimulatorLink({});
+    }
     UiNotify(notify::PcPortConfirmed);
 }
 

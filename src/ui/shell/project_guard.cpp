@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "core/common/question.h"
 #include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
 #include "ui/shell/ui_text.h"
@@ -29,6 +30,15 @@ int Ask(const QString& text, int style)
     return korvex::Services().MessageBox(text.toStdU16String(), style);
 }
 
+// A question whose buttons say what they do (Yes, No and Cancel in that order).
+int Ask(const QString& text, int style, const QString& yes, const QString& no, const QString& cancel = {})
+{
+    return korvex::Ask(text.toStdU16String(), style,
+                                  {yes.toStdU16String(), no.toStdU16String(), cancel.toStdU16String()});
+}
+
+QString CancelWord() { return Lang(u"Cancel", u"取消"); }
+
 }  // namespace
 
 CProjectGuard::OpenChoice CProjectGuard::BeforeOpen(const std::u16string& path) const
@@ -38,11 +48,10 @@ CProjectGuard::OpenChoice CProjectGuard::BeforeOpen(const std::u16string& path) 
     if (info.state != korvex::LockState::Held)
         return OpenChoice::Edit;
     const QString text = OpenElsewhere(path, info) + QStringLiteral("\r\n") +
-                         Lang(
-                             u"Open it read-only? (Yes: read-only. No: open it anyway and edit it. Cancel: do not "
-                             u"open it.)",
-                             u"以只读方式打开? (是: 只读。否: 仍然打开并编辑。取消: 不打开。)");
-    switch (Ask(text, korvex::mb::YesNoCancel | korvex::mb::IconExclamation)) {
+                         Lang(u"Open it read-only, or open it anyway and edit it?",
+                              u"以只读方式打开, 还是仍然打开并编辑?");
+    switch (Ask(text, korvex::mb::YesNoCancel | korvex::mb::IconExclamation, Lang(u"Open Read-Only", u"只读打开"),
+                Lang(u"Open And Edit", u"打开并编辑"), CancelWord())) {
         case korvex::mb::IdYes: return OpenChoice::ReadOnly;
         case korvex::mb::IdNo: return OpenChoice::Edit;
         default: return OpenChoice::Cancel;
@@ -83,7 +92,8 @@ bool CProjectGuard::BeforeSave(const std::u16string& path) const
     if (info.state == korvex::LockState::Held) {
         const QString text =
             OpenElsewhere(path, info) + QStringLiteral("\r\n") + Lang(u"Save over it anyway?", u"仍然覆盖保存?");
-        if (Ask(text, korvex::mb::YesNo | korvex::mb::IconExclamation) != korvex::mb::IdYes)
+        if (Ask(text, korvex::mb::YesNo | korvex::mb::IconExclamation, Lang(u"Save Over It", u"覆盖保存"),
+                CancelWord()) != korvex::mb::IdYes)
             return false;
     }
     // Our own file, replaced or rewritten since we read or wrote it (one
@@ -95,7 +105,8 @@ bool CProjectGuard::BeforeSave(const std::u16string& path) const
                                  u"Overwrite it with your version?",
                                  u"%1 自在此打开或保存以来已在磁盘上被修改。\r\n用您的版本覆盖它?")
                                  .arg(QString::fromStdU16String(path));
-        if (Ask(text, korvex::mb::YesNo | korvex::mb::IconExclamation) != korvex::mb::IdYes)
+        if (Ask(text, korvex::mb::YesNo | korvex::mb::IconExclamation, Lang(u"Overwrite", u"覆盖"), CancelWord()) !=
+            korvex::mb::IdYes)
             return false;
     }
     return true;
@@ -124,15 +135,16 @@ CProjectGuard::DiskChange CProjectGuard::CheckDisk(bool modified)
     // A file deleted or moved away is not asked about: the next save writes it again.
     if (!now.exists || now == stamp_ || now == answered_)
         return DiskChange::None;
-    const QString question =
-        modified ? Lang(u"Reload it? (Yes: reload it, your unsaved changes are lost. No: keep your version.)",
-                        u"重新加载? (是: 重新加载, 未保存的修改将丢失。否: 保留您的版本。)")
-                 : Lang(u"Reload it? (No: keep the version shown.)", u"重新加载? (否: 保留当前显示的版本。)");
+    const QString question = modified ? Lang(u"Reload it? The unsaved changes are lost if you do.",
+                                             u"重新加载? 如果重新加载, 未保存的修改将丢失。")
+                                      : Lang(u"Reload it?", u"重新加载?");
     const QString text = Lang(u"%1 was changed on disk by another program.", u"%1 已被其他程序在磁盘上修改。")
                              .arg(QString::fromStdU16String(path_)) +
                          QStringLiteral("\r\n") + question;
     answered_ = now;
-    if (Ask(text, korvex::mb::YesNo | korvex::mb::IconQuestion) == korvex::mb::IdYes)
+    if (Ask(text, korvex::mb::YesNo | korvex::mb::IconQuestion, Lang(u"Reload", u"重新加载"),
+            modified ? Lang(u"Keep My Version", u"保留我的版本") : Lang(u"Keep Shown Version", u"保留当前版本")) ==
+        korvex::mb::IdYes)
         return DiskChange::Reload;
     return DiskChange::Keep;
 }

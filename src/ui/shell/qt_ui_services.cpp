@@ -40,7 +40,7 @@ bool QtUiServices::Headless() { return g_headless; }
 
 int QtUiServices::HeadlessFailures() { return g_headlessFailures; }
 
-int QtUiServices::AnswerOnStderr(std::u16string_view text, int style, bool& failed)
+int QtUiServices::AnswerOnStderr(std::u16string_view text, int style, bool& failed, const korvex::ButtonWords& words)
 {
     const int buttons = style & korvex::mb::ButtonMask;
     // The box's own default button, as Enter would press it.
@@ -53,7 +53,13 @@ int QtUiServices::AnswerOnStderr(std::u16string_view text, int style, bool& fail
     }
     QString line = QString::fromUtf16(text.data(), qsizetype(text.size()));
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (answer == korvex::mb::IdYes)
+    const std::u16string& word = answer == korvex::mb::IdYes    ? words.yes
+                                 : answer == korvex::mb::IdNo     ? words.no
+                                 : answer == korvex::mb::IdCancel ? words.cancel
+                                                                  : std::u16string();
+    if (!word.empty())
+        line += QStringLiteral(" [%1]").arg(QString::fromStdU16String(word).remove(QLatin1Char('&')));
+    else if (answer == korvex::mb::IdYes)
         line += QStringLiteral(" [Yes]");
     else if (answer == korvex::mb::IdNo)
         line += QStringLiteral(" [No]");
@@ -69,16 +75,27 @@ int QtUiServices::AnswerOnStderr(std::u16string_view text, int style, bool& fail
 
 int QtUiServices::MessageBox(std::u16string_view text, int style, std::u16string_view caption, bool owned)
 {
+    return Show(text, style, caption, owned, {});
+}
+
+int QtUiServices::Ask(std::u16string_view text, int style, const korvex::ButtonWords& words)
+{
+    return Show(text, style, {}, true, words);
+}
+
+int QtUiServices::Show(std::u16string_view text, int style, std::u16string_view caption, bool owned,
+                       const korvex::ButtonWords& words)
+{
     if (g_headless) {
         bool failed = false;
-        const int answer = AnswerOnStderr(text, style, failed);
+        const int answer = AnswerOnStderr(text, style, failed, words);
         if (failed)
             ++g_headlessFailures;
         return answer;
     }
     int result = SafeAnswer(style);
     uithread::Call([&] {
-        CMessageBoxDlg box(QView(text), style, QView(caption), owned ? Owner() : nullptr);
+        CMessageBoxDlg box(QView(text), style, QView(caption), owned ? Owner() : nullptr, words);
         result = box.exec();
     });
     return result;

@@ -5,9 +5,10 @@
 // there for the answer; once the UI is closed every question gets its safe
 // answer (No, Cancel).
 
+#include "core/common/question.h"
 #include "core/common/ui_services.h"
 
-class QtUiServices : public korvex::UiServices {
+class QtUiServices : public korvex::UiServices, public korvex::WordedQuestions {
 public:
     // A run without windows to show (korvex --screenshot, --print-pdf):
     // every box is written to stderr as "korvex: TEXT", questions add the
@@ -17,10 +18,17 @@ public:
     static bool Headless();
     static int HeadlessFailures();
     // The headless answer to one box; `failed` is set for a failure box.
-    static int AnswerOnStderr(std::u16string_view text, int style, bool& failed);
+    // A question's answer is written as its button's word when it has one.
+    static int AnswerOnStderr(std::u16string_view text, int style, bool& failed,
+                              const korvex::ButtonWords& words = {});
 
     int MessageBox(std::u16string_view text, int style, std::u16string_view caption, bool owned) override;
+    int Ask(std::u16string_view text, int style, const korvex::ButtonWords& words) override;
     std::optional<std::u16string> AskPassword() override;
     std::optional<korvex::ClockBlock> AskClock(const korvex::ClockBlock& current) override;
     void Progress(std::u16string_view text, int overall, int step) override;
+
+private:
+    int Show(std::u16string_view text, int style, std::u16string_view caption, bool owned,
+             const korvex::ButtonWords& words);
 };

@@ -40,6 +40,9 @@ QString CMainStatusBar::MemoryText(int used, int total)
 
 QString CMainStatusBar::CursorText(const Cursor& c)
 {
+    // Without a cursor there is nothing to say (not a row of -1).
+    if (c.network < 0)
+        return {};
     return QStringLiteral("P:%1 L:%2 X:%3 Y:%4 ").arg(c.network).arg(c.words).arg(c.x).arg(c.y);
 }
 
@@ -47,7 +50,7 @@ void CMainStatusBar::Refresh()
 {
     const shell::LinkSnapshot link = shell::ReadLink();
     panes_[0]->setText(shell::LinkModeText(link));
-    panes_[1]->setText(link.online ? (link.running ? QStringLiteral("Run") : QStringLiteral("Stop")) : QString());
+    panes_[1]->setText(link.online ? (link.running ? Lang(u"Run", u"运行") : Lang(u"Stop", u"停止")) : QString());
     panes_[2]->setText(QStringLiteral("MSG:%1").arg(korvex::Link().messageCounter.load()));
     panes_[3]->setText(QStringLiteral("%1 ms").arg(korvex::Link().lastExchangeMs.load()));
 
@@ -58,7 +61,7 @@ void CMainStatusBar::Refresh()
     const korvex::ConfigTable& table = korvex::Project().configTable;
     panes_[4]->setText(
         MemoryText(table[korvex::cfg::UsedLadderMemory], table[korvex::cfg::TotalLadderMemory]));
-    // The ladder cursor from the editing model; without one every value is -1.
+    // The ladder cursor from the editing model; without one the pane is empty.
     panes_[5]->setText(CursorText(Cursor{korvex::CursorNetwork(), korvex::CursorCodeLength(), korvex::CursorX(),
                                          korvex::CursorY()}));
 }

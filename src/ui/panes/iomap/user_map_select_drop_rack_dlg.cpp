@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/shell/ui_text.h"
 
 namespace {
@@ -20,9 +21,9 @@ CUserMapSelectDropRackDlg::CUserMapSelectDropRackDlg(const std::vector<int>& dro
                                                      QWidget* owner)
     : QDialog(owner)
 {
+    UseDialogFrame(this);
     setObjectName(QStringLiteral("UserMapSelectDropRackDlg"));
     setWindowTitle(Lang(u"Rack Mode", u"机架模式"));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     auto* dropLabel = new QLabel(Lang(u"Drop Number", u"站号"), this);
     drop_ = new QComboBox(this);

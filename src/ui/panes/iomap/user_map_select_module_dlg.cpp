@@ -10,13 +10,14 @@
 #include <QVBoxLayout>
 
 #include "core/project/module_catalogue.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/shell/ui_text.h"
 
 CUserMapSelectModuleDlg::CUserMapSelectModuleDlg(int moduleId, QWidget* owner) : QDialog(owner)
 {
+    UseDialogFrame(this);
     setObjectName(QStringLiteral("UserMapSelectModuleDlg"));
     setWindowTitle(Lang(u"Select Module", u"选择模块"));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     type_ = new QComboBox(this);
     type_->setObjectName(QStringLiteral("11060"));
     name_ = new QComboBox(this);

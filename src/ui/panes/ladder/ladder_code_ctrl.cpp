@@ -30,6 +30,7 @@
 #include "ui/shell/command_ids.h"
 #include "ui/shell/command_table.h"
 #include "ui/shell/ui_text.h"
+#include "ui/shell/ui_thread.h"
 
 namespace {
 
@@ -127,7 +128,11 @@ void CFormLadderCodeCtrl::paintEvent(QPaintEvent*)
         buffer_ = QImage(size, QImage::Format_RGB32);
     {
         QPainter painter(&buffer_);
-        render::DrawLadder(painter, QRect(LadderPoint(QPoint(0, 0)), size));
+        render::DrawOptions options = render::CurrentDrawOptions();
+        // A question of a worker is open (the password at log-in): the worker
+        // waits for its answer, and the ladder stays in view meanwhile.
+        options.holderWaits = uithread::InForeignCall();
+        render::DrawLadder(painter, QRect(LadderPoint(QPoint(0, 0)), size), options);
     }
     QPainter(viewport()).drawImage(0, 0, buffer_);
 }

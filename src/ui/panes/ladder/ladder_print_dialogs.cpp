@@ -6,6 +6,7 @@
 #include <QPrintPreviewDialog>
 
 #include "core/common/language.h"
+#include "ui/shell/save_path.h"
 
 namespace {
 
@@ -38,7 +39,9 @@ CLadderPrintDialogs DefaultLadderPrintDialogs(QWidget* parent)
         dialog.exec();
     };
     d.askPdfFile = [](QWidget* owner) {
-        return QFileDialog::getSaveFileName(owner, Lang(u"Export PDF", u"导出PDF"), QString(),
+        // Beside the project, under its name.
+        return QFileDialog::getSaveFileName(owner, Lang(u"Export PDF", u"导出PDF"),
+                                            shell::SuggestedSavePath(QStringLiteral("pdf")),
                                             Lang(u"PDF Files (*.pdf)", u"PDF 文件 (*.pdf)"));
     };
     return d;

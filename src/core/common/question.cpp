@@ -1,0 +1,15 @@
+#include "core/common/question.h"
+
+#include "core/common/ui_services.h"
+
+namespace korvex {
+
+int Ask(std::u16string_view text, int style, const ButtonWords& words)
+{
+    UiServices& services = Services();
+    if (auto* worded = dynamic_cast<WordedQuestions*>(&services))
+        return worded->Ask(text, style, words);
+    return services.MessageBox(text, style);
+}
+
+}  // namespace korvex

@@ -1,6 +1,8 @@
 #include "ui/widgets/report_list.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QToolTip>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -189,6 +191,24 @@ void CReportList::paintEvent(QPaintEvent*)
     }
     painter.setClipping(false);
     DrawHeader(painter);
+}
+
+bool CReportList::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return CScrollWnd::viewportEvent(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const auto [row, column] = HitCell(help->pos());
+    const bool header = column == 0 && rowHeader_;
+    const QString text = row >= 0 && !header ? CellText(row, column) : QString();
+    const QRect cell = text.isEmpty() ? QRect() : CellRect(row, column);
+    if (text.isEmpty() || render::NormalMetrics().horizontalAdvance(text) <= cell.width() - 8) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(help->globalPos(), text, viewport(), cell);
+    return true;
 }
 
 void CReportList::mousePressEvent(QMouseEvent* event)

@@ -12,8 +12,10 @@ CLatchCoilGridCtrl::CLatchCoilGridCtrl(QWidget* parent) : CCellGridCtrl(parent)
 {
     setObjectName(QStringLiteral("LatchCoilGridCtrl"));
     std::vector<Column> columns{{QString(), 40}, {Lang(u"Reference", u"参考"), 100}};
+    // Each bit column is titled with its bit of the row's word (0 .. 15):
+    // column c holds the row's first coil + c - 2.
     for (int c = korvex::kGridFirstBitColumn; c <= korvex::kGridLastColumn; ++c)
-        columns.push_back({QString(), 24});
+        columns.push_back({QString::number(c - korvex::kGridFirstBitColumn), 24});
     SetColumns(std::move(columns));
     SetRowHeight(18);
     SetRowCount(korvex::kGridRows);

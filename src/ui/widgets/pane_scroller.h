@@ -1,0 +1,11 @@
+#pragma once
+// A pane whose controls need more room than its dock gives: the controls
+// keep the size their layout asks for, and the pane scrolls instead of
+// squeezing them over each other.
+
+class QScrollArea;
+class QWidget;
+
+// Fills `pane` with a frameless scroll area around `content`. The content
+// grows with the pane but never shrinks below its layout's minimum size.
+QScrollArea* FitIntoPane(QWidget* pane, QWidget* content);

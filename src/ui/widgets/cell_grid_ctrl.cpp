@@ -51,7 +51,8 @@ bool CCellGridCtrl::viewportEvent(QEvent* event)
     const QString text = CellAt(help->pos(), row, column) ? CellToolTip(row, column) : QString();
     // Only a text the cell cuts short (4 pixels in on each side, as drawn).
     const QRect cell = text.isEmpty() ? QRect() : CellRect(row, column);
-    if (text.isEmpty() || QFontMetrics(font()).horizontalAdvance(text) <= cell.width() - 8) {
+    const QFontMetrics metrics(font());
+    if (text.isEmpty() || metrics.elidedText(text, Qt::ElideRight, cell.width() - 8) == text) {
         QToolTip::hideText();
         event->ignore();
         return true;

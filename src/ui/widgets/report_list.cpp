@@ -202,7 +202,7 @@ bool CReportList::viewportEvent(QEvent* event)
     const bool header = column == 0 && rowHeader_;
     const QString text = row >= 0 && !header ? CellText(row, column) : QString();
     const QRect cell = text.isEmpty() ? QRect() : CellRect(row, column);
-    if (text.isEmpty() || render::NormalMetrics().horizontalAdvance(text) <= cell.width() - 8) {
+    if (text.isEmpty() || render::NormalMetrics().elidedText(text, Qt::ElideRight, cell.width() - 8) == text) {
         QToolTip::hideText();
         event->ignore();
         return true;

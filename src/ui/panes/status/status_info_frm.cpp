@@ -304,19 +304,8 @@ void CFormStatusInfoFrm::ShowTrend(bool show)
 
 void CFormStatusInfoFrm::GrowForTrend()
 {
-    // The chart needs room for its axis labels and its legend: a docked pane
-    // lower than that asks the window for the height (what the window cannot
-    // give, the pane scrolls).
-    auto* dock = qobject_cast<QDockWidget*>(parentWidget());
-    if (!dock || !dock->isVisible())
-        return;
-    const int want = dock->height() - height() + content_->minimumSizeHint().height() + 60;
-    if (dock->height() >= want)
-        return;
-    if (dock->isFloating())
-        dock->resize(dock->width(), want);
-    else if (auto* window = qobject_cast<QMainWindow*>(dock->parentWidget()))
-        window->resizeDocks({dock}, {want}, Qt::Vertical);
+    // The chart needs room for its axis labels and its legend.
+    GrowDockToContent(this, content_);
 }
 
 void CFormStatusInfoFrm::ShowMenu(const QPoint& globalPos)

@@ -47,7 +47,10 @@ namespace {
 
 using Arrange = std::function<void(CMainFrame*)>;
 
-bool IsPaneScroller(const QWidget* w) { return w->objectName() == QLatin1String("PaneScroller"); }
+bool IsPaneScroller(const QWidget* w)
+{
+    return w->objectName() == QLatin1String("PaneScroller");
+}
 
 // A widget that is part of another control (the edit of a combo box, the
 // scroll bars and viewport of a list) is that control's business.
@@ -92,7 +95,8 @@ QString Name(const QWidget* w)
         text = l->text();
     else if (auto* g = qobject_cast<const QGroupBox*>(w))
         text = g->title();
-    return QStringLiteral("%1 '%2' \"%3\"").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text);
+    return QStringLiteral("%1 '%2' \"%3\"")
+        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text);
 }
 
 // Every problem of the pane's controls as it stands, one line each.
@@ -147,7 +151,10 @@ QStringList ChartTexts(QChart* chart)
     return out;
 }
 
-void ShowTab(QTabWidget* tabs, int index) { tabs->setCurrentIndex(index); }
+void ShowTab(QTabWidget* tabs, int index)
+{
+    tabs->setCurrentIndex(index);
+}
 
 struct Window {
     Frame f;
@@ -213,10 +220,12 @@ private slots:
         QTest::addColumn<int>("pane");
         QTest::addColumn<Arrange>("arrange");
         auto configPage = [](int page) {
-            return Arrange([page](CMainFrame* f) { ShowTab(static_cast<CFormConfigTableFrm*>(f->Form(2))->Tabs(), page); });
+            return Arrange(
+                [page](CMainFrame* f) { ShowTab(static_cast<CFormConfigTableFrm*>(f->Form(2))->Tabs(), page); });
         };
         auto usagePage = [](int page) {
-            return Arrange([page](CMainFrame* f) { ShowTab(static_cast<CFormReferenceUseageFrm*>(f->Form(8))->Tabs(), page); });
+            return Arrange(
+                [page](CMainFrame* f) { ShowTab(static_cast<CFormReferenceUseageFrm*>(f->Form(8))->Tabs(), page); });
         };
         QTest::newRow("project tree") << 1 << Arrange();
         QTest::newRow("config: comm port") << 2 << configPage(0);
@@ -231,9 +240,8 @@ private slots:
         QTest::newRow("i/o map") << 5 << Arrange();
         QTest::newRow("comments") << 6 << Arrange();
         QTest::newRow("status") << 7 << Arrange();
-        QTest::newRow("status with trend") << 7 << Arrange([](CMainFrame* f) {
-            static_cast<CFormStatusInfoFrm*>(f->Form(7))->ShowTrend(true);
-        });
+        QTest::newRow("status with trend")
+            << 7 << Arrange([](CMainFrame* f) { static_cast<CFormStatusInfoFrm*>(f->Form(7))->ShowTrend(true); });
         QTest::newRow("usage list") << 8 << usagePage(0);
         QTest::newRow("usage table") << 8 << usagePage(2);
         QTest::newRow("find") << 9 << Arrange([](CMainFrame* f) {
@@ -250,7 +258,8 @@ private slots:
         QWidget* form = w.Show(pane, arrange);
         QVERIFY(form->isVisible());
         QVERIFY(!w.f->Dock(pane)->isFloating());
-        Keep(form, QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("[^a-z]+")), QStringLiteral("_")));
+        Keep(form, QString::fromLatin1(QTest::currentDataTag())
+                       .replace(QRegularExpression(QStringLiteral("[^a-z]+")), QStringLiteral("_")));
         const QStringList problems = Problems(form);
         QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 x %2: ").arg(form->width()).arg(form->height()) +
                                                 problems.join(QStringLiteral("; "))));

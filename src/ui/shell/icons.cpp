@@ -542,8 +542,7 @@ QPixmap DrawnPixmap(const std::function<void(QPainter&)>& draw, QSize size, qrea
 qreal ScreenPixelRatio()
 {
     qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-    for (const QScreen* screen : QGuiApplication::screens())
-        ratio = std::max(ratio, screen->devicePixelRatio());
+    for (const QScreen* screen : QGuiApplication::screens()) ratio = std::max(ratio, screen->devicePixelRatio());
     return ratio;
 }
 

@@ -39,7 +39,10 @@ CCellGridCtrl::CCellGridCtrl(QWidget* parent) : CScrollWnd(parent), header_(new 
     setViewportMargins(0, HeaderHeight(), 0, 0);
 }
 
-QString CCellGridCtrl::CellToolTip(int, int) const { return {}; }
+QString CCellGridCtrl::CellToolTip(int, int) const
+{
+    return {};
+}
 
 bool CCellGridCtrl::viewportEvent(QEvent* event)
 {

@@ -281,8 +281,7 @@ namespace {
 std::vector<std::vector<uint16_t>> InsertedCode(const korvex::ProgramChange& change)
 {
     std::vector<std::vector<uint16_t>> code;
-    for (const auto& network : change.inserted)
-        code.push_back(network->code);
+    for (const auto& network : change.inserted) code.push_back(network->code);
     return code;
 }
 

@@ -54,8 +54,8 @@ void CLatchCoilGridCtrl::PaintCell(QPainter& p, const QRect& cell, int row, int 
     const auto bit = korvex::GridBitOf({row, column});
     const bool on = bit && korvex::IsLatched(korvex::Project().latchCoilTable, *bit + 1).value_or(false);
     const QPixmap& pm = LatchPicture(on);
-    p.drawPixmap(cell.left() + (cell.width() - 1 - int(pm.deviceIndependentSize().width())) / 2, cell.top() + (cell.height() - 1 - int(pm.deviceIndependentSize().height())) / 2,
-                 pm);
+    p.drawPixmap(cell.left() + (cell.width() - 1 - int(pm.deviceIndependentSize().width())) / 2,
+                 cell.top() + (cell.height() - 1 - int(pm.deviceIndependentSize().height())) / 2, pm);
 }
 
 bool CLatchCoilGridCtrl::OnKey(QKeyEvent* event)

@@ -32,7 +32,8 @@ QPixmap At(const QIcon& icon, const QPainter& p, int size)
 
 Draw FromIcon(const QIcon& icon)
 {
-    return [icon](QPainter& p) { p.drawPixmap(QRectF(0, 0, treepic::kSize, treepic::kSize), At(icon, p, 16), QRectF()); };
+    return
+        [icon](QPainter& p) { p.drawPixmap(QRectF(0, 0, treepic::kSize, treepic::kSize), At(icon, p, 16), QRectF()); };
 }
 
 void Folder(QPainter& p, const QColor& body = kYellow)
@@ -187,8 +188,7 @@ QPixmap ProjectTreePicture(int index, qreal dpr)
 QIcon ProjectTreeIcon(int index)
 {
     QIcon icon;
-    for (qreal dpr : {1.0, 2.0, 3.0})
-        icon.addPixmap(ProjectTreePicture(index, dpr));
+    for (qreal dpr : {1.0, 2.0, 3.0}) icon.addPixmap(ProjectTreePicture(index, dpr));
     return icon;
 }
 

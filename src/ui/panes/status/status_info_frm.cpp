@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 #include <QDockWidget>
-#include <QMainWindow>
 #include <QHBoxLayout>
+#include <QMainWindow>
 #include <QMenu>
 #include <QSplitter>
 #include <QTabBar>

@@ -108,6 +108,14 @@ void UndoInLadder(Pane& p)
     QTest::keyClick(p.view, Qt::Key_Z, Qt::ControlModifier);
 }
 
+void RedoInLadder(Pane& p)
+{
+    p.f->Dock(4)->show();
+    p.f->Dock(4)->raise();
+    QTRY_VERIFY(p.view->isVisible());
+    QTest::keyClick(p.view, Qt::Key_Y, Qt::ControlModifier);
+}
+
 }  // namespace
 
 class FindPaneTest : public QObject {
@@ -305,6 +313,41 @@ private slots:
         p->FindEdit()->setText(QStringLiteral("017"));
         QCOMPARE(p->Results()->RowCount(), 6);
         QCOMPARE(Statuses(p->Results()).join(""), QString());
+    }
+
+    // An undo takes a replacement's "Replaced" mark back with it (the result
+    // is untouched again), a redo brings it back, and a new edit made after
+    // an undo does not bring back the mark of the replacement it displaced.
+    void undoTakesBackTheReplacedMarks()
+    {
+        Pane p;
+        p->FindEdit()->setText(QStringLiteral("00017"));
+        p->ReplaceEdit()->setText(QStringLiteral("00033"));
+        p->SelectRow(0);
+        p->ReplaceOne();
+        p->ReplaceOne();
+        const QStringList both{"Replaced", "Replaced", "", "", "", ""};
+        QCOMPARE(Statuses(p->Results()), both);
+        UndoInLadder(p);
+        QCOMPARE(Statuses(p->Results()), (QStringList{"Replaced", "", "", "", "", ""}));
+        UndoInLadder(p);
+        QCOMPARE(Statuses(p->Results()).join(""), QString());
+        RedoInLadder(p);
+        RedoInLadder(p);
+        QCOMPARE(Statuses(p->Results()), both);
+
+        // Undo the second, then replace the fifth: the history's second
+        // change is now another one, so the second result stays untouched.
+        UndoInLadder(p);
+        p->SelectRow(4);
+        p->ReplaceOne();
+        QCOMPARE(Statuses(p->Results()), (QStringList{"Replaced", "", "", "", "Replaced", ""}));
+        RedoInLadder(p);  // nothing to redo: the marks stay
+        QCOMPARE(Statuses(p->Results()), (QStringList{"Replaced", "", "", "", "Replaced", ""}));
+        // The untouched one is walked to and replaced again.
+        p->SelectRow(1);
+        p->ReplaceOne();
+        QCOMPARE(Statuses(p->Results()), (QStringList{"Replaced", "Replaced", "", "", "Replaced", ""}));
     }
 
     void focusTakesTheEditCommandsFromTheLadder()

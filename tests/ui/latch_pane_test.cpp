@@ -73,6 +73,36 @@ private slots:
         QVERIFY(form->Grid()->RowText(624).range.empty());
     }
 
+    // The bit columns are titled with their bit of the row's word, and the
+    // header draws the titles: the column of bit b holds the row's first coil + b.
+    void bitColumnsShowTheirNumbers()
+    {
+        Frame f;
+        f->resize(1100, 750);
+        f->show();
+        CFormLatchCoilFrm* form = LatchForm(f);
+        f->Dock(3)->show();
+        f->Dock(3)->raise();
+        QTRY_VERIFY(form->Grid()->isVisible());
+        const auto& columns = form->Grid()->Columns();
+        QCOMPARE(columns.size(), size_t(18));
+        QCOMPARE(columns[0].title, QString());
+        QCOMPARE(columns[1].title, QStringLiteral("Reference"));
+        for (int c = 2; c <= 17; ++c) {
+            QCOMPARE(columns[size_t(c)].title, QString::number(c - 2));
+            QCOMPARE(*korvex::GridBitOf({1, c}), uint32_t(16 + c - 2));
+        }
+        // Something is drawn in the header over a bit column: its number's ink.
+        const QImage shot = form->Grid()->grab().toImage();
+        const QRect cell = form->Grid()->CellRect(0, 12);
+        const int headerTop = cell.top() - form->Grid()->HeaderHeight();
+        int dark = 0;
+        for (int y = headerTop + 2; y < cell.top() - 2; ++y)
+            for (int x = cell.left() + 2; x < cell.right() - 2; ++x)
+                dark += qGray(shot.pixel(form->Grid()->viewport()->mapTo(form->Grid(), QPoint(x, y)))) < 110;
+        QVERIFY2(dark > 4, qPrintable(QStringLiteral("%1 dark pixels").arg(dark)));
+    }
+
     void gridKeysSetClearAndMoveOn()
     {
         Frame f;

@@ -760,25 +760,22 @@ private slots:
         QCOMPARE(tree->CommandFocus(), 2);
     }
 
-    void picturesAreDistinctAndMasked()
+    // Each item shows its picture drawn for the screen's density: a dense
+    // screen gets its own pixels, not the 16 x 16 one stretched. (The
+    // pictures themselves are checked in pictures_test.)
+    void itemPicturesFollowThePixelDensity()
     {
-        const QImage& strip = ProjectTreeStrip();
-        QCOMPARE(strip.size(), QSize(31 * 16, 16));
-        QSet<QByteArray> seen;
-        for (int i = 0; i < treepic::kCount; ++i) {
-            const QImage cell = strip.copy(i * 16, 0, 16, 16);
-            int drawn = 0;
-            for (int y = 0; y < 16; ++y)
-                for (int x = 0; x < 16; ++x) drawn += cell.pixelColor(x, y) != QColor(255, 0, 255);
-            QVERIFY2(drawn > 20, qPrintable(QStringLiteral("picture %1 is nearly empty").arg(i)));
-            const QByteArray bytes(reinterpret_cast<const char*>(cell.constBits()), cell.sizeInBytes());
-            QVERIFY2(!seen.contains(bytes), qPrintable(QStringLiteral("picture %1 repeats another").arg(i)));
-            seen.insert(bytes);
-            // Magenta is transparent in the item's picture, everything else is not.
-            const QImage shown = ProjectTreePicture(i).toImage().convertToFormat(QImage::Format_ARGB32);
-            for (int y = 0; y < 16; ++y)
-                for (int x = 0; x < 16; ++x)
-                    QCOMPARE(qAlpha(shown.pixel(x, y)) == 0, cell.pixelColor(x, y) == QColor(255, 0, 255));
+        Frame f;
+        CFormProjectManagerCtrl* tree = Tree(*f.frame);
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        QVERIFY(root);
+        const QIcon icon = root->icon(0);
+        QVERIFY(!icon.isNull());
+        for (qreal dpr : {1.0, 2.0}) {
+            const QPixmap pm = icon.pixmap(QSize(16, 16), dpr);
+            QCOMPARE(pm.size(), QSize(16, 16) * dpr);
+            const QImage shown = pm.toImage().convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(shown, ProjectTreePicture(0, dpr).toImage().convertToFormat(QImage::Format_ARGB32));
         }
         QCOMPARE(RackPicture(4), 27);
         QCOMPARE(RackPicture(6), 28);

@@ -61,7 +61,9 @@ const std::vector<CodeWords> kTable = {
     // A ladder change reaches the configuration pane as action 1: only the
     // memory counters of its system information page follow, so port and
     // timing values typed but not yet confirmed stay (action 0 reloads all).
-    {5120, true, {0x0201, 0x0018}},
+    // The find pane (action 3) takes back the "Replaced" marks of replacements
+    // an undo took back.
+    {5120, true, {0x0201, 0x0903, 0x0018}},
     {5121, true, {0x0400, 0x0201, 0x0018}},
     {5122, false, {0x0407}},
     {5376, true, {0x0018}},

@@ -1,8 +1,11 @@
 #include "ui/shell/icons.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QScreen>
+#include <algorithm>
 #include <functional>
 
 #include "ui/shell/command_ids.h"
@@ -22,18 +25,13 @@ const QColor kGrey(150, 150, 150);
 QIcon Render(const Draw& draw)
 {
     QIcon icon;
-    // The button sizes of the bars (15 x 15 and 16 x 15), the pane size and
-    // twice that for dense screens; each drawn from the same 16 x 16 grid.
-    for (QSize size : {QSize(15, 15), QSize(16, 15), QSize(16, 16), QSize(32, 32)}) {
-        QPixmap pm(size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing, size.width() > 16);
-        p.scale(size.width() / 16.0, size.height() / 16.0);
-        draw(p);
-        p.end();
-        icon.addPixmap(pm);
-    }
+    // The button sizes of the bars (15 x 15 and 16 x 15) and the pane size,
+    // each at one, two and three device pixels a pixel, all drawn from the
+    // same 16 x 16 grid. One device pixel a pixel keeps hard edges: the grid's
+    // half-pixel lines then fall on whole pixels.
+    for (qreal dpr : {1.0, 2.0, 3.0})
+        for (QSize size : {QSize(15, 15), QSize(16, 15), QSize(16, 16)})
+            icon.addPixmap(DrawnPixmap(draw, size, dpr, dpr > 1));
     return icon;
 }
 
@@ -526,6 +524,27 @@ Draw PanePicture(int paneId)
 }
 
 }  // namespace
+
+QPixmap DrawnPixmap(const std::function<void(QPainter&)>& draw, QSize size, qreal dpr, bool antialias)
+{
+    QPixmap pm(QSize(qRound(size.width() * dpr), qRound(size.height() * dpr)));
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, antialias);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.scale(size.width() / 16.0, size.height() / 16.0);
+    draw(p);
+    p.end();
+    return pm;
+}
+
+qreal ScreenPixelRatio()
+{
+    qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    for (const QScreen* screen : QGuiApplication::screens()) ratio = std::max(ratio, screen->devicePixelRatio());
+    return ratio;
+}
 
 QIcon CommandIcon(int offsetOrFixedId)
 {

@@ -1,9 +1,20 @@
 #pragma once
 // The program's own pictures, drawn in code: toolbar buttons, pane icons and
 // the window icon. Every picture is drawn on a 16 x 16 grid and rendered at
-// one and two times that size.
+// one, two and three device pixels a pixel, straight onto transparency, so a
+// dense screen gets its own crisp pixels rather than a stretched small copy.
 
 #include <QIcon>
+#include <QPixmap>
+#include <functional>
+
+class QPainter;
+
+// A picture drawn on the 16 x 16 grid into a transparent pixmap of `size`
+// pixels at `dpr` device pixels each (the pixmap carries that ratio).
+QPixmap DrawnPixmap(const std::function<void(QPainter&)>& draw, QSize size, qreal dpr, bool antialias);
+// The device pixels a pixel of the screens in use (the largest of them).
+qreal ScreenPixelRatio();
 
 // The button picture of a command (offset or fixed id, see command_ids.h);
 // a null icon for commands without a button.

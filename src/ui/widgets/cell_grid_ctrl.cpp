@@ -1,11 +1,13 @@
 #include "ui/widgets/cell_grid_ctrl.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QToolTip>
 #include <algorithm>
 
 #include "ui/shell/ui_font.h"
@@ -35,6 +37,31 @@ CCellGridCtrl::CCellGridCtrl(QWidget* parent) : CScrollWnd(parent), header_(new 
     viewport()->setBackgroundRole(QPalette::Button);
     viewport()->setAutoFillBackground(true);
     setViewportMargins(0, HeaderHeight(), 0, 0);
+}
+
+QString CCellGridCtrl::CellToolTip(int, int) const
+{
+    return {};
+}
+
+bool CCellGridCtrl::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return CScrollWnd::viewportEvent(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    int row = -1;
+    int column = -1;
+    const QString text = CellAt(help->pos(), row, column) ? CellToolTip(row, column) : QString();
+    // Only a text the cell cuts short (4 pixels in on each side, as drawn).
+    const QRect cell = text.isEmpty() ? QRect() : CellRect(row, column);
+    const QFontMetrics metrics(font());
+    if (text.isEmpty() || metrics.elidedText(text, Qt::ElideRight, cell.width() - 8) == text) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(help->globalPos(), text, viewport(), cell);
+    return true;
 }
 
 int CCellGridCtrl::HeaderHeight() const { return QFontMetrics(font()).height() + 8; }

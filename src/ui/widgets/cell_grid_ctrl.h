@@ -54,6 +54,9 @@ signals:
 protected:
     // Paints one cell; the painter has the list font and clips to the cell.
     virtual void PaintCell(QPainter& p, const QRect& cell, int row, int column) = 0;
+    // The whole text of a cell, shown as its tooltip when the cell shows it
+    // cut short; empty for none.
+    virtual QString CellToolTip(int row, int column) const;
     // Keys other than the arrows and Page Up/Down; true when taken.
     virtual bool OnKey(QKeyEvent* event);
     // A left click that selected (row, column); `wasSelected` tells whether that
@@ -66,6 +69,7 @@ protected:
     virtual void MoveByArrow(int key);
 
     void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

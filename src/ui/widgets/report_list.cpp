@@ -1,11 +1,13 @@
 #include "ui/widgets/report_list.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
+#include <QToolTip>
 #include <algorithm>
 
 using render::SetId;
@@ -189,6 +191,24 @@ void CReportList::paintEvent(QPaintEvent*)
     }
     painter.setClipping(false);
     DrawHeader(painter);
+}
+
+bool CReportList::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return CScrollWnd::viewportEvent(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const auto [row, column] = HitCell(help->pos());
+    const bool header = column == 0 && rowHeader_;
+    const QString text = row >= 0 && !header ? CellText(row, column) : QString();
+    const QRect cell = text.isEmpty() ? QRect() : CellRect(row, column);
+    if (text.isEmpty() || render::NormalMetrics().elidedText(text, Qt::ElideRight, cell.width() - 8) == text) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(help->globalPos(), text, viewport(), cell);
+    return true;
 }
 
 void CReportList::mousePressEvent(QMouseEvent* event)

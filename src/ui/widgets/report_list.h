@@ -71,6 +71,8 @@ protected:
     virtual QString RowHeaderText(int row) const;
 
     void paintEvent(QPaintEvent* event) override;
+    // A cell that shows its text cut short shows the whole text as its tooltip.
+    bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -22,6 +22,7 @@
 #include "ui/shell/pane_factory.h"
 #include "ui/shell/ui_font.h"
 #include "ui/shell/ui_text.h"
+#include "ui/widgets/pane_scroller.h"
 
 namespace {
 
@@ -58,9 +59,12 @@ CFormConfigTableFrm::CFormConfigTableFrm(QWidget* parent) : CPaneForm(pane::PlcC
     tabs_->addTab(system_, Lang(u"System Information", u"系统信息"));
     pages_ = {port_, advanced_, password_, system_};
 
-    auto* layout = new QVBoxLayout(this);
+    // The pages keep the room their controls need; a small pane scrolls.
+    auto* content = new QWidget(this);
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(tabs_);
+    FitIntoPane(this, content);
 
     connect(port_, &CConfigTablePortConfigDlg::okClicked, this, &CFormConfigTableFrm::OnOK);
     connect(port_, &CConfigTablePortConfigDlg::cancelClicked, this, &CFormConfigTableFrm::OnCancel);

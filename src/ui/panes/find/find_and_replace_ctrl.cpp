@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <mutex>
 
 #include "core/common/error_text.h"
@@ -22,6 +23,7 @@
 #include "ui/panes/find/find_result_list.h"
 #include "ui/render/ladder_palette.h"
 #include "ui/shell/ui_text.h"
+#include "ui/shell/ui_thread.h"
 
 namespace {
 
@@ -65,6 +67,8 @@ CFormFindAndReplaceCtrl::CFormFindAndReplaceCtrl(QWidget* parent) : QWidget(pare
 
     list_ = new CFindResultList(this);
     list_->setObjectName(QStringLiteral("FindResults"));
+    // Room for the header and three results at least.
+    list_->setMinimumHeight(list_->HeaderHeight() + 3 * list_->RowHeight() + 2 * list_->frameWidth());
     findNext_ = new QPushButton(Lang(u"Find Next", u"查找下一个"), this);
     findNext_->setObjectName(QStringLiteral("FindNext"));
     replaceOne_ = new QPushButton(Lang(u"Replace", u"替换"), this);
@@ -150,6 +154,7 @@ void CFormFindAndReplaceCtrl::Search()
         if (kinds_[k]->isChecked())
             request.filter |= kKindBits[k];
     request.first = request.end = -1;
+    done_.clear();
     std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
     if (!lock.owns_lock()) {
         request.results.clear();
@@ -228,6 +233,7 @@ void CFormFindAndReplaceCtrl::ReplaceOne()
     }
     if (request.HasCurrent() && request.results[request.current].entry.coilCount == -1)
         Step(ReplaceCurrent());
+    NoteReplaced();
     Refill();
     korvex::UiNotify(korvex::notify::LadderReplaced);
     ShowCurrent();
@@ -254,6 +260,7 @@ void CFormFindAndReplaceCtrl::ReplaceAll()
             korvex::MergeChanges(korvex::Project(), firstChange);
     } catch (const korvex::ErrorText&) {
     }
+    NoteReplaced();
     Refill();
     korvex::UiNotify(korvex::notify::LadderReplaced);
     ShowCurrent();
@@ -267,4 +274,73 @@ void CFormFindAndReplaceCtrl::SelectRow(int row)
     request.current = static_cast<size_t>(row);
     Refill();
     ShowCurrent();
+}
+
+namespace {
+
+std::vector<std::vector<uint16_t>> InsertedCode(const korvex::ProgramChange& change)
+{
+    std::vector<std::vector<uint16_t>> code;
+    for (const auto& network : change.inserted) code.push_back(network->code);
+    return code;
+}
+
+}  // namespace
+
+void CFormFindAndReplaceCtrl::NoteReplaced()
+{
+    std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
+    if (!lock.owns_lock())
+        return;
+    const korvex::ChangeHistory& history = korvex::Project().history;
+    if (history.cursor == 0)
+        return;
+    const korvex::ProgramChange& change = history.changes[history.cursor - 1];
+    const Done now{0, history.cursor, change.start, InsertedCode(change)};
+    const auto& results = korvex::CurrentSearch().results;
+    for (size_t i = 0; i < results.size(); ++i) {
+        if (results[i].entry.coilCount != 0)
+            continue;
+        auto it = std::find_if(done_.begin(), done_.end(), [i](const Done& d) { return d.result == i; });
+        if (it == done_.end()) {
+            done_.push_back(now);
+            done_.back().result = i;
+        } else if (!StillDone(history, *it)) {  // replaced again after an undo
+            *it = now;
+            it->result = i;
+        }
+    }
+}
+
+bool CFormFindAndReplaceCtrl::StillDone(const korvex::ChangeHistory& history, const Done& d)
+{
+    // The history has not been walked back past it, and the change at its
+    // place is the same one (not a new edit made after an undo).
+    if (d.cursor == 0 || history.cursor < d.cursor || d.cursor > history.changes.size())
+        return false;
+    const korvex::ProgramChange& change = history.changes[d.cursor - 1];
+    return change.start == d.start && InsertedCode(change) == d.code;
+}
+
+void CFormFindAndReplaceCtrl::FollowHistory()
+{
+    if (done_.empty())
+        return;
+    std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
+    if (!lock.owns_lock() && !uithread::InForeignCall())
+        return;
+    const korvex::ChangeHistory& history = korvex::Project().history;
+    auto& results = korvex::CurrentSearch().results;
+    bool changed = false;
+    for (const Done& d : done_) {
+        if (d.result >= results.size())
+            continue;
+        const bool done = StillDone(history, d);
+        int16_t& mark = results[d.result].entry.coilCount;
+        const int16_t want = done ? 0 : -1;
+        changed = changed || mark != want;
+        mark = want;
+    }
+    if (changed)
+        Refill();
 }

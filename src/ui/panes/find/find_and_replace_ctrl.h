@@ -7,12 +7,17 @@
 
 #include <QWidget>
 #include <array>
+#include <cstdint>
+#include <vector>
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class CFindResultList;
+namespace korvex {
+struct ChangeHistory;
+}
 
 class CFormFindAndReplaceCtrl : public QWidget {
     Q_OBJECT
@@ -42,6 +47,9 @@ public:
     void ReplaceAll();
     // A click on a result row.
     void SelectRow(int row);
+    // After a ladder change: a result marked "Replaced" whose replacement an
+    // undo took back is untouched again (and marked again after a redo).
+    void FollowHistory();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,6 +64,17 @@ private:
     QPushButton* findNext_;
     QPushButton* replaceOne_;
     QPushButton* replaceAll_;
+    // Where each replacement stands in the undo history: the history
+    // position after it and what its change put in (redo puts in equal
+    // networks, not the same objects).
+    struct Done {
+        size_t result;
+        size_t cursor;
+        uint32_t start;
+        std::vector<std::vector<uint16_t>> code;
+    };
+    std::vector<Done> done_;
+    static bool StillDone(const korvex::ChangeHistory& history, const Done& d);
 
     void TextChanged();
     void ShowValidity(QLineEdit* edit);
@@ -64,4 +83,6 @@ private:
     // Changes the current result's reference; its new status.
     int16_t ReplaceCurrent();
     void ShowCurrent();
+    // Notes the history position of every newly "Replaced" result.
+    void NoteReplaced();
 };

@@ -5,14 +5,14 @@
 
 #include "ui/panes/pane_focus.h"
 #include "ui/shell/pane_factory.h"
+#include "ui/widgets/pane_scroller.h"
 
 CFormFindAndReplaceFrm::CFormFindAndReplaceFrm(QWidget* parent) : CPaneForm(pane::FindAndReplace, parent)
 {
     ctrl_ = new CFormFindAndReplaceCtrl(this);
     ctrl_->setObjectName(QStringLiteral("FindAndReplace"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ctrl_);
+    // The texts, options and buttons keep their room; a small pane scrolls.
+    FitIntoPane(this, ctrl_);
     setFocusPolicy(Qt::StrongFocus);
     WatchCommandFocus(this);
 }
@@ -26,6 +26,7 @@ void CFormFindAndReplaceFrm::OnPaneNotification(int action, const korvex::Notify
         break;
     case 1:
     case 2: ctrl_->UpdateButtons(); break;
+    case 3: ctrl_->FollowHistory(); break;
     default: break;
     }
 }

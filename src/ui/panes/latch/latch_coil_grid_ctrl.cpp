@@ -12,8 +12,10 @@ CLatchCoilGridCtrl::CLatchCoilGridCtrl(QWidget* parent) : CCellGridCtrl(parent)
 {
     setObjectName(QStringLiteral("LatchCoilGridCtrl"));
     std::vector<Column> columns{{QString(), 40}, {Lang(u"Reference", u"参考"), 100}};
+    // Each bit column is titled with its bit of the row's word (0 .. 15):
+    // column c holds the row's first coil + c - 2.
     for (int c = korvex::kGridFirstBitColumn; c <= korvex::kGridLastColumn; ++c)
-        columns.push_back({QString(), 24});
+        columns.push_back({QString::number(c - korvex::kGridFirstBitColumn), 24});
     SetColumns(std::move(columns));
     SetRowHeight(18);
     SetRowCount(korvex::kGridRows);
@@ -52,8 +54,8 @@ void CLatchCoilGridCtrl::PaintCell(QPainter& p, const QRect& cell, int row, int 
     const auto bit = korvex::GridBitOf({row, column});
     const bool on = bit && korvex::IsLatched(korvex::Project().latchCoilTable, *bit + 1).value_or(false);
     const QPixmap& pm = LatchPicture(on);
-    p.drawPixmap(cell.left() + (cell.width() - 1 - pm.width()) / 2, cell.top() + (cell.height() - 1 - pm.height()) / 2,
-                 pm);
+    p.drawPixmap(cell.left() + (cell.width() - 1 - int(pm.deviceIndependentSize().width())) / 2,
+                 cell.top() + (cell.height() - 1 - int(pm.deviceIndependentSize().height())) / 2, pm);
 }
 
 bool CLatchCoilGridCtrl::OnKey(QKeyEvent* event)

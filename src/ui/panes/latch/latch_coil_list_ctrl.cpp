@@ -68,8 +68,8 @@ void CLatchCoilListCtrl::PaintCell(QPainter& p, const QRect& cell, int row, int 
     if (column == 1) {
         if (row < static_cast<int>(rows_.size()) && cell.width() > 17 && cell.height() > 17) {
             const QPixmap& pm = LatchPicture(true);
-            p.drawPixmap(cell.left() + (cell.width() - 1 - pm.width()) / 2,
-                         cell.top() + (cell.height() - 1 - pm.height()) / 2, pm);
+            p.drawPixmap(cell.left() + (cell.width() - 1 - int(pm.deviceIndependentSize().width())) / 2,
+                         cell.top() + (cell.height() - 1 - int(pm.deviceIndependentSize().height())) / 2, pm);
         }
     } else if (column == kRangeColumn) {
         CellText(p, cell, RangeText(row), Colour(set, ReferenceText));

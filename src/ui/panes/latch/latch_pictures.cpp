@@ -2,15 +2,14 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <map>
+
+#include "ui/shell/icons.h"
 
 namespace {
 
-QPixmap Draw(bool on)
+void Draw(QPainter& p, bool on)
 {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
     const QColor ink = on ? QColor(170, 40, 30) : QColor(120, 120, 120);
     const QColor body = on ? QColor(235, 180, 60) : QColor(215, 215, 210);
     // The shackle: closed into the body when latched, lifted and open otherwise.
@@ -34,14 +33,21 @@ QPixmap Draw(bool on)
     p.drawRoundedRect(QRectF(2.5, 7.5, 11, 7.5), 1.2, 1.2);
     p.setPen(QPen(ink, 1.4));
     p.drawLine(QPointF(8, 10), QPointF(8, 12.5));
-    return pm;
 }
 
 }  // namespace
 
+QPixmap LatchPicture(bool on, qreal dpr)
+{
+    return DrawnPixmap([on](QPainter& p) { Draw(p, on); }, QSize(16, 16), dpr, true);
+}
+
 const QPixmap& LatchPicture(bool on)
 {
-    static const QPixmap off = Draw(false);
-    static const QPixmap lit = Draw(true);
-    return on ? lit : off;
+    static std::map<std::pair<bool, qreal>, QPixmap> made;
+    const qreal dpr = ScreenPixelRatio();
+    QPixmap& pm = made[{on, dpr}];
+    if (pm.isNull())
+        pm = LatchPicture(on, dpr);
+    return pm;
 }

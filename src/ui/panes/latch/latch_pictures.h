@@ -4,4 +4,7 @@
 
 #include <QPixmap>
 
+// At the screen's pixel density (16 x 16 pixels whatever the density).
 const QPixmap& LatchPicture(bool on);
+// At `dpr` device pixels a pixel.
+QPixmap LatchPicture(bool on, qreal dpr);

@@ -134,7 +134,7 @@ QTreeWidgetItem* CFormProjectManagerCtrl::AddItem(QTreeWidgetItem* parent, const
                                                   int value)
 {
     auto* item = new QTreeWidgetItem({text});
-    item->setIcon(0, QIcon(ProjectTreePicture(picture)));
+    item->setIcon(0, ProjectTreeIcon(picture));
     item->setData(0, KindRole, kind);
     item->setData(0, ValueRole, value);
     item->setData(0, PictureRole, picture);

@@ -1,6 +1,5 @@
 #include "ui/panes/project_tree/project_tree_pictures.h"
 
-#include <QBitmap>
 #include <QPainter>
 #include <cmath>
 #include <functional>
@@ -10,7 +9,6 @@
 
 namespace {
 
-const QColor kMagenta(255, 0, 255);
 const QColor kInk(40, 40, 40);
 const QColor kBlue(30, 90, 180);
 const QColor kGreen(20, 140, 60);
@@ -25,9 +23,17 @@ QPen Pen(const QColor& c)
     return QPen(c, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
 }
 
+// Another picture of the program at the density of the one being drawn.
+QPixmap At(const QIcon& icon, const QPainter& p, int size)
+{
+    const qreal dpr = p.device()->devicePixelRatioF();
+    return icon.pixmap(QSize(size, size), dpr);
+}
+
 Draw FromIcon(const QIcon& icon)
 {
-    return [icon](QPainter& p) { p.drawPixmap(0, 0, icon.pixmap(treepic::kSize, treepic::kSize)); };
+    return
+        [icon](QPainter& p) { p.drawPixmap(QRectF(0, 0, treepic::kSize, treepic::kSize), At(icon, p, 16), QRectF()); };
 }
 
 void Folder(QPainter& p, const QColor& body = kYellow)
@@ -82,13 +88,13 @@ Draw Picture(int index)
         case 0:  // Project
             return [](QPainter& p) {
                 Folder(p, QColor(120, 160, 220));
-                p.drawPixmap(6, 5, PaneIcon(4).pixmap(10, 10));
+                p.drawPixmap(QRectF(6, 5, 10, 10), At(PaneIcon(4), p, 10), QRectF());
             };
         case 1: return [](QPainter& p) { Gear(p, QPointF(8, 8), 7, kYellow); };
         case 2: return FromIcon(CommandIcon(cmd::PcPort));
         case 3:
             return [](QPainter& p) {
-                p.drawPixmap(0, 0, CommandIcon(cmd::PcPort).pixmap(16, 16));
+                p.drawPixmap(QRectF(0, 0, 16, 16), At(CommandIcon(cmd::PcPort), p, 16), QRectF());
                 Gear(p, QPointF(11.5, 11.5), 4.5, kYellow);
             };
         case 4: return FromIcon(PaneIcon(2));
@@ -168,40 +174,22 @@ Draw Picture(int index)
     }
 }
 
-QImage BuildStrip()
-{
-    QImage strip(treepic::kCount * treepic::kSize, treepic::kSize, QImage::Format_RGB32);
-    strip.fill(kMagenta);
-    QPainter p(&strip);
-    // Hard edges only: a blended edge pixel would not be magenta any more.
-    p.setRenderHint(QPainter::Antialiasing, false);
-    for (int i = 0; i < treepic::kCount; ++i) {
-        p.save();
-        p.setClipRect(i * treepic::kSize, 0, treepic::kSize, treepic::kSize);
-        p.translate(i * treepic::kSize, 0);
-        if (Draw draw = Picture(i))
-            draw(p);
-        p.restore();
-    }
-    return strip;
-}
-
 }  // namespace
 
-const QImage& ProjectTreeStrip()
+QPixmap ProjectTreePicture(int index, qreal dpr)
 {
-    static const QImage strip = BuildStrip();
-    return strip;
+    const Draw draw = index >= 0 && index < treepic::kCount ? Picture(index) : Draw();
+    if (!draw)
+        return {};
+    // Hard edges at one device pixel a pixel, smooth ones when finer.
+    return DrawnPixmap(draw, QSize(treepic::kSize, treepic::kSize), dpr, dpr > 1);
 }
 
-QPixmap ProjectTreePicture(int index)
+QIcon ProjectTreeIcon(int index)
 {
-    if (index < 0 || index >= treepic::kCount)
-        return {};
-    const QImage cell = ProjectTreeStrip().copy(index * treepic::kSize, 0, treepic::kSize, treepic::kSize);
-    QPixmap picture = QPixmap::fromImage(cell);
-    picture.setMask(QBitmap::fromImage(cell.createMaskFromColor(kMagenta.rgb(), Qt::MaskInColor)));
-    return picture;
+    QIcon icon;
+    for (qreal dpr : {1.0, 2.0, 3.0}) icon.addPixmap(ProjectTreePicture(index, dpr));
+    return icon;
 }
 
 int RackPicture(int slotCount)

@@ -1,10 +1,10 @@
 #pragma once
-// The 31 pictures of the project tree, 16 x 16 each, side by side on one
-// strip whose magenta (255, 0, 255) pixels are transparent. Many reuse the
+// The 31 pictures of the project tree, 16 x 16 each. Many reuse the
 // program's toolbar and pane pictures, so an item looks like the command or
-// pane it opens.
+// pane it opens. They are drawn straight onto transparency at the screen's
+// pixel density: a colour key would leave its colour in every blended edge.
 
-#include <QImage>
+#include <QIcon>
 #include <QPixmap>
 
 namespace treepic {
@@ -19,9 +19,9 @@ inline constexpr int RackOther = 29;
 inline constexpr int Drop = 30;
 }  // namespace treepic
 
-// The strip: kCount x 16 by 16 pixels on magenta.
-const QImage& ProjectTreeStrip();
-// One picture with the magenta pixels made transparent.
-QPixmap ProjectTreePicture(int index);
+// One picture, 16 x 16 pixels at `dpr` device pixels each; null outside 0 .. kCount - 1.
+QPixmap ProjectTreePicture(int index, qreal dpr = 1.0);
+// The picture of an item: drawn at one, two and three device pixels a pixel.
+QIcon ProjectTreeIcon(int index);
 // The rack picture for a slot count: 4 -> 27, 6 -> 28, anything else -> 29.
 int RackPicture(int slotCount);

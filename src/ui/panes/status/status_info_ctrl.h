@@ -51,6 +51,7 @@ public:
 
 protected:
     void PaintCell(QPainter& p, const QRect& cell, int row, int column) override;
+    QString CellToolTip(int row, int column) const override { return CellText(row, column); }
     void paintEvent(QPaintEvent* event) override;
     bool OnKey(QKeyEvent* event) override;
     void OnCellClicked(int row, int column, bool wasSelected) override;

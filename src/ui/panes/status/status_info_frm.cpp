@@ -1,7 +1,9 @@
 #include "ui/panes/status/status_info_frm.h"
 
 #include <QDateTime>
+#include <QDockWidget>
 #include <QHBoxLayout>
+#include <QMainWindow>
 #include <QMenu>
 #include <QSplitter>
 #include <QTabBar>
@@ -22,6 +24,7 @@
 #include "ui/shell/ui_font.h"
 #include "ui/shell/ui_text.h"
 #include "ui/shell/ui_thread.h"
+#include "ui/widgets/pane_scroller.h"
 
 namespace {
 
@@ -71,6 +74,8 @@ CFormStatusInfoFrm::CFormStatusInfoFrm(QWidget* parent) : CPaneForm(7, parent)
     trendButton_->setCheckable(true);
     trendButton_->setAutoRaise(true);
     ctrl_ = new CStatusInfoCtrl(this);
+    // The header and three rows at least.
+    ctrl_->setMinimumHeight(ctrl_->HeaderHeight() + 3 * ctrl_->RowHeight() + 2 * ctrl_->frameWidth() + 16);
     trend_ = new CStatusTrendView(this);
     splitter_ = new QSplitter(Qt::Vertical, this);
     splitter_->addWidget(ctrl_);
@@ -82,11 +87,14 @@ CFormStatusInfoFrm::CFormStatusInfoFrm(QWidget* parent) : CPaneForm(7, parent)
     top->setContentsMargins(0, 0, 0, 0);
     top->addWidget(tabs_, 1);
     top->addWidget(trendButton_);
-    auto* layout = new QVBoxLayout(this);
+    // With the trend shown the list and the chart keep their room; a small pane scrolls.
+    content_ = new QWidget(this);
+    auto* layout = new QVBoxLayout(content_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(top);
     layout->addWidget(splitter_, 1);
+    FitIntoPane(this, content_);
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(ctrl_);
 
@@ -288,8 +296,16 @@ void CFormStatusInfoFrm::ShowTrend(bool show)
     trend_->setVisible(show);
     if (show) {
         trend_->SetRows(TrendRows());
-        splitter_->setSizes({std::max(120, height() / 2), std::max(160, height() / 2)});
+        GrowForTrend();
+        // A third for the list, the rest for the chart; neither below its minimum.
+        splitter_->setSizes({1000, 2000});
     }
+}
+
+void CFormStatusInfoFrm::GrowForTrend()
+{
+    // The chart needs room for its axis labels and its legend.
+    GrowDockToContent(this, content_);
 }
 
 void CFormStatusInfoFrm::ShowMenu(const QPoint& globalPos)

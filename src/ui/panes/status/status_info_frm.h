@@ -62,6 +62,7 @@ private:
     QSplitter* splitter_;
     CStatusInfoCtrl* ctrl_;
     CStatusTrendView* trend_;
+    QWidget* content_;
     int selected_ = 0;
     std::map<std::u16string, std::set<trend::SeriesKey>> chosen_;
 
@@ -70,4 +71,6 @@ private:
     // Asks until the name is free; nullopt when the user cancelled.
     std::optional<std::u16string> AskFreeName(const QString& start);
     void ShowMenu(const QPoint& globalPos);
+    // Makes a docked pane tall enough for the list and the chart.
+    void GrowForTrend();
 };

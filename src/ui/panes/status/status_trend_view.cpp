@@ -60,6 +60,8 @@ CStatusTrendView::CStatusTrendView(QWidget* parent) : QWidget(parent)
     view_ = new QChartView(chart_, this);
     view_->setObjectName(QStringLiteral("TrendChart"));
     view_->setRenderHint(QPainter::Antialiasing);
+    // Below this the chart cuts its axis labels to "..." and its legend short.
+    view_->setMinimumSize(420, 230);
 
     pause_ = new QToolButton(this);
     pause_->setObjectName(QStringLiteral("TrendPause"));

@@ -1,7 +1,9 @@
 #include "ui/panes/usage/usage_pictures.h"
 
 #include <QPainter>
-#include <array>
+#include <map>
+
+#include "ui/shell/icons.h"
 
 namespace usagepic {
 namespace {
@@ -48,11 +50,8 @@ void Coil(QPainter& p, const QString& letter, int arrow)
     }
 }
 
-QPixmap Make(int index)
+void Draw(QPainter& p, int index)
 {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
     switch (index) {
     case 0: Contact(p, false); break;
     case 1: Contact(p, true); break;
@@ -94,20 +93,26 @@ QPixmap Make(int index)
         break;
     default: break;
     }
-    return pm;
 }
 
 }  // namespace
 
+QPixmap Picture(int index, qreal dpr)
+{
+    if (index < 0 || index >= kCount)
+        return {};
+    return DrawnPixmap([index](QPainter& p) { Draw(p, index); }, QSize(16, 16), dpr, false);
+}
+
 const QPixmap& Picture(int index)
 {
-    static const std::array<QPixmap, kCount> pictures = [] {
-        std::array<QPixmap, kCount> a;
-        for (int i = 0; i < kCount; ++i)
-            a[static_cast<size_t>(i)] = Make(i);
-        return a;
-    }();
-    return pictures.at(static_cast<size_t>(index));
+    // One set per pixel density in use, made when first drawn.
+    static std::map<std::pair<int, qreal>, QPixmap> made;
+    const qreal dpr = ScreenPixelRatio();
+    QPixmap& pm = made[{index, dpr}];
+    if (pm.isNull())
+        pm = Picture(index, dpr);
+    return pm;
 }
 
 int ContextPicture(QChar first)

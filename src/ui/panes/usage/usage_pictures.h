@@ -13,7 +13,10 @@ inline constexpr int LatchOn = 9;
 inline constexpr int NotUsed = 10;
 inline constexpr int Used = 11;
 
+// At the screen's pixel density (16 x 16 pixels whatever the density).
 const QPixmap& Picture(int index);
+// At `dpr` device pixels a pixel.
+QPixmap Picture(int index, qreal dpr);
 // The picture of a context text by its first letter (A, B, O, S, R, U, D, F); -1 for none.
 int ContextPicture(QChar first);
 }  // namespace usagepic

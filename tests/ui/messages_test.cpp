@@ -36,37 +36,18 @@ struct SeenBox {
 // Answers the next program message box with button `id`, noting what it showed.
 void AnswerNext(int id, SeenBox* seen)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, id, seen] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<CMessageBoxDlg*>(w);
-            if (!box || !box->isVisible())
-                continue;
-            seen->seen = true;
-            seen->text = box->Message();
-            seen->icon = box->Icon();
-            seen->buttons = box->ButtonTexts();
-            // For a look at the boxes: KORVEX_TEST_PICTURES=DIR keeps a picture of each.
-            if (const QString dir = qEnvironmentVariable("KORVEX_TEST_PICTURES"); !dir.isEmpty())
-                box->grab().save(QDir(dir).filePath(
-                    QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')) +
-                    QStringLiteral(".png")));
-            if (auto* b = box->findChild<QPushButton*>(QStringLiteral("button%1").arg(id)))
-                b->click();
-            timer->stop();
-            timer->deleteLater();
-            return;
-        }
+    AnswerNextBox(id, [seen](CMessageBoxDlg* box) {
+        seen->seen = true;
+        seen->text = box->Message();
+        seen->icon = box->Icon();
+        seen->buttons = box->ButtonTexts();
+        // For a look at the boxes: KORVEX_TEST_PICTURES=DIR keeps a picture of each.
+        if (const QString dir = qEnvironmentVariable("KORVEX_TEST_PICTURES"); !dir.isEmpty())
+            box->grab().save(QDir(dir).filePath(
+                QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')) +
+                QStringLiteral(".png")));
     });
-    timer->start();
 }
-
-// The desktop program's own services for the lifetime of the object.
-struct WindowServices {
-    std::shared_ptr<korvex::UiServices> previous = korvex::SetServices(std::make_shared<QtUiServices>());
-    ~WindowServices() { korvex::SetServices(previous); }
-};
 
 QString Reason(int error)
 {

@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -20,6 +21,7 @@
 #include "ui/dialogs/message_box_dlg.h"
 #include "ui/shell/main_frame.h"
 #include "ui/shell/notify_router.h"
+#include "ui/shell/qt_ui_services.h"
 #include "ui/shell/status_bar.h"
 
 namespace uitest {
@@ -84,19 +86,19 @@ struct Frame {
     CMainFrame* operator->() const { return frame.get(); }
 };
 
-// Clicks button `id` of the next program message box that opens; the text
-// it showed is stored in `*shown` when given.
-inline void AnswerNextBox(int id, QString* shown = nullptr)
+// Clicks button `id` of the next program message box that opens, after
+// `look` has seen it.
+inline void AnswerNextBox(int id, std::function<void(CMessageBoxDlg*)> look)
 {
     auto* timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, id, shown] {
+    QObject::connect(timer, &QTimer::timeout, [timer, id, look] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<CMessageBoxDlg*>(w);
             if (!box || !box->isVisible())
                 continue;
-            if (shown)
-                *shown = box->Message();
+            if (look)
+                look(box);
             if (auto* b = box->findChild<QPushButton*>(QStringLiteral("button%1").arg(id)))
                 b->click();
             timer->stop();
@@ -106,5 +108,20 @@ inline void AnswerNextBox(int id, QString* shown = nullptr)
     });
     timer->start();
 }
+
+// The same; the text the box showed is stored in `*shown` when given.
+inline void AnswerNextBox(int id, QString* shown = nullptr)
+{
+    AnswerNextBox(id, [shown](CMessageBoxDlg* box) {
+        if (shown)
+            *shown = box->Message();
+    });
+}
+
+// The desktop program's own services for the lifetime of the object.
+struct WindowServices {
+    std::shared_ptr<korvex::UiServices> previous = korvex::SetServices(std::make_shared<QtUiServices>());
+    ~WindowServices() { korvex::SetServices(previous); }
+};
 
 }  // namespace uitest

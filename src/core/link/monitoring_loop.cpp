@@ -1,4 +1,3 @@
-#include "core/common/text_conv.h"
 #include "core/link/monitoring_loop.h"
 
 #include <chrono>
@@ -8,6 +7,7 @@
 
 #include "core/common/error_text.h"
 #include "core/common/project_data.h"
+#include "core/common/text_conv.h"
 #include "core/common/ui_notify.h"
 #include "core/common/view_options.h"
 #include "core/link/link_messages.h"

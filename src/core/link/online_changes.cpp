@@ -1,4 +1,3 @@
-#include "core/common/text_conv.h"
 #include "core/link/online_changes.h"
 
 #include <chrono>
@@ -9,6 +8,7 @@
 
 #include "core/common/common_messages.h"
 #include "core/common/project_data.h"
+#include "core/common/text_conv.h"
 #include "core/link/link_messages.h"
 #include "core/link/link_modes.h"
 #include "core/link/link_state.h"
@@ -223,20 +223,10 @@ bool UpdateChangesToPlcWorker(const ChangeJournal& journal, std::optional<size_t
         // a later request would let it run one more cycle against a PLC that
         // just failed, and report that failure a second time.
         Link().stopOnlineRequest = true;
-        try {
-            ExitCommand();
-        } catch (const ErrorText& exitError) {
-            ReportFailure(exitError.text());
-        }
+        ExitCommandReporting();
         return false;
     }
-    try {
-        ExitCommand();
-    } catch (const ErrorText& e) {
-        ReportFailure(e.text());
-        return false;
-    }
-    return true;
+    return ExitCommandReporting();
 }
 
 void StartUpdateChangesToPlc(ChangeJournal journal)

@@ -1,4 +1,3 @@
-#include "core/common/text_conv.h"
 #include "core/link/package.h"
 
 #include <array>
@@ -8,6 +7,7 @@
 #include <thread>
 
 #include "core/common/error_text.h"
+#include "core/common/text_conv.h"
 #include "core/common/ui_notify.h"
 #include "core/common/view_options.h"
 #include "core/link/frame.h"

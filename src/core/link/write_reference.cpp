@@ -1,4 +1,3 @@
-#include "core/link/worker_steps.h"
 #include "core/link/write_reference.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "core/link/monitor_messages.h"
 #include "core/link/package_builders.h"
 #include "core/link/status_pages.h"
+#include "core/link/worker_steps.h"
 
 namespace korvex {
 

@@ -7,6 +7,8 @@
 #include <QIcon>
 #include <QPixmap>
 #include <functional>
+#include <map>
+#include <utility>
 
 class QPainter;
 
@@ -15,6 +17,18 @@ class QPainter;
 QPixmap DrawnPixmap(const std::function<void(QPainter&)>& draw, QSize size, qreal dpr, bool antialias);
 // The device pixels a pixel of the screens in use (the largest of them).
 qreal ScreenPixelRatio();
+// The picture `make(dpr)` for `key` at the screens' pixel density, made once
+// per key and density (each call site keeps its own set).
+template <class Key, class Make>
+const QPixmap& PictureAtScreenDensity(const Key& key, Make make)
+{
+    static std::map<std::pair<Key, qreal>, QPixmap> made;
+    const qreal dpr = ScreenPixelRatio();
+    QPixmap& pm = made[{key, dpr}];
+    if (pm.isNull())
+        pm = make(dpr);
+    return pm;
+}
 
 // The button picture of a command (offset or fixed id, see command_ids.h);
 // a null icon for commands without a button.

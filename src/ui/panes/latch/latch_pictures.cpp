@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <map>
 
 #include "ui/shell/icons.h"
 
@@ -44,10 +43,5 @@ QPixmap LatchPicture(bool on, qreal dpr)
 
 const QPixmap& LatchPicture(bool on)
 {
-    static std::map<std::pair<bool, qreal>, QPixmap> made;
-    const qreal dpr = ScreenPixelRatio();
-    QPixmap& pm = made[{on, dpr}];
-    if (pm.isNull())
-        pm = LatchPicture(on, dpr);
-    return pm;
+    return PictureAtScreenDensity(on, [on](qreal dpr) { return LatchPicture(on, dpr); });
 }

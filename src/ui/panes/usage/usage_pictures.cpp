@@ -1,7 +1,6 @@
 #include "ui/panes/usage/usage_pictures.h"
 
 #include <QPainter>
-#include <map>
 
 #include "ui/shell/icons.h"
 
@@ -106,13 +105,7 @@ QPixmap Picture(int index, qreal dpr)
 
 const QPixmap& Picture(int index)
 {
-    // One set per pixel density in use, made when first drawn.
-    static std::map<std::pair<int, qreal>, QPixmap> made;
-    const qreal dpr = ScreenPixelRatio();
-    QPixmap& pm = made[{index, dpr}];
-    if (pm.isNull())
-        pm = Picture(index, dpr);
-    return pm;
+    return PictureAtScreenDensity(index, [index](qreal dpr) { return Picture(index, dpr); });
 }
 
 int ContextPicture(QChar first)

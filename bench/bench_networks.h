@@ -2,8 +2,8 @@
 // Networks the benchmarks build programs from: one cell at a time, a full
 // page of contacts and coils, and the smallest rung.
 
-#include "core/common/project_data.h"
 #include "core/ladder/translation.h"
+#include "core/project/project_data.h"
 
 namespace korvex::bench {
 

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "core/common/error_text.h"
-#include "core/common/project_data.h"
-#include "core/ladder/cell_edit.h"
-#include "core/ladder/change_engine.h"
-#include "core/ladder/memory_registration.h"
+#include "core/edit/cell_edit.h"
+#include "core/edit/change_engine.h"
+#include "core/edit/memory_registration.h"
+#include "core/edit/usage.h"
 #include "core/ladder/translation.h"
-#include "core/ladder/usage.h"
+#include "core/project/project_data.h"
 
 using namespace korvex;
 

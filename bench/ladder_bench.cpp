@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "bench_networks.h"
 #include "core/common/paths.h"
-#include "core/common/project_data.h"
+#include "core/edit/memory_registration.h"
 #include "core/ladder/function_catalogue.h"
-#include "core/ladder/memory_registration.h"
 #include "core/ladder/parameter_code.h"
 #include "core/ladder/translation.h"
-#include "bench_networks.h"
+#include "core/project/project_data.h"
+#include "core/project/project_parameters.h"
 
 using namespace korvex;
 using namespace korvex::bench;

@@ -13,7 +13,7 @@
 #include "core/link/link_port.h"
 #include "core/link/package.h"
 #include "core/link/package_builders.h"
-#include "core/project/link_settings.h"
+#include "core/settings/link_settings.h"
 #include "plcsim/plc_simulator.h"
 
 namespace {

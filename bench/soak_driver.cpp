@@ -29,24 +29,25 @@
 #include <vector>
 
 #include "core/common/language.h"
-#include "core/common/project_data.h"
+#include "core/common/link_state.h"
 #include "core/common/text_conv.h"
-#include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
 #include "core/common/view_options.h"
 #include "core/ladder/parameter_code.h"
 #include "core/link/link_messages.h"
 #include "core/link/link_modes.h"
-#include "core/link/link_state.h"
 #include "core/link/live_value.h"
 #include "core/link/monitor_cache.h"
 #include "core/link/monitor_messages.h"
 #include "core/link/online_connection.h"
 #include "core/link/status_pages.h"
 #include "core/plcconfig/config_table.h"
-#include "core/project/link_settings.h"
-#include "core/project/project_operations.h"
-#include "core/project/startup.h"
+#include "core/project/project_data.h"
+#include "core/project/project_parameters.h"
+#include "core/project/ui_notify.h"
+#include "core/session/project_operations.h"
+#include "core/session/startup.h"
+#include "core/settings/link_settings.h"
 
 using namespace korvex;
 using Clock = std::chrono::steady_clock;

@@ -7,14 +7,15 @@
 
 #include <string>
 
-#include "core/common/project_data.h"
 #include "core/common/text_conv.h"
 #include "core/compare/project_diff.h"
+#include "core/files/project_text.h"
 #include "core/iomap/map_image.h"
 #include "core/ladder/function_catalogue.h"
 #include "core/ladder/parameter_code.h"
 #include "core/ladder/translation.h"
-#include "core/project/project_text.h"
+#include "core/project/project_data.h"
+#include "core/project/project_parameters.h"
 
 namespace {
 

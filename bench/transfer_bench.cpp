@@ -19,16 +19,16 @@
 #include <vector>
 
 #include "core/common/language.h"
-#include "core/common/project_data.h"
+#include "core/common/link_state.h"
 #include "core/common/text_conv.h"
 #include "core/common/ui_services.h"
 #include "core/ladder/translation.h"
 #include "core/link/link_port.h"
-#include "core/link/link_state.h"
 #include "core/link/package.h"
 #include "core/link/transfer.h"
-#include "core/project/link_settings.h"
-#include "core/project/project_operations.h"
+#include "core/project/project_data.h"
+#include "core/session/project_operations.h"
+#include "core/settings/link_settings.h"
 #include "plcsim/plc_simulator.h"
 
 namespace {

@@ -14,16 +14,16 @@
 
 #include "core/common/error_text.h"
 #include "core/common/language.h"
-#include "core/common/project_data.h"
 #include "core/common/text_conv.h"
-#include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
+#include "core/edit/cell_edit.h"
 #include "core/iomap/map_operations.h"
-#include "core/ladder/cell_edit.h"
 #include "core/ladder/function_catalogue.h"
 #include "core/latch/latch_table.h"
-#include "core/project/project_operations.h"
-#include "core/project/startup.h"
+#include "core/project/project_data.h"
+#include "core/project/ui_notify.h"
+#include "core/session/project_operations.h"
+#include "core/session/startup.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "core/common/language.h"
 #include "core/common/ui_services.h"
-#include "core/project/project_operations.h"
-#include "core/project/startup.h"
+#include "core/session/project_operations.h"
+#include "core/session/startup.h"
 #include "ui/render/ladder_palette.h"
 #include "ui/render/ladder_printer.h"
 #include "ui/shell/ladder_app.h"

@@ -15,11 +15,12 @@
 #include <memory>
 #include <mutex>
 
-#include "core/common/project_data.h"
+#include "core/common/link_state.h"
 #include "core/common/ui_services.h"
 #include "core/link/clock_block.h"
-#include "core/link/link_state.h"
-#include "core/project/link_settings.h"
+#include "core/project/project_data.h"
+#include "core/settings/link_settings.h"
+#include "ui/base/command_ids.h"
 #include "ui/panes/comments/reference_comment_ctrl.h"
 #include "ui/panes/comments/reference_comment_frm.h"
 #include "ui/panes/config/config_table_frm.h"
@@ -33,7 +34,6 @@
 #include "ui/panes/usage/reference_table_ctrl.h"
 #include "ui/panes/usage/reference_useage_ctrl.h"
 #include "ui/panes/usage/reference_useage_frm.h"
-#include "ui/shell/command_ids.h"
 #include "ui/shell/core_operations.h"
 #include "ui/shell/main_frame.h"
 #include "ui/shell/qt_ui_services.h"

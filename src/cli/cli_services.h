@@ -13,8 +13,8 @@
 #include <string>
 
 #include "cli/progress_bar.h"
-#include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
+#include "core/project/ui_notify.h"
 
 namespace korvex::cli {
 

@@ -8,16 +8,17 @@
 #include "cli/cli_command.h"
 #include "cli/link_cli_messages.h"
 #include "cli/plc_command.h"
-#include "core/common/project_data.h"
+#include "core/common/link_state.h"
 #include "core/common/text_conv.h"
 #include "core/link/display_format.h"
 #include "core/link/link_modes.h"
-#include "core/link/link_state.h"
 #include "core/link/live_value.h"
 #include "core/link/monitor_cache.h"
 #include "core/link/online_connection.h"
 #include "core/link/status_pages.h"
 #include "core/link/write_reference.h"
+#include "core/project/project_data.h"
+#include "core/project/project_parameters.h"
 
 namespace korvex::cli {
 namespace {

@@ -17,9 +17,9 @@
 #include "cli/plc_command.h"
 #include "core/common/language.h"
 #include "core/common/text_conv.h"
-#include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
-#include "core/project/startup.h"
+#include "core/project/ui_notify.h"
+#include "core/session/startup.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "cli/link_cli_messages.h"
 #include "cli/password_input.h"
 #include "core/common/language.h"
-#include "core/common/project_data.h"
 #include "core/common/text_conv.h"
 #include "core/link/clock_block.h"
 #include "core/link/display_format.h"
@@ -21,9 +20,10 @@
 #include "core/link/online_connection.h"
 #include "core/link/status_pages.h"
 #include "core/plcconfig/config_table.h"
-#include "core/project/link_settings.h"
-#include "core/project/project_operations.h"
-#include "core/project/startup.h"
+#include "core/project/project_data.h"
+#include "core/session/project_operations.h"
+#include "core/session/startup.h"
+#include "core/settings/link_settings.h"
 
 namespace korvex::cli {
 namespace {

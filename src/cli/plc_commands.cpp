@@ -7,14 +7,14 @@
 #include "cli/cli_command.h"
 #include "cli/link_cli_messages.h"
 #include "cli/plc_command.h"
-#include "core/common/project_data.h"
+#include "core/common/link_state.h"
 #include "core/link/link_modes.h"
-#include "core/link/link_state.h"
 #include "core/link/maintenance.h"
 #include "core/link/online_connection.h"
 #include "core/link/package.h"
 #include "core/link/package_builders.h"
 #include "core/plcconfig/config_table.h"
+#include "core/project/project_data.h"
 
 namespace korvex::cli {
 namespace {

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "cli/cli_command.h"
-#include "core/common/project_data.h"
 #include "core/common/text_conv.h"
 #include "core/iomap/map_image.h"
 #include "core/ladder/function_catalogue.h"
 #include "core/ladder/parameter_code.h"
 #include "core/plcconfig/config_table.h"
-#include "core/project/project_operations.h"
+#include "core/project/project_data.h"
+#include "core/project/project_parameters.h"
+#include "core/session/project_operations.h"
 
 namespace korvex::cli {
 namespace {

@@ -12,16 +12,16 @@
 
 #include "cli/cli_command.h"
 #include "core/common/error_text.h"
-#include "core/common/project_data.h"
+#include "core/common/safe_file_write.h"
 #include "core/common/text_conv.h"
 #include "core/compare/project_diff.h"
+#include "core/files/project_file.h"
+#include "core/files/project_messages.h"
+#include "core/files/project_text.h"
+#include "core/files/project_text_messages.h"
 #include "core/plcconfig/config_table.h"
-#include "core/project/project_file.h"
-#include "core/project/project_messages.h"
-#include "core/project/project_operations.h"
-#include "core/project/project_text.h"
-#include "core/project/project_text_messages.h"
-#include "core/common/safe_file_write.h"
+#include "core/project/project_data.h"
+#include "core/session/project_operations.h"
 
 namespace korvex::cli {
 namespace {

@@ -4,12 +4,12 @@
 #include "cli/cli_command.h"
 #include "cli/plc_command.h"
 #include "core/common/error_text.h"
-#include "core/common/project_data.h"
 #include "core/common/text_conv.h"
-#include "core/compare/plc_compare.h"
+#include "core/files/project_file.h"
+#include "core/link/plc_compare.h"
 #include "core/link/transfer.h"
-#include "core/project/project_file.h"
-#include "core/project/project_operations.h"
+#include "core/project/project_data.h"
+#include "core/session/project_operations.h"
 
 namespace korvex::cli {
 namespace {

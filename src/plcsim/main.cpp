@@ -17,7 +17,7 @@
 #include "core/common/paths.h"
 #include "core/common/text_conv.h"
 #include "core/link/package.h"
-#include "core/project/link_settings.h"
+#include "core/settings/link_settings.h"
 #include "plcsim/plc_simulator.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "core/common/project_snapshot.h"
-#include "core/link/link_state.h"
+#include "core/common/link_state.h"
+#include "core/project/project_snapshot.h"
 #include "edit_fixture.h"
 
 using namespace korvex;

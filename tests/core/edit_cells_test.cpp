@@ -3,8 +3,9 @@
 
 #include <functional>
 
+#include "core/common/link_state.h"
 #include "core/ladder/parameter_code.h"
-#include "core/link/link_state.h"
+#include "core/project/project_parameters.h"
 #include "edit_fixture.h"
 
 using namespace korvex;

@@ -1,11 +1,12 @@
 // Cut, copy and paste through clipboard blocks: cells and networks, the
 // placement rules of a cell paste, and blocks that did not come from us.
 
-#include "core/ladder/edit_clipboard.h"
+#include "core/edit/edit_clipboard.h"
 #include "core/ladder/ladder_clipboard.h"
 #include "core/ladder/ladder_stream.h"
 #include "core/ladder/parameter_code.h"
 #include "core/plcconfig/config_table.h"
+#include "core/project/project_parameters.h"
 #include "edit_fixture.h"
 
 using namespace korvex;

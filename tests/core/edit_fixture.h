@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "core/common/ini_file.h"
-#include "core/common/project_data.h"
-#include "core/ladder/cell_edit.h"
-#include "core/ladder/change_engine.h"
+#include "core/edit/cell_edit.h"
+#include "core/edit/change_engine.h"
+#include "core/edit/memory_registration.h"
 #include "core/ladder/function_catalogue.h"
-#include "core/ladder/memory_registration.h"
 #include "core/ladder/translation.h"
+#include "core/project/project_data.h"
 #include "support/test_support.h"
 
 namespace korvex::test {

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "core/common/language.h"
-#include "core/common/project_data.h"
+#include "core/common/link_state.h"
 #include "core/latch/latch_table.h"
-#include "core/link/link_state.h"
-#include "core/project/startup.h"
+#include "core/project/project_data.h"
+#include "core/session/startup.h"
 #include "support/test_support.h"
 
 using namespace korvex;

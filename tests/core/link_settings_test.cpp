@@ -10,11 +10,11 @@
 
 #include "core/common/language.h"
 #include "core/common/paths.h"
-#include "core/plcconfig/config_table.h"
-#include "core/project/link_settings.h"
 #include "core/common/safe_file_write.h"
 #include "core/common/text_conv.h"
 #include "core/common/ui_services.h"
+#include "core/plcconfig/config_table.h"
+#include "core/settings/link_settings.h"
 #include "support/test_support.h"
 
 using namespace korvex;

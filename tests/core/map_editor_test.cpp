@@ -8,11 +8,11 @@
 
 #include "core/common/ini_file.h"
 #include "core/common/language.h"
-#include "core/common/project_data.h"
 #include "core/common/text_conv.h"
 #include "core/iomap/map_operations.h"
-#include "core/project/module_catalogue.h"
-#include "core/project/startup.h"
+#include "core/project/project_data.h"
+#include "core/session/startup.h"
+#include "core/settings/module_catalogue.h"
 #include "support/test_support.h"
 
 using namespace korvex;

@@ -8,10 +8,10 @@
 
 #include "core/common/error_text.h"
 #include "core/common/text_conv.h"
+#include "core/edit/memory_registration.h"
 #include "core/ladder/ladder_messages.h"
-#include "core/ladder/memory_registration.h"
 #include "core/ladder/parameter_code.h"
-#include "core/project/startup.h"
+#include "core/session/startup.h"
 #include "ladder_fixtures.h"
 
 using namespace korvex;

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/common/project_data.h"
 #include "core/ladder/model.h"
 #include "core/plcconfig/config_table.h"
-#include "core/project/link_settings.h"
-#include "core/project/startup.h"
+#include "core/project/project_data.h"
+#include "core/session/startup.h"
+#include "core/settings/link_settings.h"
 
 using namespace korvex;
 

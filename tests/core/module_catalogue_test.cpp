@@ -9,7 +9,7 @@
 #include "core/common/language.h"
 #include "core/common/paths.h"
 #include "core/iomap/map_image.h"
-#include "core/project/module_catalogue.h"
+#include "core/settings/module_catalogue.h"
 #include "support/test_support.h"
 
 using namespace korvex;

@@ -4,6 +4,7 @@
 
 #include "core/common/text_conv.h"
 #include "core/ladder/parameter_code.h"
+#include "core/project/project_parameters.h"
 
 using namespace korvex;
 

@@ -13,12 +13,12 @@
 #include "core/common/crc16.h"
 #include "core/common/error_text.h"
 #include "core/common/language.h"
-#include "core/common/project_data.h"
-#include "core/common/text_conv.h"
-#include "core/iomap/map_image.h"
-#include "core/project/project_file.h"
 #include "core/common/safe_file_write.h"
-#include "core/project/startup.h"
+#include "core/common/text_conv.h"
+#include "core/files/project_file.h"
+#include "core/iomap/map_image.h"
+#include "core/project/project_data.h"
+#include "core/session/startup.h"
 #include "support/test_support.h"
 
 using namespace korvex;

@@ -6,12 +6,13 @@
 #include <random>
 #include <string>
 
-#include "core/common/project_data.h"
+#include "core/files/project_file.h"
 #include "core/iomap/map_image.h"
 #include "core/ladder/function_catalogue.h"
 #include "core/ladder/parameter_code.h"
 #include "core/ladder/translation.h"
-#include "core/project/project_file.h"
+#include "core/project/project_data.h"
+#include "core/project/project_parameters.h"
 
 namespace korvex::test {
 

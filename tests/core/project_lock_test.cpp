@@ -14,7 +14,7 @@
 #include <fstream>
 
 #include "core/common/text_conv.h"
-#include "core/project/project_lock.h"
+#include "core/files/project_lock.h"
 #include "support/test_support.h"
 
 using namespace korvex;

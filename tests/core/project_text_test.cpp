@@ -12,8 +12,9 @@
 #include "core/common/error_text.h"
 #include "core/common/language.h"
 #include "core/common/text_conv.h"
-#include "core/project/project_file.h"
-#include "core/project/project_text.h"
+#include "core/files/project_file.h"
+#include "core/files/project_text.h"
+#include "core/project/project_parameters.h"
 #include "ladder_fixtures.h"
 #include "project_generator.h"
 

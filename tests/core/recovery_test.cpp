@@ -10,12 +10,12 @@
 #include <utime.h>
 
 #include "core/common/language.h"
-#include "core/common/text_conv.h"
-#include "core/project/project_file.h"
-#include "core/project/project_operations.h"
-#include "core/project/recovery.h"
 #include "core/common/safe_file_write.h"
-#include "core/project/startup.h"
+#include "core/common/text_conv.h"
+#include "core/files/project_file.h"
+#include "core/files/recovery.h"
+#include "core/session/project_operations.h"
+#include "core/session/startup.h"
 #include "support/test_support.h"
 
 using namespace korvex;

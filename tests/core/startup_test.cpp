@@ -5,12 +5,12 @@
 #include <mutex>
 
 #include "core/common/language.h"
+#include "core/common/link_state.h"
 #include "core/common/paths.h"
-#include "core/common/project_data.h"
 #include "core/common/view_options.h"
-#include "core/link/link_state.h"
-#include "core/project/link_settings.h"
-#include "core/project/startup.h"
+#include "core/project/project_data.h"
+#include "core/session/startup.h"
+#include "core/settings/link_settings.h"
 #include "support/test_support.h"
 
 using namespace korvex;

@@ -6,16 +6,17 @@
 #include <mutex>
 
 #include "core/common/language.h"
-#include "core/common/project_data.h"
+#include "core/common/link_state.h"
 #include "core/common/text_conv.h"
 #include "core/link/display_format.h"
-#include "core/link/link_state.h"
 #include "core/link/live_value.h"
 #include "core/link/monitor_cache.h"
 #include "core/link/status_pages.h"
 #include "core/link/write_reference.h"
 #include "core/plcconfig/config_table.h"
-#include "core/project/link_settings.h"
+#include "core/project/project_data.h"
+#include "core/project/project_parameters.h"
+#include "core/settings/link_settings.h"
 #include "support/test_support.h"
 
 using namespace korvex;

@@ -10,6 +10,7 @@
 #include "core/ladder/ladder_messages.h"
 #include "core/ladder/parameter_code.h"
 #include "core/ladder/translation.h"
+#include "core/project/project_parameters.h"
 #include "ladder_fixtures.h"
 
 using namespace korvex;

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <vector>
 
-#include "core/common/project_data.h"
-#include "core/common/ui_notify.h"
+#include "core/project/project_data.h"
+#include "core/project/ui_notify.h"
 #include "support/test_support.h"
 
 using namespace korvex;

@@ -5,10 +5,11 @@
 #include <memory>
 
 #include "core/common/ini_file.h"
-#include "core/common/project_data.h"
+#include "core/edit/usage.h"
 #include "core/ladder/function_catalogue.h"
 #include "core/ladder/parameter_code.h"
-#include "core/ladder/usage.h"
+#include "core/project/project_data.h"
+#include "core/project/project_parameters.h"
 #include "edit_fixture.h"
 
 using namespace korvex;

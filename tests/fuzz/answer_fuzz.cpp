@@ -12,7 +12,7 @@
 #include "core/link/package.h"
 #include "core/link/package_builders.h"
 #include "core/link/transfer_blocks.h"
-#include "core/project/link_settings.h"
+#include "core/settings/link_settings.h"
 
 namespace {
 

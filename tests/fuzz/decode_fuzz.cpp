@@ -10,10 +10,10 @@
 
 #include "core/common/error_text.h"
 #include "core/common/paths.h"
-#include "core/common/project_data.h"
+#include "core/edit/memory_registration.h"
 #include "core/ladder/function_catalogue.h"
-#include "core/ladder/memory_registration.h"
 #include "core/ladder/translation.h"
+#include "core/project/project_data.h"
 
 namespace {
 

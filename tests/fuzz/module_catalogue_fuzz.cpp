@@ -7,7 +7,7 @@
 
 #include "core/common/ini_file.h"
 #include "core/common/text_conv.h"
-#include "core/project/module_catalogue.h"
+#include "core/settings/module_catalogue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

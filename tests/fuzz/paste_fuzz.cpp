@@ -11,12 +11,12 @@
 
 #include "core/common/error_text.h"
 #include "core/common/ini_file.h"
-#include "core/common/project_data.h"
-#include "core/ladder/change_engine.h"
-#include "core/ladder/edit_clipboard.h"
+#include "core/edit/change_engine.h"
+#include "core/edit/edit_clipboard.h"
+#include "core/edit/memory_registration.h"
 #include "core/ladder/function_catalogue.h"
 #include "core/ladder/ladder_clipboard.h"
-#include "core/ladder/memory_registration.h"
+#include "core/project/project_data.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <span>
 
 #include "core/common/error_text.h"
-#include "core/common/project_data.h"
-#include "core/project/project_file.h"
+#include "core/files/project_file.h"
+#include "core/project/project_data.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/project/project_lock.h"
+#include "core/files/project_lock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

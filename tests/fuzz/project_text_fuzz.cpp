@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "core/common/error_text.h"
-#include "core/common/project_data.h"
-#include "core/project/project_file.h"
-#include "core/project/project_text.h"
+#include "core/files/project_file.h"
+#include "core/files/project_text.h"
+#include "core/project/project_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

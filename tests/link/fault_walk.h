@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "core/common/link_state.h"
 #include "core/common/text_conv.h"
 #include "core/common/ui_services.h"
 #include "core/link/link_port.h"
-#include "core/link/link_state.h"
 #include "core/link/package.h"
 #include "link/project_image.h"
 #include "plcsim/plc_simulator.h"

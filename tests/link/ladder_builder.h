@@ -11,6 +11,7 @@
 #include "core/ladder/parameter_code.h"
 #include "core/ladder/translation.h"
 #include "core/plcconfig/config_table.h"
+#include "core/project/project_parameters.h"
 #include "support/test_support.h"
 
 namespace korvex::test {

@@ -7,12 +7,12 @@
 #include <thread>
 #include <vector>
 
-#include "core/common/project_data.h"
 #include "core/common/text_conv.h"
 #include "core/link/link_modes.h"
 #include "core/link/maintenance.h"
 #include "core/link/online_connection.h"
 #include "core/plcconfig/config_table.h"
+#include "core/project/project_data.h"
 #include "link/sim_fixture.h"
 
 using namespace korvex;

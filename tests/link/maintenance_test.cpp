@@ -3,16 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "core/common/project_data.h"
 #include "core/link/clock_block.h"
 #include "core/link/link_modes.h"
 #include "core/link/maintenance.h"
 #include "core/link/online_connection.h"
-#include "core/link/progress_model.h"
 #include "core/link/package.h"
 #include "core/link/package_builders.h"
-#include "link/scripted_line.h"
+#include "core/link/progress_model.h"
 #include "core/plcconfig/config_table.h"
+#include "core/project/project_data.h"
+#include "link/scripted_line.h"
 #include "link/sim_fixture.h"
 
 using namespace korvex;

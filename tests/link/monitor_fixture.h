@@ -10,16 +10,17 @@
 #include <utility>
 #include <vector>
 
-#include "core/ladder/change_engine.h"
-#include "core/ladder/memory_registration.h"
+#include "core/common/link_state.h"
+#include "core/edit/change_engine.h"
+#include "core/edit/memory_registration.h"
 #include "core/link/highlight.h"
-#include "core/link/link_state.h"
 #include "core/link/live_value.h"
 #include "core/link/monitor_cache.h"
 #include "core/link/monitor_messages.h"
 #include "core/link/online_changes.h"
 #include "core/link/online_connection.h"
 #include "core/link/program_check.h"
+#include "core/project/project_parameters.h"
 #include "link/ladder_builder.h"
 #include "link/sim_fixture.h"
 #include "plcsim/sim_inputs.h"

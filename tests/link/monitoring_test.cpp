@@ -13,16 +13,16 @@
 #include <set>
 #include <thread>
 
+#include "core/common/text_conv.h"
 #include "core/common/view_options.h"
-#include "core/ladder/change_engine.h"
-#include "core/ladder/memory_registration.h"
+#include "core/edit/change_engine.h"
+#include "core/edit/memory_registration.h"
 #include "core/link/highlight.h"
 #include "core/link/live_value.h"
 #include "core/link/monitor_cache.h"
 #include "core/link/monitoring_loop.h"
 #include "core/link/online_changes.h"
 #include "core/link/online_connection.h"
-#include "core/common/text_conv.h"
 #include "core/link/package.h"
 #include "core/link/package_builders.h"
 #include "core/link/program_check.h"

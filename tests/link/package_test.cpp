@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "core/common/language.h"
+#include "core/common/link_state.h"
 #include "core/common/view_options.h"
-#include "core/link/link_state.h"
 #include "core/link/package.h"
 #include "core/link/package_builders.h"
-#include "core/project/link_settings.h"
+#include "core/settings/link_settings.h"
 #include "link/scripted_line.h"
 #include "support/test_support.h"
 

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/common/project_data.h"
-#include "core/compare/plc_compare.h"
-#include "core/ladder/change_engine.h"
+#include "core/edit/change_engine.h"
+#include "core/files/project_file.h"
 #include "core/link/online_changes.h"
+#include "core/link/plc_compare.h"
 #include "core/link/program_check.h"
 #include "core/link/transfer.h"
-#include "core/project/project_file.h"
+#include "core/project/project_data.h"
 #include "link/ladder_builder.h"
 #include "link/monitor_fixture.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/common/project_data.h"
 #include "core/common/text_conv.h"
-#include "core/project/project_file.h"
+#include "core/files/project_file.h"
+#include "core/project/project_data.h"
 
 namespace korvex::test {
 

@@ -15,16 +15,16 @@
 #include <vector>
 
 #include "core/common/language.h"
-#include "core/common/project_data.h"
+#include "core/common/link_state.h"
 #include "core/common/question.h"
-#include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
 #include "core/common/view_options.h"
 #include "core/link/link_modes.h"
 #include "core/link/link_port.h"
-#include "core/link/link_state.h"
 #include "core/link/package.h"
-#include "core/project/link_settings.h"
+#include "core/project/project_data.h"
+#include "core/project/ui_notify.h"
+#include "core/settings/link_settings.h"
 #include "plcsim/plc_simulator.h"
 #include "support/test_support.h"
 

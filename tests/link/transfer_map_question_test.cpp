@@ -11,7 +11,7 @@
 #include "core/common/language.h"
 #include "core/iomap/map_difference.h"
 #include "core/link/package.h"
-#include "core/project/module_catalogue.h"
+#include "core/settings/module_catalogue.h"
 #include "link/transfer_fixture.h"
 
 using namespace korvex;

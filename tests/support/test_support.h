@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/common/question.h"
-#include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
+#include "core/project/ui_notify.h"
 
 namespace korvex::test {
 

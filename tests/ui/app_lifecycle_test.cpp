@@ -11,7 +11,7 @@
 #include "core/common/ini_file.h"
 #include "core/common/language.h"
 #include "core/common/paths.h"
-#include "core/project/link_settings.h"
+#include "core/settings/link_settings.h"
 #include "support/test_support.h"
 #include "ui/dialogs/about_dlg.h"
 #include "ui/shell/ladder_app.h"

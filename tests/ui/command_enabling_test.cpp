@@ -5,8 +5,8 @@
 #include <QtTest>
 
 #include "support/test_support.h"
-#include "ui/shell/command_ids.h"
-#include "ui/shell/command_table.h"
+#include "ui/base/command_ids.h"
+#include "ui/base/command_table.h"
 #include "ui_fixture.h"
 
 using namespace uitest;

@@ -6,14 +6,14 @@
 #include <QtTest>
 #include <algorithm>
 
-#include "core/common/project_data.h"
-#include "core/common/ui_notify.h"
-#include "core/link/link_state.h"
-#include "core/project/project_operations.h"
+#include "core/common/link_state.h"
+#include "core/project/project_data.h"
+#include "core/project/ui_notify.h"
+#include "core/session/project_operations.h"
 #include "ladder_fixture.h"
 #include "support/test_support.h"
+#include "ui/base/command_ids.h"
 #include "ui/panes/comments/reference_comment_frm.h"
-#include "ui/shell/command_ids.h"
 #include "ui/widgets/inplace_edit.h"
 #include "ui_fixture.h"
 

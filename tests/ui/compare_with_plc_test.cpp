@@ -9,15 +9,15 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "core/common/project_data.h"
+#include "core/common/link_state.h"
+#include "core/files/project_file.h"
 #include "core/link/link_modes.h"
-#include "core/link/link_state.h"
-#include "core/project/project_file.h"
-#include "core/project/startup.h"
+#include "core/project/project_data.h"
+#include "core/session/startup.h"
+#include "ui/base/command_ids.h"
 #include "ui/dialogs/message_box_dlg.h"
 #include "ui/dialogs/password_dlg.h"
 #include "ui/panes/output/output_message_frm.h"
-#include "ui/shell/command_ids.h"
 #include "ui/shell/qt_ui_services.h"
 #include "ui/shell/simulator_process.h"
 #include "ui_fixture.h"

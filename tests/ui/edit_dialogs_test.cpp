@@ -13,14 +13,14 @@
 #include <mutex>
 
 #include "core/common/language.h"
-#include "core/common/project_data.h"
 #include "core/ladder/function_catalogue.h"
-#include "core/project/startup.h"
+#include "core/project/project_data.h"
+#include "core/session/startup.h"
 #include "support/test_support.h"
-#include "ui/dialogs/ladder_dialog_support.h"
-#include "ui/dialogs/ladder_edit_comment_dlg.h"
-#include "ui/dialogs/ladder_edit_element_dlg.h"
-#include "ui/dialogs/ladder_edit_function_dlg.h"
+#include "ui/panes/ladder/ladder_dialog_support.h"
+#include "ui/panes/ladder/ladder_edit_comment_dlg.h"
+#include "ui/panes/ladder/ladder_edit_element_dlg.h"
+#include "ui/panes/ladder/ladder_edit_function_dlg.h"
 #include "ui_fixture.h"
 
 using Comments = std::map<std::u16string, korvex::ReferenceComment>;

@@ -9,18 +9,18 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "core/common/project_data.h"
 #include "core/iomap/iomap_messages.h"
 #include "core/iomap/map_operations.h"
-#include "core/project/module_catalogue.h"
-#include "core/project/project_operations.h"
+#include "core/project/project_data.h"
+#include "core/session/project_operations.h"
+#include "core/settings/module_catalogue.h"
 #include "support/test_support.h"
-#include "ui/panes/iomap/map_commands.h"
+#include "ui/base/command_ids.h"
 #include "ui/panes/iomap/user_map_ctrl.h"
 #include "ui/panes/iomap/user_map_frm.h"
-#include "ui/panes/iomap/user_map_select_drop_rack_dlg.h"
 #include "ui/panes/iomap/user_map_select_module_dlg.h"
-#include "ui/shell/command_ids.h"
+#include "ui/panes/project_tree/map_commands.h"
+#include "ui/panes/project_tree/user_map_select_drop_rack_dlg.h"
 #include "ui/widgets/inplace_edit.h"
 #include "ui_fixture.h"
 

@@ -12,12 +12,12 @@
 #include <QtTest>
 #include <cstdio>
 
-#include "core/ladder/edit_clipboard.h"
+#include "core/edit/edit_clipboard.h"
 #include "core/ladder/ladder_clipboard.h"
 #include "ladder_fixture.h"
 #include "support/test_support.h"
+#include "ui/base/command_ids.h"
 #include "ui/panes/ladder/ladder_code_frm.h"
-#include "ui/shell/command_ids.h"
 #include "ui_fixture.h"
 
 using namespace uitest;

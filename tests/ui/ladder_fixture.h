@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "core/common/language.h"
-#include "core/common/project_data.h"
+#include "core/common/link_state.h"
 #include "core/common/view_options.h"
-#include "core/ladder/cell_edit.h"
+#include "core/edit/cell_edit.h"
 #include "core/ladder/function_catalogue.h"
-#include "core/link/link_state.h"
 #include "core/link/monitor_cache.h"
-#include "core/project/startup.h"
+#include "core/project/project_data.h"
+#include "core/session/startup.h"
 #include "ui/render/ladder_draw.h"
 #include "ui/render/ladder_layout.h"
 #include "ui/render/ladder_palette.h"

@@ -14,10 +14,10 @@
 #include <functional>
 #include <optional>
 
-#include "core/ladder/cell_edit.h"
+#include "core/edit/cell_edit.h"
 #include "ladder_fixture.h"
-#include "ui/dialogs/ladder_edit_element_dlg.h"
 #include "ui/panes/ladder/ladder_code_frm.h"
+#include "ui/panes/ladder/ladder_edit_element_dlg.h"
 #include "ui_fixture.h"
 
 using namespace uitest;

@@ -16,13 +16,13 @@
 #include <QtTest>
 
 #include "core/common/paths.h"
-#include "core/project/project_operations.h"
+#include "core/session/project_operations.h"
 #include "ladder_fixture.h"
 #include "support/test_support.h"
+#include "ui/base/command_ids.h"
 #include "ui/panes/ladder/ladder_code_frm.h"
 #include "ui/render/ladder_pages.h"
 #include "ui/render/ladder_printer.h"
-#include "ui/shell/command_ids.h"
 #include "ui_fixture.h"
 
 using namespace uitest;

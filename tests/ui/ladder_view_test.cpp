@@ -5,11 +5,11 @@
 #include <QtTest>
 #include <optional>
 
-#include "core/ladder/cell_edit.h"
+#include "core/edit/cell_edit.h"
 #include "ladder_fixture.h"
 #include "support/test_support.h"
+#include "ui/base/command_ids.h"
 #include "ui/panes/ladder/ladder_code_frm.h"
-#include "ui/shell/command_ids.h"
 #include "ui_fixture.h"
 
 using namespace uitest;

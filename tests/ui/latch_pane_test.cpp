@@ -5,9 +5,9 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "core/common/project_data.h"
 #include "core/iomap/iomap_messages.h"
 #include "core/latch/latch_table.h"
+#include "core/project/project_data.h"
 #include "support/test_support.h"
 #include "ui/panes/latch/latch_coil_frm.h"
 #include "ui/panes/latch/latch_coil_grid_ctrl.h"

@@ -9,12 +9,12 @@
 #include <algorithm>
 
 #include "core/common/common_messages.h"
-#include "core/project/project_operations.h"
-#include "core/project/recovery.h"
-#include "ui/shell/autosave.h"
+#include "core/files/recovery.h"
+#include "core/session/project_operations.h"
+#include "core/session/startup.h"
 #include "support/test_support.h"
-#include "ui/shell/command_ids.h"
-#include "core/project/startup.h"
+#include "ui/base/command_ids.h"
+#include "ui/shell/autosave.h"
 #include "ui/shell/ladder_app.h"
 #include "ui_fixture.h"
 

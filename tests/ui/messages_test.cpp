@@ -11,9 +11,9 @@
 
 #include "core/common/error_text.h"
 #include "core/common/paths.h"
-#include "core/ladder/cell_edit.h"
-#include "core/project/link_settings.h"
-#include "core/project/project_file.h"
+#include "core/edit/cell_edit.h"
+#include "core/files/project_file.h"
+#include "core/settings/link_settings.h"
 #include "support/test_support.h"
 #include "ui/shell/ladder_app.h"
 #include "ui/shell/project_guard.h"

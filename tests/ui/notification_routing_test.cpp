@@ -7,8 +7,8 @@
 #include <atomic>
 #include <thread>
 
-#include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
+#include "core/project/ui_notify.h"
 #include "ui/dialogs/progress_dlg.h"
 #include "ui/panes/output/output_message_frm.h"
 #include "ui/shell/qt_ui_services.h"

@@ -26,9 +26,10 @@
 
 #include "core/common/paths.h"
 #include "core/common/text_conv.h"
-#include "core/project/project_operations.h"
-#include "core/project/startup.h"
+#include "core/session/project_operations.h"
+#include "core/session/startup.h"
 #include "support/test_support.h"
+#include "ui/base/command_ids.h"
 #include "ui/panes/config/config_table_frm.h"
 #include "ui/panes/find/find_and_replace_frm.h"
 #include "ui/panes/find/find_result_list.h"
@@ -38,7 +39,6 @@
 #include "ui/panes/status/status_trend_view.h"
 #include "ui/panes/usage/reference_useage_frm.h"
 #include "ui/render/ladder_palette.h"
-#include "ui/shell/command_ids.h"
 #include "ui_fixture.h"
 
 using namespace uitest;

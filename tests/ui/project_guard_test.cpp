@@ -10,14 +10,14 @@
 #include <QtTest>
 #include <ctime>
 
-#include "core/common/project_data.h"
 #include "core/common/text_conv.h"
-#include "core/project/project_file.h"
-#include "core/project/project_lock.h"
-#include "core/project/project_operations.h"
-#include "core/project/startup.h"
+#include "core/files/project_file.h"
+#include "core/files/project_lock.h"
+#include "core/project/project_data.h"
+#include "core/session/project_operations.h"
+#include "core/session/startup.h"
 #include "support/test_support.h"
-#include "ui/shell/command_ids.h"
+#include "ui/base/command_ids.h"
 #include "ui_fixture.h"
 
 using namespace uitest;

@@ -16,14 +16,14 @@
 #include "core/iomap/map_operations.h"
 #include "core/ladder/function_catalogue.h"
 #include "core/link/status_pages.h"
-#include "core/project/project_operations.h"
-#include "core/project/startup.h"
+#include "core/session/project_operations.h"
+#include "core/session/startup.h"
 #include "support/test_support.h"
+#include "ui/base/command_ids.h"
 #include "ui/panes/project_tree/project_manager_ctrl.h"
 #include "ui/panes/project_tree/project_manager_frm.h"
 #include "ui/panes/project_tree/project_tree_pictures.h"
-#include "ui/panes/iomap/user_map_select_drop_rack_dlg.h"
-#include "ui/shell/command_ids.h"
+#include "ui/panes/project_tree/user_map_select_drop_rack_dlg.h"
 #include "ui_fixture.h"
 
 using namespace uitest;

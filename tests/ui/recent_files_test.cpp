@@ -7,9 +7,9 @@
 #include <QSettings>
 #include <QtTest>
 
-#include "core/project/startup.h"
+#include "core/session/startup.h"
 #include "support/test_support.h"
-#include "ui/shell/command_ids.h"
+#include "ui/base/command_ids.h"
 #include "ui/shell/recent_files.h"
 #include "ui_fixture.h"
 

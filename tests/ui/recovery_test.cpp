@@ -14,15 +14,15 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/common/project_data.h"
 #include "core/common/text_conv.h"
 #include "core/common/ui_services.h"
-#include "core/project/project_file.h"
-#include "core/project/project_operations.h"
-#include "core/project/recovery.h"
+#include "core/files/project_file.h"
+#include "core/files/recovery.h"
+#include "core/project/project_data.h"
+#include "core/session/project_operations.h"
 #include "support/test_support.h"
+#include "ui/base/command_ids.h"
 #include "ui/shell/autosave.h"
-#include "ui/shell/command_ids.h"
 #include "ui_fixture.h"
 
 using namespace uitest;

@@ -10,22 +10,22 @@
 #include <QtTest>
 #include <algorithm>
 
+#include "box_answerer.h"
 #include "core/common/paths.h"
-#include "core/common/project_data.h"
 #include "core/common/text_conv.h"
 #include "core/link/link_modes.h"
 #include "core/link/online_connection.h"
-#include "core/project/project_operations.h"
+#include "core/project/project_data.h"
+#include "core/session/project_operations.h"
+#include "core/settings/link_settings.h"
+#include "ui/base/command_ids.h"
 #include "ui/dialogs/message_box_dlg.h"
-#include "core/project/link_settings.h"
 #include "ui/dialogs/password_dlg.h"
 #include "ui/dialogs/progress_dlg.h"
 #include "ui/dialogs/set_time_dlg.h"
 #include "ui/panes/output/output_message_frm.h"
-#include "ui/shell/command_ids.h"
 #include "ui/shell/qt_ui_services.h"
 #include "ui/shell/simulator_process.h"
-#include "box_answerer.h"
 #include "ui_fixture.h"
 
 using namespace uitest;

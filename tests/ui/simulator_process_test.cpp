@@ -16,7 +16,7 @@
 
 #include "core/common/ini_file.h"
 #include "core/common/paths.h"
-#include "core/project/link_settings.h"
+#include "core/settings/link_settings.h"
 #include "support/test_support.h"
 #include "ui/shell/simulator_process.h"
 #include "ui_fixture.h"

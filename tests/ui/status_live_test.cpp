@@ -7,25 +7,25 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include "box_answerer.h"
+#include "core/common/link_state.h"
 #include "core/common/paths.h"
-#include "core/common/project_data.h"
 #include "core/common/text_conv.h"
 #include "core/link/link_modes.h"
-#include "core/link/link_state.h"
 #include "core/link/status_pages.h"
-#include "core/project/project_operations.h"
+#include "core/project/project_data.h"
+#include "core/session/project_operations.h"
+#include "ui/base/command_ids.h"
 #include "ui/dialogs/message_box_dlg.h"
 #include "ui/dialogs/password_dlg.h"
 #include "ui/panes/output/output_message_frm.h"
 #include "ui/panes/status/status_info_ctrl.h"
 #include "ui/panes/status/status_info_frm.h"
 #include "ui/panes/status/status_trend_view.h"
-#include "ui/shell/command_ids.h"
 #include "ui/shell/qt_ui_services.h"
 #include "ui/shell/simulator_process.h"
 #include "ui/widgets/inplace_edit.h"
 #include "ui/widgets/inplace_list.h"
-#include "box_answerer.h"
 #include "ui_fixture.h"
 
 using namespace uitest;

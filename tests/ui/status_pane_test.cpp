@@ -11,17 +11,18 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "core/common/project_data.h"
 #include "core/ladder/parameter_code.h"
 #include "core/link/display_format.h"
 #include "core/link/monitor_cache.h"
 #include "core/link/status_pages.h"
-#include "core/project/link_settings.h"
+#include "core/project/project_data.h"
+#include "core/project/project_parameters.h"
+#include "core/settings/link_settings.h"
+#include "ui/base/command_ids.h"
+#include "ui/base/ui_text.h"
 #include "ui/panes/status/status_info_ctrl.h"
 #include "ui/panes/status/status_info_frm.h"
 #include "ui/panes/status/status_trend_view.h"
-#include "ui/shell/command_ids.h"
-#include "ui/shell/ui_text.h"
 #include "ui/widgets/inplace_edit.h"
 #include "ui_fixture.h"
 

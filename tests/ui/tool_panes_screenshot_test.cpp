@@ -7,8 +7,8 @@
 
 #include "core/common/paths.h"
 #include "core/common/text_conv.h"
-#include "core/project/project_operations.h"
-#include "core/project/startup.h"
+#include "core/session/project_operations.h"
+#include "core/session/startup.h"
 #include "support/test_support.h"
 #include "ui/panes/comments/reference_comment_frm.h"
 #include "ui/panes/find/find_and_replace_frm.h"

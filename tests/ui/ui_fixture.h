@@ -14,10 +14,10 @@
 #include <mutex>
 
 #include "core/common/language.h"
-#include "core/common/project_data.h"
+#include "core/common/link_state.h"
 #include "core/common/view_options.h"
-#include "core/link/link_state.h"
-#include "core/project/startup.h"
+#include "core/project/project_data.h"
+#include "core/session/startup.h"
 #include "ui/dialogs/message_box_dlg.h"
 #include "ui/shell/main_frame.h"
 #include "ui/shell/notify_router.h"

@@ -6,15 +6,15 @@
 #include <QDockWidget>
 #include <QtTest>
 
-#include "core/common/project_data.h"
-#include "core/ladder/cell_edit.h"
+#include "core/edit/cell_edit.h"
 #include "core/plcconfig/config_table.h"
+#include "core/project/project_data.h"
 #include "ladder_fixture.h"
 #include "support/test_support.h"
+#include "ui/base/command_ids.h"
 #include "ui/panes/ladder/ladder_code_frm.h"
 #include "ui/panes/ladder/ladder_selection.h"
 #include "ui/panes/usage/reference_useage_frm.h"
-#include "ui/shell/command_ids.h"
 #include "ui_fixture.h"
 
 using namespace uitest;

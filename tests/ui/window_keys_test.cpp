@@ -13,10 +13,10 @@
 #include "core/common/paths.h"
 #include "ladder_fixture.h"
 #include "support/test_support.h"
+#include "ui/base/command_ids.h"
+#include "ui/base/command_table.h"
 #include "ui/panes/find/find_and_replace_frm.h"
 #include "ui/panes/ladder/ladder_code_frm.h"
-#include "ui/shell/command_ids.h"
-#include "ui/shell/command_table.h"
 #include "ui/shell/pane_factory.h"
 #include "ui_fixture.h"
 

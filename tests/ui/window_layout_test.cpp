@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "ui/shell/command_ids.h"
+#include "ui/base/command_ids.h"
 #include "ui/shell/pane_factory.h"
 #include "ui_fixture.h"
 

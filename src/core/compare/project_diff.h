@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/common/project_data.h"
 #include "core/compare/network_alignment.h"
-#include "core/project/project_text.h"
+#include "core/files/project_text.h"
+#include "core/project/project_data.h"
 
 namespace korvex {
 

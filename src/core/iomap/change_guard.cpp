@@ -1,9 +1,9 @@
 #include "core/iomap/change_guard.h"
 
 #include "core/common/common_messages.h"
+#include "core/common/link_state.h"
 #include "core/common/ui_services.h"
 #include "core/iomap/iomap_messages.h"
-#include "core/link/link_state.h"
 
 namespace korvex {
 

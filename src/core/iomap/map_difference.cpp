@@ -6,7 +6,7 @@
 #include "core/common/message_table.h"
 #include "core/iomap/iomap_messages.h"
 #include "core/ladder/model.h"
-#include "core/project/module_catalogue.h"
+#include "core/settings/module_catalogue.h"
 
 namespace korvex {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/common/project_data.h"
-#include "core/project/module_catalogue.h"
+#include "core/project/project_data.h"
+#include "core/settings/module_catalogue.h"
 
 namespace korvex {
 namespace {

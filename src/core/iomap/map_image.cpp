@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/common/project_data.h"
+#include "core/project/project_data.h"
 
 namespace korvex {
 

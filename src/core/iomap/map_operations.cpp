@@ -1,12 +1,12 @@
 #include "core/iomap/map_operations.h"
 
 #include "core/common/message_table.h"
-#include "core/common/project_data.h"
 #include "core/common/question.h"
-#include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
 #include "core/iomap/iomap_messages.h"
-#include "core/project/module_catalogue.h"
+#include "core/project/project_data.h"
+#include "core/project/ui_notify.h"
+#include "core/settings/module_catalogue.h"
 
 namespace korvex {
 namespace {

@@ -12,8 +12,8 @@
 
 #include <string_view>
 
-#include "core/common/ui_notify.h"
 #include "core/iomap/map_editor.h"
+#include "core/project/ui_notify.h"
 
 namespace korvex {
 

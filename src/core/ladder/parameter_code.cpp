@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "core/common/project_data.h"
 
 namespace korvex {
 namespace {
@@ -77,8 +76,6 @@ std::u16string Padded(uint32_t value, int base, size_t width)
         s.insert(s.begin(), u'0');
     return s;
 }
-
-ReferenceRanges ProjectRanges() { return ReferenceRanges::From(Project().configTable); }
 
 }  // namespace
 
@@ -310,17 +307,6 @@ std::u16string ParameterText(ReferenceKind kind, uint32_t value, const Reference
     default: return {};
     }
 }
-
-ParameterCode ParameterToCode(ReferenceKind kind, uint32_t value)
-{
-    return ParameterToCode(kind, value, ProjectRanges());
-}
-
-std::optional<Parameter> ParameterFromCode(ParameterCode code) { return ParameterFromCode(code, ProjectRanges()); }
-
-std::optional<Parameter> ParseParameter(std::u16string_view text) { return ParseParameter(text, ProjectRanges()); }
-
-std::u16string ParameterText(ReferenceKind kind, uint32_t value) { return ParameterText(kind, value, ProjectRanges()); }
 
 uint16_t PackDropRackSlot(uint32_t drs)
 {

@@ -65,13 +65,6 @@ bool CheckParameter(uint32_t allowed, ReferenceKind kind, uint32_t value);
 // The text form; empty when the value fails the configuration check.
 std::u16string ParameterText(ReferenceKind kind, uint32_t value, const ReferenceRanges& ranges);
 
-// The same with the ranges of the project's configuration table (the
-// caller holds DataLock where another thread may replace the table).
-ParameterCode ParameterToCode(ReferenceKind kind, uint32_t value);
-std::optional<Parameter> ParameterFromCode(ParameterCode code);
-std::optional<Parameter> ParseParameter(std::u16string_view text);
-std::u16string ParameterText(ReferenceKind kind, uint32_t value);
-
 // Node 0 of the module blocks holds a drop-rack-slot number written in
 // decimal digits (drop x 100 + rack x 10 + slot); the code word packs it as
 // drop << 5 | (rack - 1) << 3 | (slot - 1).

@@ -1,9 +1,9 @@
 #include "core/latch/latch_table.h"
 
-#include "core/common/project_data.h"
-#include "core/common/ui_notify.h"
 #include "core/iomap/change_guard.h"
 #include "core/ladder/model.h"
+#include "core/project/project_data.h"
+#include "core/project/ui_notify.h"
 
 namespace korvex {
 namespace {

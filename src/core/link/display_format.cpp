@@ -6,6 +6,7 @@
 
 #include "core/common/text_conv.h"
 #include "core/ladder/parameter_code.h"
+#include "core/project/project_parameters.h"
 
 namespace korvex {
 namespace {

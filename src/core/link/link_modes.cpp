@@ -8,17 +8,17 @@
 #include <thread>
 
 #include "core/common/common_messages.h"
-#include "core/common/project_data.h"
+#include "core/common/link_state.h"
 #include "core/common/text_conv.h"
-#include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
 #include "core/link/link_messages.h"
 #include "core/link/link_port.h"
-#include "core/link/link_state.h"
 #include "core/link/package.h"
 #include "core/link/package_builders.h"
 #include "core/plcconfig/config_table.h"
-#include "core/project/link_settings.h"
+#include "core/project/project_data.h"
+#include "core/project/ui_notify.h"
+#include "core/settings/link_settings.h"
 
 namespace korvex {
 namespace {

@@ -9,7 +9,7 @@
 #include <termios.h>
 #include <vector>
 
-#include "core/project/link_settings.h"
+#include "core/settings/link_settings.h"
 
 namespace korvex {
 

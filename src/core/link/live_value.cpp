@@ -7,7 +7,7 @@
 #include "core/link/monitor_cache.h"
 #include "core/link/monitor_messages.h"
 #include "core/link/status_pages.h"
-#include "core/project/link_settings.h"
+#include "core/settings/link_settings.h"
 
 namespace korvex {
 namespace {

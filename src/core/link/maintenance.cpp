@@ -3,18 +3,18 @@
 #include <mutex>
 
 #include "core/common/common_messages.h"
-#include "core/common/project_data.h"
-#include "core/common/ui_notify.h"
+#include "core/common/link_state.h"
 #include "core/common/ui_services.h"
-#include "core/ladder/memory_registration.h"
+#include "core/edit/memory_registration.h"
 #include "core/link/link_messages.h"
 #include "core/link/link_modes.h"
-#include "core/link/link_state.h"
 #include "core/link/package.h"
 #include "core/link/package_builders.h"
 #include "core/link/transfer_blocks.h"
 #include "core/link/worker_steps.h"
 #include "core/plcconfig/config_table.h"
+#include "core/project/project_data.h"
+#include "core/project/ui_notify.h"
 
 namespace korvex {
 namespace {

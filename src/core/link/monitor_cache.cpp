@@ -4,9 +4,9 @@
 #include <memory>
 #include <mutex>
 
-#include "core/common/project_data.h"
-#include "core/link/link_state.h"
-#include "core/project/link_settings.h"
+#include "core/common/link_state.h"
+#include "core/project/project_data.h"
+#include "core/settings/link_settings.h"
 
 namespace korvex {
 namespace {

@@ -6,13 +6,11 @@
 #include <vector>
 
 #include "core/common/error_text.h"
-#include "core/common/project_data.h"
+#include "core/common/link_state.h"
 #include "core/common/text_conv.h"
-#include "core/common/ui_notify.h"
 #include "core/common/view_options.h"
 #include "core/link/link_messages.h"
 #include "core/link/link_modes.h"
-#include "core/link/link_state.h"
 #include "core/link/monitor_cache.h"
 #include "core/link/monitor_messages.h"
 #include "core/link/package.h"
@@ -20,7 +18,9 @@
 #include "core/link/program_check.h"
 #include "core/link/worker_steps.h"
 #include "core/plcconfig/config_table.h"
-#include "core/project/link_settings.h"
+#include "core/project/project_data.h"
+#include "core/project/ui_notify.h"
+#include "core/settings/link_settings.h"
 
 namespace korvex {
 namespace {

@@ -7,11 +7,10 @@
 #include <thread>
 
 #include "core/common/common_messages.h"
-#include "core/common/project_data.h"
+#include "core/common/link_state.h"
 #include "core/common/text_conv.h"
 #include "core/link/link_messages.h"
 #include "core/link/link_modes.h"
-#include "core/link/link_state.h"
 #include "core/link/monitor_cache.h"
 #include "core/link/monitor_messages.h"
 #include "core/link/monitoring_loop.h"
@@ -19,7 +18,8 @@
 #include "core/link/package_builders.h"
 #include "core/link/worker_steps.h"
 #include "core/plcconfig/config_table.h"
-#include "core/project/link_settings.h"
+#include "core/project/project_data.h"
+#include "core/settings/link_settings.h"
 
 namespace korvex {
 namespace {

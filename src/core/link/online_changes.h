@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/ladder/memory_registration.h"
+#include "core/edit/memory_registration.h"
 
 namespace korvex {
 

@@ -5,15 +5,15 @@
 #include <thread>
 
 #include "core/common/common_messages.h"
-#include "core/common/project_data.h"
+#include "core/common/link_state.h"
 #include "core/link/link_messages.h"
 #include "core/link/link_modes.h"
-#include "core/link/link_state.h"
 #include "core/link/monitoring_loop.h"
 #include "core/link/package.h"
 #include "core/link/package_builders.h"
 #include "core/plcconfig/config_table.h"
-#include "core/project/link_settings.h"
+#include "core/project/project_data.h"
+#include "core/settings/link_settings.h"
 
 namespace korvex {
 namespace {

@@ -7,13 +7,13 @@
 #include <thread>
 
 #include "core/common/error_text.h"
+#include "core/common/link_state.h"
 #include "core/common/text_conv.h"
-#include "core/common/ui_notify.h"
 #include "core/common/view_options.h"
 #include "core/link/frame.h"
 #include "core/link/link_messages.h"
-#include "core/link/link_state.h"
-#include "core/project/link_settings.h"
+#include "core/project/ui_notify.h"
+#include "core/settings/link_settings.h"
 
 namespace korvex {
 namespace {

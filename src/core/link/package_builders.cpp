@@ -3,7 +3,7 @@
 #include "core/common/error_text.h"
 #include "core/link/link_messages.h"
 #include "core/link/package.h"
-#include "core/project/link_settings.h"
+#include "core/settings/link_settings.h"
 
 namespace korvex::pkg {
 namespace {

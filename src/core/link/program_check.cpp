@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <mutex>
 
-#include "core/common/project_data.h"
 #include "core/compare/compare_messages.h"
 #include "core/compare/project_diff.h"
 #include "core/link/link_modes.h"
 #include "core/link/package.h"
 #include "core/link/package_builders.h"
 #include "core/plcconfig/config_table.h"
+#include "core/project/project_data.h"
 
 namespace korvex {
 

@@ -3,9 +3,10 @@
 #include <iterator>
 #include <mutex>
 
-#include "core/common/ui_notify.h"
 #include "core/ladder/parameter_code.h"
 #include "core/link/display_format.h"
+#include "core/project/project_parameters.h"
+#include "core/project/ui_notify.h"
 
 namespace korvex {
 namespace {

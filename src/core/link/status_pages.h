@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/common/project_data.h"
 #include "core/ladder/model.h"
 #include "core/ladder/parameter_code.h"
+#include "core/project/project_data.h"
 
 namespace korvex {
 

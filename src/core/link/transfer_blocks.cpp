@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/common/project_data.h"
 #include "core/link/package.h"
+#include "core/project/project_data.h"
 
 namespace korvex {
 namespace {

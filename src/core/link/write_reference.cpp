@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <mutex>
 
-#include "core/common/project_data.h"
 #include "core/link/display_format.h"
 #include "core/link/link_modes.h"
 #include "core/link/monitor_messages.h"
 #include "core/link/package_builders.h"
 #include "core/link/status_pages.h"
 #include "core/link/worker_steps.h"
+#include "core/project/project_data.h"
 
 namespace korvex {
 

@@ -1,6 +1,6 @@
 #include "core/plcconfig/config_table.h"
 
-#include "core/project/link_settings.h"
+#include "core/settings/link_settings.h"
 
 namespace korvex {
 

@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ui/dialogs/dialog_frame.h"
+#include "ui/base/dialog_frame.h"
+#include "ui/base/ui_text.h"
 #include "ui/shell/icons.h"
-#include "ui/shell/ui_text.h"
 
 CAboutDlg::CAboutDlg(QWidget* owner) : QDialog(owner)
 {

@@ -9,8 +9,8 @@
 #include <climits>
 
 #include "core/common/ui_services.h"
-#include "ui/dialogs/dialog_frame.h"
-#include "ui/shell/ui_text.h"
+#include "ui/base/dialog_frame.h"
+#include "ui/base/ui_text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "core/project/link_settings.h"
+#include "core/settings/link_settings.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -14,7 +14,7 @@
 
 #include "core/common/language.h"
 #include "core/common/ui_services.h"
-#include "ui/dialogs/dialog_frame.h"
+#include "ui/base/dialog_frame.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
-#include "ui/dialogs/dialog_frame.h"
-#include "ui/shell/ui_text.h"
+#include "ui/base/dialog_frame.h"
+#include "ui/base/ui_text.h"
 
 CMainPasswordDlg::CMainPasswordDlg(QWidget* owner) : QDialog(owner)
 {

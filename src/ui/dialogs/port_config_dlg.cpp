@@ -14,8 +14,8 @@
 
 #include "core/common/safe_file_write.h"
 #include "core/common/ui_services.h"
-#include "ui/dialogs/dialog_frame.h"
-#include "ui/shell/ui_text.h"
+#include "ui/base/dialog_frame.h"
+#include "ui/base/ui_text.h"
 
 namespace {
 const int kBauds[5] = {1200, 2400, 4800, 9600, 19200};

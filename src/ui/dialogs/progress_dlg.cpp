@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ui/dialogs/dialog_frame.h"
-#include "ui/shell/ui_text.h"
+#include "ui/base/dialog_frame.h"
+#include "ui/base/ui_text.h"
 
 CMainProgressDlg::CMainProgressDlg(QWidget* owner) : QDialog(owner)
 {

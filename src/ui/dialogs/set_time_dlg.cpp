@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <ctime>
 
-#include "ui/dialogs/dialog_frame.h"
-#include "ui/shell/ui_text.h"
+#include "ui/base/dialog_frame.h"
+#include "ui/base/ui_text.h"
 
 namespace {
 

@@ -5,13 +5,14 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "core/common/project_data.h"
+#include "core/common/link_state.h"
 #include "core/ladder/function_catalogue.h"
 #include "core/ladder/parameter_code.h"
 #include "core/latch/latch_table.h"
-#include "core/link/link_state.h"
 #include "core/link/live_value.h"
 #include "core/link/monitor_cache.h"
+#include "core/project/project_data.h"
+#include "core/project/project_parameters.h"
 
 namespace render {
 namespace {

@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <cstdint>
 
-#include "core/common/project_data.h"
 #include "core/ladder/model.h"
+#include "core/project/project_data.h"
 #include "ui/render/ladder_draw.h"
 #include "ui/render/ladder_flow.h"
 #include "ui/render/ladder_palette.h"

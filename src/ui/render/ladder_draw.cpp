@@ -4,7 +4,7 @@
 
 #include "core/common/language.h"
 #include "core/common/view_options.h"
-#include "core/ladder/edit_messages.h"
+#include "core/edit/edit_messages.h"
 #include "core/link/monitor_cache.h"
 #include "ui/render/ladder_cells.h"
 #include "ui/render/ladder_layout.h"

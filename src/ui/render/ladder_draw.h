@@ -7,7 +7,7 @@
 #include <QRect>
 #include <cstddef>
 
-#include "core/common/project_data.h"
+#include "core/project/project_data.h"
 
 namespace render {
 

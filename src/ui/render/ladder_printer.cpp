@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "core/common/language.h"
-#include "core/common/project_data.h"
-#include "core/common/ui_notify.h"
 #include "core/common/view_options.h"
+#include "core/project/project_data.h"
+#include "core/project/ui_notify.h"
 #include "ui/render/ladder_pages.h"
 
 namespace render {

@@ -6,14 +6,15 @@
 #include <mutex>
 
 #include "core/common/error_text.h"
-#include "core/common/project_data.h"
+#include "core/common/link_state.h"
 #include "core/common/question.h"
 #include "core/common/text_conv.h"
-#include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
-#include "core/link/link_state.h"
-#include "core/project/recovery.h"
-#include "ui/shell/ui_text.h"
+#include "core/files/recovery.h"
+#include "core/project/project_data.h"
+#include "core/project/ui_notify.h"
+#include "core/session/project_operations.h"
+#include "ui/base/ui_text.h"
 
 namespace {
 

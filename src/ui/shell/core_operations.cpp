@@ -1,14 +1,14 @@
 #include "ui/shell/core_operations.h"
 
-#include "core/common/project_data.h"
-#include "core/common/ui_notify.h"
+#include "core/common/link_state.h"
 #include "core/common/ui_services.h"
-#include "core/compare/plc_compare.h"
-#include "core/link/link_state.h"
 #include "core/link/maintenance.h"
 #include "core/link/online_connection.h"
+#include "core/link/plc_compare.h"
 #include "core/link/transfer.h"
-#include "core/project/project_operations.h"
+#include "core/project/project_data.h"
+#include "core/project/ui_notify.h"
+#include "core/session/project_operations.h"
 
 namespace coreops {
 

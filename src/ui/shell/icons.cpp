@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "ui/shell/command_ids.h"
+#include "ui/base/command_ids.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "ui/shell/ladder_app.h"
 
 #include "core/common/question.h"
-#include "ui/dialogs/ladder_edit_comment_dlg.h"
-#include "ui/dialogs/ladder_edit_element_dlg.h"
-#include "ui/dialogs/ladder_edit_function_dlg.h"
 #include "ui/panes/ladder/ladder_dialogs.h"
+#include "ui/panes/ladder/ladder_edit_comment_dlg.h"
+#include "ui/panes/ladder/ladder_edit_element_dlg.h"
+#include "ui/panes/ladder/ladder_edit_function_dlg.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,26 +15,26 @@
 
 #include "core/common/common_messages.h"
 #include "core/common/language.h"
+#include "core/common/link_state.h"
 #include "core/common/paths.h"
 #include "core/common/ui_services.h"
 #include "core/iomap/map_operations.h"
 #include "core/link/link_modes.h"
 #include "core/link/maintenance.h"
-#include "core/link/link_state.h"
-#include "core/project/link_settings.h"
-#include "core/project/startup.h"
+#include "core/session/startup.h"
+#include "core/settings/link_settings.h"
+#include "ui/base/command_ids.h"
+#include "ui/base/ui_thread.h"
 #include "ui/dialogs/about_dlg.h"
-#include "ui/dialogs/ladder_edit_comment_dlg.h"
-#include "ui/dialogs/ladder_edit_element_dlg.h"
-#include "ui/dialogs/ladder_edit_function_dlg.h"
 #include "ui/panes/ladder/ladder_dialogs.h"
+#include "ui/panes/ladder/ladder_edit_comment_dlg.h"
+#include "ui/panes/ladder/ladder_edit_element_dlg.h"
+#include "ui/panes/ladder/ladder_edit_function_dlg.h"
 #include "ui/render/ladder_palette.h"
-#include "ui/shell/command_ids.h"
 #include "ui/shell/main_frame.h"
 #include "ui/shell/notify_router.h"
 #include "ui/shell/qt_ui_services.h"
 #include "ui/shell/simulator_process.h"
-#include "ui/shell/ui_thread.h"
 
 namespace {
 constexpr const char* kOrganisation = "Vosk";

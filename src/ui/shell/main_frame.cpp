@@ -17,23 +17,23 @@
 #include <mutex>
 
 #include "core/common/common_messages.h"
-#include "core/common/project_data.h"
+#include "core/common/link_state.h"
 #include "core/common/question.h"
 #include "core/common/ui_services.h"
 #include "core/common/view_options.h"
-#include "core/link/link_state.h"
+#include "core/project/project_data.h"
+#include "ui/base/command_ids.h"
+#include "ui/base/command_table.h"
+#include "ui/base/ui_text.h"
+#include "ui/base/ui_thread.h"
 #include "ui/dialogs/progress_dlg.h"
 #include "ui/render/ladder_palette.h"
 #include "ui/shell/autosave.h"
-#include "ui/shell/command_ids.h"
-#include "ui/shell/command_table.h"
 #include "ui/shell/icons.h"
 #include "ui/shell/pane_factory.h"
 #include "ui/shell/pane_title_bar.h"
 #include "ui/shell/simulator_process.h"
 #include "ui/shell/status_bar.h"
-#include "ui/shell/ui_text.h"
-#include "ui/shell/ui_thread.h"
 
 namespace {
 

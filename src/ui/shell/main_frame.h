@@ -9,8 +9,8 @@
 #include <functional>
 #include <map>
 
-#include "core/common/ui_notify.h"
-#include "ui/shell/pane_form.h"
+#include "core/project/ui_notify.h"
+#include "ui/base/pane_form.h"
 #include "ui/shell/project_guard.h"
 
 class CAutosave;

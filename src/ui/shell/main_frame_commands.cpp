@@ -10,22 +10,22 @@
 #include <mutex>
 
 #include "core/common/language.h"
-#include "core/common/project_data.h"
+#include "core/common/link_state.h"
 #include "core/common/ui_services.h"
 #include "core/common/view_options.h"
-#include "ui/shell/autosave.h"
-#include "core/link/link_state.h"
-#include "core/project/project_lock.h"
-#include "core/project/link_settings.h"
+#include "core/files/project_lock.h"
+#include "core/project/project_data.h"
+#include "core/settings/link_settings.h"
+#include "ui/base/command_ids.h"
+#include "ui/base/command_table.h"
+#include "ui/base/save_path.h"
+#include "ui/base/ui_text.h"
 #include "ui/dialogs/advanced_config_dlg.h"
 #include "ui/dialogs/port_config_dlg.h"
-#include "ui/shell/command_ids.h"
-#include "ui/shell/command_table.h"
+#include "ui/shell/autosave.h"
 #include "ui/shell/core_operations.h"
 #include "ui/shell/main_frame.h"
-#include "ui/shell/save_path.h"
 #include "ui/shell/simulator_process.h"
-#include "ui/shell/ui_text.h"
 
 using korvex::UiNotify;
 namespace notify = korvex::notify;

@@ -11,13 +11,13 @@
 
 #include "core/common/paths.h"
 #include "core/common/ui_services.h"
+#include "ui/base/command_ids.h"
+#include "ui/base/command_table.h"
+#include "ui/base/ui_text.h"
 #include "ui/panes/find/find_and_replace_frm.h"
-#include "ui/shell/command_ids.h"
-#include "ui/shell/command_table.h"
 #include "ui/shell/main_frame.h"
 #include "ui/shell/pane_factory.h"
 #include "ui/shell/recent_files.h"
-#include "ui/shell/ui_text.h"
 
 namespace {
 

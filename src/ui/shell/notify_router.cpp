@@ -2,10 +2,10 @@
 
 #include <QPointer>
 
-#include "core/common/ui_notify.h"
-#include "core/link/link_state.h"
+#include "core/common/link_state.h"
+#include "core/project/ui_notify.h"
+#include "ui/base/ui_thread.h"
 #include "ui/shell/main_frame.h"
-#include "ui/shell/ui_thread.h"
 
 namespace shell {
 namespace {

@@ -1,6 +1,7 @@
 #include "ui/shell/pane_factory.h"
 
 #include "core/common/language.h"
+#include "ui/base/pane_form.h"
 #include "ui/panes/comments/reference_comment_frm.h"
 #include "ui/panes/config/config_table_frm.h"
 #include "ui/panes/find/find_and_replace_frm.h"
@@ -11,7 +12,6 @@
 #include "ui/panes/project_tree/project_manager_frm.h"
 #include "ui/panes/status/status_info_frm.h"
 #include "ui/panes/usage/reference_useage_frm.h"
-#include "ui/shell/pane_form.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QDateTime>
 
 #include "core/common/question.h"
-#include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
-#include "ui/shell/ui_text.h"
+#include "core/project/ui_notify.h"
+#include "ui/base/ui_text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/project/project_lock.h"
+#include "core/files/project_lock.h"
 
 class CProjectGuard {
 public:

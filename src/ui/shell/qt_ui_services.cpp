@@ -4,14 +4,14 @@
 #include <atomic>
 #include <cstdio>
 
+#include "ui/base/ui_text.h"
+#include "ui/base/ui_thread.h"
 #include "ui/dialogs/message_box_dlg.h"
 #include "ui/dialogs/password_dlg.h"
 #include "ui/dialogs/progress_dlg.h"
 #include "ui/dialogs/set_time_dlg.h"
 #include "ui/shell/main_frame.h"
 #include "ui/shell/notify_router.h"
-#include "ui/shell/ui_text.h"
-#include "ui/shell/ui_thread.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <QLabel>
 #include <mutex>
 
-#include "core/common/project_data.h"
-#include "core/ladder/cell_edit.h"
-#include "core/link/link_state.h"
-#include "ui/shell/command_table.h"
-#include "ui/shell/ui_text.h"
+#include "core/common/link_state.h"
+#include "core/edit/cell_edit.h"
+#include "core/project/project_data.h"
+#include "ui/base/command_table.h"
+#include "ui/base/ui_text.h"
 
 namespace {
 // Widths of panes 2..7 in letters "x", as their placeholder texts are long.

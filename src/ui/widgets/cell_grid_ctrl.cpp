@@ -10,7 +10,7 @@
 #include <QToolTip>
 #include <algorithm>
 
-#include "ui/shell/ui_font.h"
+#include "ui/base/ui_font.h"
 
 class CCellGridCtrl::Header : public QWidget {
 public:

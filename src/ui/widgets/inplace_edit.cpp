@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <memory>
 
-#include "ui/shell/ui_font.h"
+#include "ui/base/ui_font.h"
 
 namespace {
 // One End at a time: closing the editor can cause a second loss of focus.

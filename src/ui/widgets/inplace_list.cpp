@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "ui/shell/ui_font.h"
+#include "ui/base/ui_font.h"
 
 namespace {
 // Its own flag, apart from the editor's.

@@ -1,6 +1,7 @@
 #include "ui/panes/comments/comment_edits.h"
 
 #include "core/ladder/parameter_code.h"
+#include "core/project/project_parameters.h"
 
 namespace comments {
 namespace {

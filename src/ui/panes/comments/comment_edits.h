@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/common/project_data.h"
+#include "core/project/project_data.h"
 
 namespace comments {
 

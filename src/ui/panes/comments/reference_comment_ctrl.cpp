@@ -5,10 +5,10 @@
 #include <QPainter>
 #include <mutex>
 
-#include "core/common/ui_notify.h"
-#include "core/link/link_state.h"
+#include "core/common/link_state.h"
+#include "core/project/ui_notify.h"
+#include "ui/base/ui_text.h"
 #include "ui/panes/comments/comment_edits.h"
-#include "ui/shell/ui_text.h"
 #include "ui/widgets/inplace_edit.h"
 
 CReferenceCommentCtrl::CReferenceCommentCtrl(QWidget* parent) : CReportList(parent)

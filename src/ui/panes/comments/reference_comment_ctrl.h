@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/common/project_data.h"
+#include "core/project/project_data.h"
 #include "ui/widgets/report_list.h"
 
 #include "ui/widgets/inplace_edit.h"

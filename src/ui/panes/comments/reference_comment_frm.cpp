@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "ui/panes/pane_focus.h"
+#include "ui/base/pane_focus.h"
 #include "ui/shell/pane_factory.h"
 
 CFormReferenceCommentFrm::CFormReferenceCommentFrm(QWidget* parent) : CPaneForm(pane::ReferenceComment, parent)

@@ -1,8 +1,8 @@
 #pragma once
 // The "Reference Comment" pane: its form holds the comment list.
 
+#include "ui/base/pane_form.h"
 #include "ui/panes/comments/reference_comment_ctrl.h"
-#include "ui/shell/pane_form.h"
 
 class CFormReferenceCommentFrm : public CPaneForm {
     Q_OBJECT

@@ -7,9 +7,9 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "core/common/project_data.h"
+#include "core/project/project_data.h"
+#include "ui/base/ui_text.h"
 #include "ui/panes/config/config_port_page.h"
-#include "ui/shell/ui_text.h"
 
 namespace {
 

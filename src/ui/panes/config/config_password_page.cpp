@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/shell/ui_text.h"
+#include "ui/base/ui_text.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/common/project_data.h"
-#include "ui/shell/ui_text.h"
+#include "core/project/project_data.h"
+#include "ui/base/ui_text.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "core/common/project_data.h"
 #include "core/common/text_conv.h"
-#include "ui/shell/ui_text.h"
+#include "core/project/project_data.h"
+#include "ui/base/ui_text.h"
 
 namespace {
 

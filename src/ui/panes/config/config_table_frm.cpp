@@ -5,23 +5,23 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
-#include "core/common/project_data.h"
+#include "core/common/link_state.h"
 #include "core/common/text_conv.h"
-#include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
 #include "core/link/link_modes.h"
-#include "core/link/link_state.h"
 #include "core/link/maintenance.h"
-#include "core/project/link_settings.h"
+#include "core/project/project_data.h"
+#include "core/project/ui_notify.h"
+#include "core/settings/link_settings.h"
+#include "ui/base/command_table.h"
+#include "ui/base/ui_font.h"
+#include "ui/base/ui_text.h"
 #include "ui/panes/config/config_advanced_page.h"
 #include "ui/panes/config/config_password_page.h"
 #include "ui/panes/config/config_port_page.h"
 #include "ui/panes/config/config_port_values.h"
 #include "ui/panes/config/config_sysinfo_page.h"
-#include "ui/shell/command_table.h"
 #include "ui/shell/pane_factory.h"
-#include "ui/shell/ui_font.h"
-#include "ui/shell/ui_text.h"
 #include "ui/widgets/pane_scroller.h"
 
 namespace {

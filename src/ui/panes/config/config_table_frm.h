@@ -8,7 +8,7 @@
 #include <QBasicTimer>
 #include <array>
 
-#include "ui/shell/pane_form.h"
+#include "ui/base/pane_form.h"
 
 class CConfigTablePage;
 class CConfigTablePasswordDlg;

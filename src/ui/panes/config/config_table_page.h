@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "ui/shell/command_table.h"
+#include "ui/base/command_table.h"
 
 namespace configcode {
 inline constexpr int Reload = 512;

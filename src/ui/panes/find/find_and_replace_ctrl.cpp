@@ -13,17 +13,18 @@
 #include <mutex>
 
 #include "core/common/error_text.h"
-#include "core/common/project_data.h"
-#include "core/common/ui_notify.h"
-#include "core/ladder/cell_edit.h"
-#include "core/ladder/change_engine.h"
+#include "core/common/link_state.h"
+#include "core/edit/cell_edit.h"
+#include "core/edit/change_engine.h"
+#include "core/edit/usage.h"
 #include "core/ladder/parameter_code.h"
-#include "core/ladder/usage.h"
-#include "core/link/link_state.h"
+#include "core/project/project_data.h"
+#include "core/project/project_parameters.h"
+#include "core/project/ui_notify.h"
+#include "ui/base/ui_text.h"
+#include "ui/base/ui_thread.h"
 #include "ui/panes/find/find_result_list.h"
 #include "ui/render/ladder_palette.h"
-#include "ui/shell/ui_text.h"
-#include "ui/shell/ui_thread.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "ui/panes/pane_focus.h"
+#include "ui/base/pane_focus.h"
 #include "ui/shell/pane_factory.h"
 #include "ui/widgets/pane_scroller.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The "Find And Replace" pane: its form holds the find and replace controls.
 
+#include "ui/base/pane_form.h"
 #include "ui/panes/find/find_and_replace_ctrl.h"
-#include "ui/shell/pane_form.h"
 
 class CFormFindAndReplaceFrm : public CPaneForm {
     Q_OBJECT

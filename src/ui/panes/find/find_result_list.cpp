@@ -2,8 +2,8 @@
 
 #include <QMouseEvent>
 
-#include "core/ladder/usage.h"
-#include "ui/shell/ui_text.h"
+#include "core/edit/usage.h"
+#include "ui/base/ui_text.h"
 
 CFindResultList::CFindResultList(QWidget* parent) : CReportList(parent)
 {

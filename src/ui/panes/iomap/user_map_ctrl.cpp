@@ -5,9 +5,9 @@
 
 #include "core/iomap/change_guard.h"
 #include "core/iomap/map_operations.h"
-#include "core/project/module_catalogue.h"
+#include "core/settings/module_catalogue.h"
+#include "ui/base/ui_text.h"
 #include "ui/panes/iomap/user_map_select_module_dlg.h"
-#include "ui/shell/ui_text.h"
 #include "ui/widgets/inplace_edit.h"
 #include "ui/widgets/list_colours.h"
 

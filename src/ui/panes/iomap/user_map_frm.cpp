@@ -6,9 +6,9 @@
 
 #include "core/iomap/map_image.h"
 #include "core/iomap/map_operations.h"
+#include "ui/base/command_ids.h"
+#include "ui/base/ui_text.h"
 #include "ui/panes/iomap/user_map_ctrl.h"
-#include "ui/shell/command_ids.h"
-#include "ui/shell/ui_text.h"
 
 CFormUserMapFrm::CFormUserMapFrm(QWidget* parent) : CPaneForm(5, parent)
 {

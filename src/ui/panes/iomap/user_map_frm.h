@@ -2,7 +2,7 @@
 // The "User I/O Map" pane: the slots of the drop and rack the project tree
 // selected, and the Delete Slot command while the pane has command focus.
 
-#include "ui/shell/pane_form.h"
+#include "ui/base/pane_form.h"
 
 class CUserMapCtrl;
 

@@ -9,9 +9,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "core/project/module_catalogue.h"
-#include "ui/dialogs/dialog_frame.h"
-#include "ui/shell/ui_text.h"
+#include "core/settings/module_catalogue.h"
+#include "ui/base/dialog_frame.h"
+#include "ui/base/ui_text.h"
 
 CUserMapSelectModuleDlg::CUserMapSelectModuleDlg(int moduleId, QWidget* owner) : QDialog(owner)
 {

@@ -15,22 +15,22 @@
 #include <mutex>
 
 #include "core/common/error_text.h"
-#include "core/common/project_data.h"
+#include "core/common/link_state.h"
 #include "core/common/ui_services.h"
 #include "core/common/view_options.h"
-#include "core/ladder/cell_edit.h"
-#include "core/ladder/edit_clipboard.h"
-#include "core/link/link_state.h"
+#include "core/edit/cell_edit.h"
+#include "core/edit/edit_clipboard.h"
 #include "core/link/monitor_cache.h"
-#include "core/project/link_settings.h"
+#include "core/project/project_data.h"
+#include "core/settings/link_settings.h"
+#include "ui/base/command_ids.h"
+#include "ui/base/command_table.h"
+#include "ui/base/ui_text.h"
+#include "ui/base/ui_thread.h"
 #include "ui/panes/ladder/ladder_cursors.h"
 #include "ui/panes/ladder/ladder_view_messages.h"
 #include "ui/render/ladder_draw.h"
 #include "ui/render/ladder_layout.h"
-#include "ui/shell/command_ids.h"
-#include "ui/shell/command_table.h"
-#include "ui/shell/ui_text.h"
-#include "ui/shell/ui_thread.h"
 
 namespace {
 

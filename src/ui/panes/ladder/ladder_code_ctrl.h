@@ -8,12 +8,12 @@
 #include <functional>
 #include <optional>
 
-#include "core/common/ui_notify.h"
+#include "core/project/ui_notify.h"
+#include "ui/base/pane_form.h"
 #include "ui/panes/ladder/ladder_dialogs.h"
 #include "ui/panes/ladder/ladder_print_dialogs.h"
 #include "ui/panes/ladder/ladder_selection.h"
 #include "ui/render/ladder_printer.h"
-#include "ui/shell/pane_form.h"
 #include "ui/widgets/scroll_wnd.h"
 
 class CFormLadderCodeCtrl : public CScrollWnd {

@@ -1,8 +1,8 @@
 #pragma once
 // The "Ladder Code" pane: its form holds the ladder view, which fills it.
 
+#include "ui/base/pane_form.h"
 #include "ui/panes/ladder/ladder_code_ctrl.h"
-#include "ui/shell/pane_form.h"
 
 class CFormLadderCodeFrm : public CPaneForm {
     Q_OBJECT

@@ -6,7 +6,7 @@
 #include <QPrintPreviewDialog>
 
 #include "core/common/language.h"
-#include "ui/shell/save_path.h"
+#include "ui/base/save_path.h"
 
 namespace {
 

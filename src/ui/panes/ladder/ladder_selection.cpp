@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "core/common/error_text.h"
-#include "core/ladder/cell_edit.h"
+#include "core/edit/cell_edit.h"
 #include "ui/render/ladder_layout.h"
 
 namespace ladderview {

@@ -7,7 +7,7 @@
 #include <QPoint>
 #include <QRect>
 
-#include "core/common/project_data.h"
+#include "core/project/project_data.h"
 #include "ui/render/ladder_palette.h"
 
 namespace ladderview {

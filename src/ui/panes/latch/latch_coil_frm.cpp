@@ -4,11 +4,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "core/common/ui_notify.h"
+#include "core/project/ui_notify.h"
+#include "ui/base/ui_font.h"
+#include "ui/base/ui_text.h"
 #include "ui/panes/latch/latch_coil_grid_ctrl.h"
 #include "ui/panes/latch/latch_coil_list_ctrl.h"
-#include "ui/shell/ui_font.h"
-#include "ui/shell/ui_text.h"
 
 CFormLatchCoilFrm::CFormLatchCoilFrm(QWidget* parent) : CPaneForm(3, parent)
 {

@@ -2,7 +2,7 @@
 // The "Latch Coil" pane: a tab control with the grid editor and the list
 // editor of the latch coil table.
 
-#include "ui/shell/pane_form.h"
+#include "ui/base/pane_form.h"
 
 class CLatchCoilGridCtrl;
 class CLatchCoilListCtrl;

@@ -3,9 +3,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "core/common/project_data.h"
+#include "core/project/project_data.h"
+#include "ui/base/ui_text.h"
 #include "ui/panes/latch/latch_pictures.h"
-#include "ui/shell/ui_text.h"
 #include "ui/widgets/list_colours.h"
 
 CLatchCoilGridCtrl::CLatchCoilGridCtrl(QWidget* parent) : CCellGridCtrl(parent)

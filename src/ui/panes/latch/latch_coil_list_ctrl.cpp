@@ -3,11 +3,11 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "core/common/project_data.h"
 #include "core/iomap/change_guard.h"
 #include "core/latch/latch_messages.h"
+#include "core/project/project_data.h"
+#include "ui/base/ui_text.h"
 #include "ui/panes/latch/latch_pictures.h"
-#include "ui/shell/ui_text.h"
 #include "ui/widgets/inplace_edit.h"
 #include "ui/widgets/list_colours.h"
 

@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/common/ui_notify.h"
-#include "ui/shell/ui_font.h"
-#include "ui/shell/ui_text.h"
+#include "core/project/ui_notify.h"
+#include "ui/base/ui_font.h"
+#include "ui/base/ui_text.h"
 
 namespace {
 QString ArgText(const korvex::NotifyArg& arg)

@@ -10,7 +10,7 @@
 class QMenu;
 class QAction;
 
-#include "ui/shell/pane_form.h"
+#include "ui/base/pane_form.h"
 
 class CFormOutputMessageCtrl : public QListWidget {
     Q_OBJECT

@@ -6,17 +6,17 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "core/common/project_data.h"
 #include "core/iomap/map_editor.h"
 #include "core/iomap/map_image.h"
 #include "core/iomap/map_operations.h"
 #include "core/ladder/function_catalogue.h"
+#include "core/project/project_data.h"
+#include "ui/base/command_ids.h"
+#include "ui/base/command_table.h"
+#include "ui/base/ui_font.h"
+#include "ui/base/ui_text.h"
+#include "ui/panes/project_tree/map_commands.h"
 #include "ui/panes/project_tree/project_tree_pictures.h"
-#include "ui/panes/iomap/map_commands.h"
-#include "ui/shell/command_ids.h"
-#include "ui/shell/command_table.h"
-#include "ui/shell/ui_font.h"
-#include "ui/shell/ui_text.h"
 
 namespace {
 

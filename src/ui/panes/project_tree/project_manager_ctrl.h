@@ -12,8 +12,8 @@
 #include <functional>
 #include <optional>
 
-#include "core/common/ui_notify.h"
-#include "ui/shell/pane_form.h"
+#include "core/project/ui_notify.h"
+#include "ui/base/pane_form.h"
 
 class QMenu;
 

@@ -2,7 +2,7 @@
 // The "Project Manager" pane's form: a 2-pixel frame around the project
 // tree, to which it passes the pane actions and the drop and rack commands.
 
-#include "ui/shell/pane_form.h"
+#include "ui/base/pane_form.h"
 
 class CFormProjectManagerCtrl;
 

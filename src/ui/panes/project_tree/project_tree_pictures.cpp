@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "ui/shell/command_ids.h"
+#include "ui/base/command_ids.h"
 #include "ui/shell/icons.h"
 
 namespace {

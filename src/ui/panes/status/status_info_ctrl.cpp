@@ -5,16 +5,16 @@
 #include <QPainter>
 #include <mutex>
 
-#include "core/common/project_data.h"
+#include "core/common/link_state.h"
 #include "core/link/display_format.h"
-#include "core/link/link_state.h"
 #include "core/link/live_value.h"
 #include "core/link/monitor_cache.h"
 #include "core/link/monitor_messages.h"
 #include "core/link/status_pages.h"
 #include "core/link/write_reference.h"
-#include "ui/shell/ui_text.h"
-#include "ui/shell/ui_thread.h"
+#include "core/project/project_data.h"
+#include "ui/base/ui_text.h"
+#include "ui/base/ui_thread.h"
 #include "ui/widgets/inplace_edit.h"
 #include "ui/widgets/inplace_list.h"
 #include "ui/widgets/list_colours.h"

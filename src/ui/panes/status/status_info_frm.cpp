@@ -12,18 +12,18 @@
 #include <mutex>
 
 #include "core/common/language.h"
-#include "core/common/project_data.h"
-#include "core/common/ui_notify.h"
-#include "core/link/link_state.h"
+#include "core/common/link_state.h"
 #include "core/link/monitor_cache.h"
 #include "core/link/status_pages.h"
-#include "ui/dialogs/status_page_name_dlg.h"
+#include "core/project/project_data.h"
+#include "core/project/ui_notify.h"
+#include "ui/base/command_ids.h"
+#include "ui/base/ui_font.h"
+#include "ui/base/ui_text.h"
+#include "ui/base/ui_thread.h"
 #include "ui/panes/status/status_info_ctrl.h"
+#include "ui/panes/status/status_page_name_dlg.h"
 #include "ui/panes/status/status_trend_view.h"
-#include "ui/shell/command_ids.h"
-#include "ui/shell/ui_font.h"
-#include "ui/shell/ui_text.h"
-#include "ui/shell/ui_thread.h"
 #include "ui/widgets/pane_scroller.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
+#include "ui/base/pane_form.h"
 #include "ui/panes/status/trend_recorder.h"
-#include "ui/shell/pane_form.h"
 
 class CStatusInfoCtrl;
 class CStatusTrendView;

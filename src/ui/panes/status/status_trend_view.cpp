@@ -15,9 +15,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/common/project_data.h"
 #include "core/ladder/parameter_code.h"
-#include "ui/shell/ui_text.h"
+#include "core/project/project_data.h"
+#include "core/project/project_parameters.h"
+#include "ui/base/ui_text.h"
 
 namespace {
 

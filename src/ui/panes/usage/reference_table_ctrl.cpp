@@ -3,10 +3,10 @@
 #include <QPainter>
 #include <mutex>
 
-#include "core/common/project_data.h"
-#include "core/ladder/usage.h"
+#include "core/edit/usage.h"
+#include "core/project/project_data.h"
+#include "ui/base/ui_text.h"
 #include "ui/panes/usage/usage_pictures.h"
-#include "ui/shell/ui_text.h"
 
 CReferenceTableCtrl::CReferenceTableCtrl(korvex::ReferenceKind kind, QWidget* parent)
     : CReportList(parent), kind_(kind)

@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
-#include "core/common/ui_notify.h"
+#include "core/project/ui_notify.h"
+#include "ui/base/ui_text.h"
 #include "ui/panes/usage/usage_pictures.h"
-#include "ui/shell/ui_text.h"
 
 CReferenceUseageCtrl::CReferenceUseageCtrl(QWidget* parent) : CReportList(parent)
 {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/ladder/usage.h"
+#include "core/edit/usage.h"
 #include "ui/widgets/report_list.h"
 
 class CReferenceUseageCtrl : public CReportList {

@@ -5,10 +5,10 @@
 #include <QVBoxLayout>
 #include <mutex>
 
-#include "core/common/project_data.h"
-#include "ui/panes/pane_focus.h"
+#include "core/project/project_data.h"
+#include "ui/base/pane_focus.h"
+#include "ui/base/ui_text.h"
 #include "ui/shell/pane_factory.h"
-#include "ui/shell/ui_text.h"
 
 CFormReferenceUseageFrm::CFormReferenceUseageFrm(QWidget* parent) : CPaneForm(pane::ReferenceUseage, parent)
 {

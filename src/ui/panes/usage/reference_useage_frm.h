@@ -5,9 +5,9 @@
 
 #include <array>
 
+#include "ui/base/pane_form.h"
 #include "ui/panes/usage/reference_table_ctrl.h"
 #include "ui/panes/usage/reference_useage_ctrl.h"
-#include "ui/shell/pane_form.h"
 
 class QTabWidget;
 

@@ -1,0 +1,112 @@
+#include "core/link/plc_compare.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "core/common/text_conv.h"
+#include "core/common/ui_services.h"
+#include "core/compare/compare_messages.h"
+#include "core/link/link_messages.h"
+#include "core/link/link_modes.h"
+#include "core/link/package.h"
+#include "core/link/package_builders.h"
+#include "core/link/transfer_blocks.h"
+#include "core/link/worker_steps.h"
+#include "core/project/ui_notify.h"
+
+namespace korvex {
+
+ProjectTables ReadPlcTables(const ProjectTables& reference)
+{
+    ProjectTables plc = reference;
+    TakeUploadWords(plc.configTable, ReadConfigBytes());
+    const int units = MapUnitCount(plc.configTable[cfg::MapUnits]);
+    ShowProgress(msg::CompareStart, 10);
+    ReadMapUnits(plc.systemMap, kSystemMapFirstBlock, units);
+    ShowProgress(msg::CompareStart, 20);
+    ReadMapUnits(plc.userMap, kUserMapFirstBlock, units);
+    const size_t total = plc.configTable[cfg::UsedLadderMemory];
+    std::vector<uint16_t> code = ReadCodeWords(total, [total](size_t read) {
+        ShowProgress(msg::CompareStart, static_cast<int>(30 + 50 * read / total));
+    });
+    AdjustCodeFromPlc(code);
+    plc.ladderCode = std::move(code);
+    const int blocks = LatchBlockCount(plc.configTable[cfg::Coils]);
+    ReadLatchBlocks(plc.latchCoilTable, blocks,
+                    [blocks](int i) { ShowProgress(msg::CompareStart, 80 + 15 * i / blocks); });
+    return plc;
+}
+
+std::optional<ProjectDifference> CompareWithPlcWorker(const ProjectTables& reference)
+{
+    if (!EnterCommandReporting())
+        return std::nullopt;
+    ReportLine(msg::CompareStart);
+    ShowProgress(msg::CompareStart, 0);
+    // The log in keeps a typed password in the project; a comparison changes nothing.
+    std::array<uint16_t, cfg::PasswordWords> password{};
+    bool modified = false;
+    {
+        std::lock_guard lock(DataLock());
+        std::copy_n(Project().configTable.begin() + cfg::Password, cfg::PasswordWords, password.begin());
+        modified = Project().modified;
+    }
+    std::optional<ProjectTables> plc;
+    std::optional<ErrorText> failure;
+    try {
+        LogIn();
+        plc = ReadPlcTables(reference);
+        pkg::LeavePlc(pkg::CommandDelay());
+    } catch (const ErrorText& e) {
+        failure = e;
+    }
+    {
+        std::lock_guard lock(DataLock());
+        std::copy(password.begin(), password.end(), Project().configTable.begin() + cfg::Password);
+        Project().modified = modified;
+    }
+    HideProgress();
+    try {
+        ExitCommand();
+    } catch (const ErrorText& e) {
+        if (!failure)
+            failure = e;
+    }
+    if (failure) {
+        ReportFailure(ComposeFailure(msg::CompareFailed, *failure));
+        return std::nullopt;
+    }
+    ReportLine(msg::CompareOk);
+    // The PLC keeps no comments, pages, header or pulse table: they are not compared.
+    return DiffProjects(reference, *plc, {.comments = false, .fileOnly = false});
+}
+
+bool StartCompareWithPlc()
+{
+    if (!LinkAllows(LinkCondition::Idle))
+        return false;
+    ProjectTables reference;
+    {
+        std::lock_guard lock(DataLock());
+        reference = Project();
+    }
+    return StartCommandWorker(LinkCondition::Idle, [reference = std::move(reference)] {
+        const auto difference = CompareWithPlcWorker(reference);
+        if (!difference)
+            return;
+        for (const std::string& line : DiffReport(*difference))
+            ReportLine(FromUtf8(line));
+        std::u16string summary;
+        if (difference->Empty()) {
+            summary = Text(msg::CompareSame);
+        } else {
+            summary = Text(msg::CompareDiffers) + DecimalText(difference->networks.size()) + Text(msg::CompareNetworks) +
+                      DecimalText(difference->lines.size()) + Text(msg::CompareTableLines);
+            ReportLine(summary);
+            summary += u"\r\n" + Text(msg::CompareSeeOutput);
+        }
+        Services().MessageBox(summary, mb::Ok | mb::IconInformation);
+    });
+}
+
+}  // namespace korvex

@@ -30,6 +30,7 @@
 #include "ui/shell/icons.h"
 #include "ui/shell/pane_factory.h"
 #include "ui/shell/pane_title_bar.h"
+#include "ui/shell/project_access.h"
 #include "ui/shell/simulator_process.h"
 #include "ui/shell/status_bar.h"
 #include "ui/shell/ui_text.h"
@@ -90,8 +91,8 @@ QString CMainFrame::Caption()
         // Never wait for a worker: while one holds the project it is either
         // blocked delivering this very notification (reading is safe then) or
         // busy, and the caption is recomputed on a later tick.
-        std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-        if (!lock.owns_lock() && !uithread::InForeignCall())
+        const projectaccess::ProjectAccess access(projectaccess::Mode::OrForeignCall);
+        if (!access)
             return {};
         path = korvex::Project().filePath;
     }

@@ -23,6 +23,7 @@
 #include "ui/shell/command_table.h"
 #include "ui/shell/core_operations.h"
 #include "ui/shell/main_frame.h"
+#include "ui/shell/project_access.h"
 #include "ui/shell/save_path.h"
 #include "ui/shell/simulator_process.h"
 #include "ui/shell/ui_text.h"
@@ -37,8 +38,8 @@ using shell::kLastFolderKey;
 std::u16string ProjectPath()
 {
     // File commands run on the UI thread while no worker holds the project.
-    std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-    return lock.owns_lock() ? korvex::Project().filePath : std::u16string();
+    const projectaccess::ProjectAccess access;
+    return access ? korvex::Project().filePath : std::u16string();
 }
 
 bool ProjectModified() { return std::atomic_ref<bool>(korvex::Project().modified).load(); }

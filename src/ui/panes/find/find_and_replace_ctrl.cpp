@@ -22,6 +22,7 @@
 #include "core/link/link_state.h"
 #include "ui/panes/find/find_result_list.h"
 #include "ui/render/ladder_palette.h"
+#include "ui/shell/project_access.h"
 #include "ui/shell/ui_text.h"
 #include "ui/shell/ui_thread.h"
 
@@ -155,8 +156,8 @@ void CFormFindAndReplaceCtrl::Search()
             request.filter |= kKindBits[k];
     request.first = request.end = -1;
     done_.clear();
-    std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-    if (!lock.owns_lock()) {
+    const projectaccess::ProjectAccess access;
+    if (!access) {
         request.results.clear();
         request.current = 0;
         return;
@@ -255,8 +256,8 @@ void CFormFindAndReplaceCtrl::ReplaceAll()
         Step(ReplaceCurrent());
     // One undo takes the whole replace-all back.
     try {
-        std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-        if (lock.owns_lock())
+        const projectaccess::ProjectAccess access;
+        if (access)
             korvex::MergeChanges(korvex::Project(), firstChange);
     } catch (const korvex::ErrorText&) {
     }
@@ -289,8 +290,8 @@ std::vector<std::vector<uint16_t>> InsertedCode(const korvex::ProgramChange& cha
 
 void CFormFindAndReplaceCtrl::NoteReplaced()
 {
-    std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-    if (!lock.owns_lock())
+    const projectaccess::ProjectAccess access;
+    if (!access)
         return;
     const korvex::ChangeHistory& history = korvex::Project().history;
     if (history.cursor == 0)
@@ -326,8 +327,8 @@ void CFormFindAndReplaceCtrl::FollowHistory()
 {
     if (done_.empty())
         return;
-    std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-    if (!lock.owns_lock() && !uithread::InForeignCall())
+    const projectaccess::ProjectAccess access(projectaccess::Mode::OrForeignCall);
+    if (!access)
         return;
     const korvex::ChangeHistory& history = korvex::Project().history;
     auto& results = korvex::CurrentSearch().results;

@@ -6,6 +6,7 @@
 #include "core/common/project_data.h"
 #include "core/ladder/usage.h"
 #include "ui/panes/usage/usage_pictures.h"
+#include "ui/shell/project_access.h"
 #include "ui/shell/ui_text.h"
 
 CReferenceTableCtrl::CReferenceTableCtrl(korvex::ReferenceKind kind, QWidget* parent)
@@ -20,8 +21,8 @@ CReferenceTableCtrl::CReferenceTableCtrl(korvex::ReferenceKind kind, QWidget* pa
 void CReferenceTableCtrl::Refill()
 {
     {
-        std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-        if (lock.owns_lock()) {
+        const projectaccess::ProjectAccess access;
+        if (access) {
             const auto ranges = korvex::ReferenceRanges::From(korvex::Project().configTable);
             count_ = ranges.Limit(kind_);
         }

@@ -8,6 +8,7 @@
 #include "core/common/project_data.h"
 #include "ui/panes/pane_focus.h"
 #include "ui/shell/pane_factory.h"
+#include "ui/shell/project_access.h"
 #include "ui/shell/ui_text.h"
 
 CFormReferenceUseageFrm::CFormReferenceUseageFrm(QWidget* parent) : CPaneForm(pane::ReferenceUseage, parent)
@@ -46,8 +47,8 @@ CFormReferenceUseageFrm::CFormReferenceUseageFrm(QWidget* parent) : CPaneForm(pa
 
 bool CFormReferenceUseageFrm::Rebuild()
 {
-    std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-    if (!lock.owns_lock())
+    const projectaccess::ProjectAccess access;
+    if (!access)
         return false;
     korvex::BuildUsageIndex();
     return true;

@@ -11,6 +11,7 @@
 #include "core/link/display_format.h"
 #include "core/link/live_value.h"
 #include "core/link/monitor_cache.h"
+#include "core/link/status_page_edits.h"
 #include "core/link/status_pages.h"
 #include "core/link/write_reference.h"
 #include "core/plcconfig/config_table.h"

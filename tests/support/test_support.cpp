@@ -8,6 +8,7 @@
 
 #include "core/common/error_text.h"
 #include "core/common/paths.h"
+#include "core/project/project_data.h"
 
 namespace korvex::test {
 
@@ -96,6 +97,29 @@ std::vector<std::u16string> NotifyRecorder::OutputLines() const
         if (n.code == notify::OutputLine)
             lines.push_back(n.text);
     return lines;
+}
+
+DataHeldElsewhere::DataHeldElsewhere()
+    : worker_([this] {
+          std::lock_guard data(DataLock());
+          std::unique_lock lock(m_);
+          held_ = true;
+          cv_.notify_all();
+          cv_.wait(lock, [this] { return release_; });
+      })
+{
+    std::unique_lock lock(m_);
+    cv_.wait(lock, [this] { return held_; });
+}
+
+DataHeldElsewhere::~DataHeldElsewhere()
+{
+    {
+        std::lock_guard lock(m_);
+        release_ = true;
+    }
+    cv_.notify_all();
+    worker_.join();
 }
 
 std::u16string ErrorOf(const std::function<void()>& f)

@@ -3,11 +3,14 @@
 // executable's folder, scripted answers for the UiServices and a recorder for
 // UiNotify.
 
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/common/question.h"
@@ -82,6 +85,21 @@ public:
 
 private:
     UiNotifySink previous_;
+};
+
+// Another thread holding DataLock, as a worker replacing tables does, for
+// the lifetime of the object.
+class DataHeldElsewhere {
+public:
+    DataHeldElsewhere();
+    ~DataHeldElsewhere();
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool held_ = false;
+    bool release_ = false;
+    std::thread worker_;
 };
 
 // The text of the ErrorText that `f` throws, or "(no error)".

@@ -228,6 +228,57 @@ private slots:
         SetLink(false, false);
     }
 
+    // While a worker holds the project an edit is refused with a message in
+    // the window's language and the typed text waits in the cell's editor;
+    // the window thread never waits for the worker, which lets go only when
+    // the test is done with it.
+    void busyProjectRefusesTheEditAloud_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("English") << int(korvex::LanguageEnglish) << QStringLiteral("The project is busy: try again.");
+        QTest::newRow("Chinese") << int(korvex::LanguageChinese) << QStringLiteral("工程正忙: 请重试。");
+    }
+    void busyProjectRefusesTheEditAloud()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, message);
+        korvex::SetLanguage(language);
+        Comments() = Seed();
+        korvex::test::NotifyRecorder notes;
+        CFormReferenceCommentFrm form;
+        CReferenceCommentCtrl* list = form.List();
+        form.resize(800, 400);
+        form.show();
+        const int row = RowOf(list, u"00005");
+        {
+            korvex::test::DataHeldElsewhere worker;
+            TypeInto(list, row, 2, QStringLiteral("MIXER"));
+            QVERIFY(notes.OutputLines() == std::vector<std::u16string>{message.toStdU16String()});
+            QCOMPARE(Comments(), Seed());
+            QVERIFY(!korvex::Project().modified);
+            // The list still shows the entries while the project is away.
+            QCOMPARE(list->RowCount(), static_cast<int>(Seed().size()) + 1);
+            QVERIFY(list->Editor() && list->Editor()->isVisible());
+            QCOMPARE(list->Editor()->text(), QStringLiteral("MIXER"));
+            QCOMPARE(list->CursorRow(), row);
+            QCOMPARE(list->CursorColumn(), 2);
+
+            // Delete on a row: refused aloud too, the entry stays.
+            QTest::keyClick(list->Editor(), Qt::Key_Escape);
+            list->SetCursor(row, 1);
+            QTest::keyClick(list, Qt::Key_Delete);
+            QCOMPARE(notes.OutputLines().size(), size_t(2));
+            QVERIFY(Comments().contains(u"00005"));
+        }
+        // Free again: the waiting text goes in with Enter.
+        TypeInto(list, row, 2, QStringLiteral("MIXER"));
+        QCOMPARE(Comments().at(u"00005").comment, std::u16string(u"MIXER"));
+        QVERIFY(korvex::Project().modified);
+        QCOMPARE(notes.OutputLines().size(), size_t(2));
+        korvex::SetLanguage(korvex::LanguageEnglish);
+    }
+
     void importReloadsTheList()
     {
         korvex::test::ServicesScope services;

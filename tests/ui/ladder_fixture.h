@@ -4,10 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -19,6 +16,7 @@
 #include "core/link/monitor_cache.h"
 #include "core/project/project_data.h"
 #include "core/session/startup.h"
+#include "support/test_support.h"
 #include "ui/render/ladder_draw.h"
 #include "ui/render/ladder_layout.h"
 #include "ui/render/ladder_palette.h"
@@ -143,38 +141,6 @@ inline int InkWidth(const QImage& image, const QRect& box, QRgb rgb)
     return left < 0 ? 0 : right - left + 1;
 }
 
-// Another thread holding DataLock, as a worker replacing tables does, for
-// the lifetime of the object.
-class DataHeldElsewhere {
-public:
-    DataHeldElsewhere()
-        : worker_([this] {
-              std::lock_guard data(korvex::DataLock());
-              std::unique_lock lock(m_);
-              held_ = true;
-              cv_.notify_all();
-              cv_.wait(lock, [this] { return release_; });
-          })
-    {
-        std::unique_lock lock(m_);
-        cv_.wait(lock, [this] { return held_; });
-    }
-    ~DataHeldElsewhere()
-    {
-        {
-            std::lock_guard lock(m_);
-            release_ = true;
-        }
-        cv_.notify_all();
-        worker_.join();
-    }
-
-private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool held_ = false;
-    bool release_ = false;
-    std::thread worker_;
-};
+using korvex::test::DataHeldElsewhere;
 
 }  // namespace laddertest

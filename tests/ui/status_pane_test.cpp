@@ -7,17 +7,21 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QLineSeries>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 #include "core/ladder/parameter_code.h"
 #include "core/link/display_format.h"
 #include "core/link/monitor_cache.h"
+#include "core/link/status_page_edits.h"
 #include "core/link/status_pages.h"
 #include "core/project/project_data.h"
 #include "core/project/project_parameters.h"
 #include "core/settings/link_settings.h"
+#include "support/test_support.h"
 #include "ui/base/command_ids.h"
 #include "ui/base/ui_text.h"
 #include "ui/panes/status/status_info_ctrl.h"
@@ -274,6 +278,65 @@ private slots:
     // Insert, rename and delete change what the project saves and mark it
     // modified (so closing asks to save); moving between pages, a cancelled
     // name and Delete on an empty cell change nothing and leave the mark alone.
+    // While a worker holds the project an edit is refused with a message in
+    // the window's language, nothing changes, and the window thread never
+    // waits for the worker (the worker lets go only when the test ends).
+    void editsRefusedAloudWhileTheProjectIsBusy_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("message");
+        const QString english = QStringLiteral("The project is busy: try again.");
+        const QString chinese = QStringLiteral("工程正忙: 请重试。");
+        QTest::newRow("reference cell") << int(korvex::LanguageEnglish) << "reference" << english;
+        QTest::newRow("delete cell") << int(korvex::LanguageEnglish) << "delete" << english;
+        QTest::newRow("insert page") << int(korvex::LanguageEnglish) << "insert" << english;
+        QTest::newRow("rename page, Chinese") << int(korvex::LanguageChinese) << "rename" << chinese;
+        QTest::newRow("reference cell, Chinese") << int(korvex::LanguageChinese) << "reference" << chinese;
+    }
+    void editsRefusedAloudWhileTheProjectIsBusy()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, edit);
+        QFETCH(QString, message);
+        Frame f(language);
+        CFormStatusInfoFrm* form = StatusForm(f);
+        CStatusInfoCtrl* ctrl = form->Ctrl();
+        ShowFloating(f);
+        const std::u16string page = korvex::Project().statusPages.begin()->first;
+        korvex::EditStatusReference(page, 4, 0, u"40001");
+        korvex::Project().modified = false;
+        const auto pages = korvex::Project().statusPages;
+
+        std::optional<korvex::test::DataHeldElsewhere> worker;
+        if (edit == QLatin1String("insert") || edit == QLatin1String("rename")) {
+            // The worker takes the project while the name is being typed.
+            form->askPageName = [&](const QString&) -> std::optional<QString> {
+                worker.emplace();
+                return QStringLiteral("Busy Page");
+            };
+            f->OnCommand(cmd::Id(edit == QLatin1String("insert") ? statuscmd::InsertPage : statuscmd::EditPageName));
+        } else {
+            worker.emplace();
+            if (edit == QLatin1String("delete")) {
+                ctrl->SelectCell(4, 0);
+                Key(ctrl, Qt::Key_Delete);
+            } else {
+                ctrl->SelectCell(6, 0);
+                QTest::keyClick(ctrl, '4');
+                QVERIFY(ctrl->Editor());
+                ctrl->Editor()->setText(QStringLiteral("40002"));
+                Key(ctrl->Editor(), Qt::Key_Return);
+            }
+        }
+        QVERIFY(worker.has_value());
+        QCOMPARE(f->statusBar()->currentMessage(), message);
+        QVERIFY(korvex::Project().statusPages == pages);
+        QVERIFY(!korvex::Project().modified);
+        worker.reset();
+        korvex::SetLanguage(korvex::LanguageEnglish);
+    }
+
     void pageCommandsSetModified_data()
     {
         QTest::addColumn<int>("command");  // a page command offset, or 0 for Delete on an empty cell

@@ -26,5 +26,7 @@ inline constexpr MessageText SaveChangesSave{{u"", u"Save", u"保存"}};
 inline constexpr MessageText SaveChangesDiscard{{u"", u"Don't Save", u"不保存"}};
 inline constexpr MessageText SaveChangesQuestion{{u"", u"Do You Want To Save Your Changes To Your Project File?",
                                                   u"是否保存对工程文件的更改?"}};
+// An edit refused because a PLC operation or another task holds the project.
+inline constexpr MessageText ProjectBusy{{u"", u"The project is busy: try again.", u"工程正忙: 请重试。"}};
 
 }  // namespace korvex::msg

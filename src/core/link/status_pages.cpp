@@ -1,7 +1,6 @@
 #include "core/link/status_pages.h"
 
 #include <iterator>
-#include <mutex>
 
 #include "core/ladder/parameter_code.h"
 #include "core/link/display_format.h"
@@ -134,36 +133,6 @@ bool SetStatusFormat(StatusPage& page, int row, int group, int format, const Ref
         return false;
     it->second.format = static_cast<uint8_t>(format);
     return true;
-}
-
-bool EditStatusReference(std::u16string_view pageName, int row, int group, std::u16string_view text)
-{
-    bool due = false;
-    {
-        std::lock_guard lock(DataLock());
-        auto it = Project().statusPages.find(std::u16string(pageName));
-        if (it == Project().statusPages.end())
-            return false;
-        due = EditStatusReference(it->second, row, group, text, ReferenceRanges::From(Project().configTable));
-    }
-    if (due)
-        UiNotify(notify::StatusPagesChanged);
-    return due;
-}
-
-bool SetStatusFormat(std::u16string_view pageName, int row, int group, int format)
-{
-    bool done = false;
-    {
-        std::lock_guard lock(DataLock());
-        auto it = Project().statusPages.find(std::u16string(pageName));
-        if (it == Project().statusPages.end())
-            return false;
-        done = SetStatusFormat(it->second, row, group, format, ReferenceRanges::From(Project().configTable));
-    }
-    if (done)
-        UiNotify(notify::StatusPagesChanged);
-    return done;
 }
 
 }  // namespace korvex

@@ -78,9 +78,4 @@ bool EditStatusReference(StatusPage& page, int row, int group, std::u16string_vi
 // missing, names a bit or the format does not exist.
 bool SetStatusFormat(StatusPage& page, int row, int group, int format, const ReferenceRanges& ranges);
 
-// The same on the project's page of that name, under DataLock, sending
-// UiNotify 5888 when due.
-bool EditStatusReference(std::u16string_view pageName, int row, int group, std::u16string_view text);
-bool SetStatusFormat(std::u16string_view pageName, int row, int group, int format);
-
 }  // namespace korvex

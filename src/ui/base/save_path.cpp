@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/project/project_data.h"
+#include "ui/base/project_access.h"
 
 namespace shell {
 
@@ -22,8 +23,8 @@ QString SuggestedSavePath(const QString& suffix)
     QString project;
     {
         // Never waits for a worker that holds the project: then no name is suggested.
-        std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-        if (lock.owns_lock())
+        const projectaccess::ProjectAccess access;
+        if (access)
             project = QString::fromStdU16String(korvex::Project().filePath);
     }
     const QString last = QSettings().value(QString::fromLatin1(kLastFolderKey), QDir::homePath()).toString();

@@ -6,6 +6,7 @@
 #include "core/common/view_options.h"
 #include "core/edit/edit_messages.h"
 #include "core/link/monitor_cache.h"
+#include "ui/base/project_access.h"
 #include "ui/render/ladder_cells.h"
 #include "ui/render/ladder_layout.h"
 
@@ -59,8 +60,8 @@ bool DrawLadder(QPainter& painter, const QRect& area, const DrawOptions& options
     const QRect device(0, 0, area.width(), area.height());
     painter.fillRect(device, Colours(SetId::A).colour[colour::Background]);
 
-    std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-    if (!lock.owns_lock() && !options.holderWaits) {
+    const projectaccess::ProjectAccess access;
+    if (!access && !options.holderWaits) {
         DrawBusyText(painter, device);
         return false;
     }

@@ -13,12 +13,11 @@
 #include "core/common/view_options.h"
 #include "core/project/project_data.h"
 #include "core/project/ui_notify.h"
+#include "ui/base/project_access.h"
 #include "ui/render/ladder_pages.h"
 
 namespace render {
 namespace {
-
-using DataTry = std::unique_lock<std::recursive_mutex>;
 
 const char16_t kSelectionNeedsSmallest[] = u"请在“最小”模式下使用选择区域打印！";
 
@@ -101,8 +100,8 @@ std::optional<PageSet> LadderPages(int first, int last, QString* error)
 {
     PageSet pages;
     {
-        DataTry lock(korvex::DataLock(), std::try_to_lock);
-        if (!lock.owns_lock()) {
+        projectaccess::ProjectAccess lock;
+        if (!lock) {
             if (error)
                 *error = Lang(u"Data Is Operated By Other Thread.", u"数据正被其他线程操作。");
             return std::nullopt;
@@ -162,22 +161,22 @@ void CPrintLadder::ResetPrinting()
 
 bool CPrintLadder::Prepare()
 {
-    DataTry lock(korvex::DataLock(), std::try_to_lock);
+    projectaccess::ProjectAccess lock;
     const int scale = korvex::View().scaleIndex;
     if (!networkHeights_.empty() || !pageBreaks_.empty()) {
         // The view resets us on every relayout; a cache that still belongs to
         // another program or scale (an edit that reached no relayout) is
         // thrown away all the same, marks included.
-        if (!lock.owns_lock() || (korvex::Project().networks.generation() == cacheGeneration_ && scale == cacheScale_))
+        if (!lock || (korvex::Project().networks.generation() == cacheGeneration_ && scale == cacheScale_))
             return true;
         ResetPrinting();
     }
-    if (!lock.owns_lock())
+    if (!lock)
         return false;
     networkHeights_ = NetworkHeights(korvex::Project().networks, ScaleOf(scale));
     cacheGeneration_ = korvex::Project().networks.generation();
     cacheScale_ = scale;
-    lock.unlock();
+    lock.Release();
     networkCount_ = static_cast<int32_t>(networkHeights_.size());
     pageBreaks_ = PageBreaks(networkHeights_, 0, networkCount_);
     return true;

@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 #include "core/common/error_text.h"
 #include "core/common/link_state.h"
@@ -14,6 +15,7 @@
 #include "core/project/project_data.h"
 #include "core/project/ui_notify.h"
 #include "core/session/project_operations.h"
+#include "ui/base/project_access.h"
 #include "ui/base/ui_text.h"
 
 namespace {
@@ -53,9 +55,11 @@ void CAutosave::Tick()
         if (korvex::Link().commandActive)
             return;  // a worker may be replacing the tables: next time
     }
-    // The timer never waits for a worker that holds the project.
-    std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-    if (!lock.owns_lock())
+    // The timer never waits for a worker that holds the project: busy, it
+    // skips this copy and tries again at its next tick. Nobody asked for
+    // this copy, so nothing is shown.
+    const projectaccess::ProjectAccess access;
+    if (!access)
         return;
     const korvex::ProjectData& p = korvex::Project();
     if (written_ && writtenFor_ != p.filePath) {
@@ -81,12 +85,16 @@ void CAutosave::ProjectSaved()
 {
     if (written_)
         korvex::RemoveRecovery(writtenFor_);
-    std::u16string path;
+    // Saving runs while no worker holds the project; should one hold it all
+    // the same, the copy this session wrote is gone already.
+    std::optional<std::u16string> path;
     {
-        std::lock_guard lock(korvex::DataLock());
-        path = korvex::Project().filePath;
+        const projectaccess::ProjectAccess access(projectaccess::Mode::OrForeignCall);
+        if (access)
+            path = korvex::Project().filePath;
     }
-    korvex::RemoveRecovery(path);
+    if (path)
+        korvex::RemoveRecovery(*path);
     written_ = false;
 }
 

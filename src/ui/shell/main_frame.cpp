@@ -24,6 +24,7 @@
 #include "core/project/project_data.h"
 #include "ui/base/command_ids.h"
 #include "ui/base/command_table.h"
+#include "ui/base/project_access.h"
 #include "ui/base/ui_text.h"
 #include "ui/base/ui_thread.h"
 #include "ui/dialogs/progress_dlg.h"
@@ -90,8 +91,8 @@ QString CMainFrame::Caption()
         // Never wait for a worker: while one holds the project it is either
         // blocked delivering this very notification (reading is safe then) or
         // busy, and the caption is recomputed on a later tick.
-        std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-        if (!lock.owns_lock() && !uithread::InForeignCall())
+        const projectaccess::ProjectAccess access(projectaccess::Mode::OrForeignCall);
+        if (!access)
             return {};
         path = korvex::Project().filePath;
     }

@@ -18,6 +18,7 @@
 #include "core/settings/link_settings.h"
 #include "ui/base/command_ids.h"
 #include "ui/base/command_table.h"
+#include "ui/base/project_access.h"
 #include "ui/base/save_path.h"
 #include "ui/base/ui_text.h"
 #include "ui/dialogs/advanced_config_dlg.h"
@@ -37,8 +38,8 @@ using shell::kLastFolderKey;
 std::u16string ProjectPath()
 {
     // File commands run on the UI thread while no worker holds the project.
-    std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-    return lock.owns_lock() ? korvex::Project().filePath : std::u16string();
+    const projectaccess::ProjectAccess access;
+    return access ? korvex::Project().filePath : std::u16string();
 }
 
 bool ProjectModified() { return std::atomic_ref<bool>(korvex::Project().modified).load(); }

@@ -7,6 +7,7 @@
 #include "core/edit/cell_edit.h"
 #include "core/project/project_data.h"
 #include "ui/base/command_table.h"
+#include "ui/base/project_access.h"
 #include "ui/base/ui_text.h"
 
 namespace {
@@ -55,8 +56,8 @@ void CMainStatusBar::Refresh()
     panes_[3]->setText(QStringLiteral("%1 ms").arg(korvex::Link().lastExchangeMs.load()));
 
     // Never wait for a worker that holds the project: keep the last texts then.
-    std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-    if (!lock.owns_lock())
+    const projectaccess::ProjectAccess access;
+    if (!access)
         return;
     const korvex::ConfigTable& table = korvex::Project().configTable;
     panes_[4]->setText(

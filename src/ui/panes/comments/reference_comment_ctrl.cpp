@@ -3,12 +3,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <mutex>
+#include <QTimer>
 
 #include "core/common/link_state.h"
-#include "core/project/ui_notify.h"
+#include "core/project/comment_edits.h"
+#include "ui/base/project_access.h"
 #include "ui/base/ui_text.h"
-#include "ui/panes/comments/comment_edits.h"
 #include "ui/widgets/inplace_edit.h"
 
 CReferenceCommentCtrl::CReferenceCommentCtrl(QWidget* parent) : CReportList(parent)
@@ -22,12 +22,13 @@ CReferenceCommentCtrl::CReferenceCommentCtrl(QWidget* parent) : CReportList(pare
 
 void CReferenceCommentCtrl::Refill()
 {
-    rows_.clear();
     {
-        std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-        if (lock.owns_lock())
-            for (const auto& [reference, texts] : korvex::Project().referenceComments)
-                rows_.push_back({reference, texts});
+        const projectaccess::ProjectAccess access(projectaccess::Mode::OrForeignCall);
+        if (!access)
+            return;  // a worker holds the project: the rows stay as they were
+        rows_.clear();
+        for (const auto& [reference, texts] : korvex::Project().referenceComments)
+            rows_.push_back({reference, texts});
     }
     SetRowCount(static_cast<int>(rows_.size()) + 1);
 }
@@ -103,26 +104,30 @@ void CReferenceCommentCtrl::EndEdit(const QString& text, int row, int column, in
     if (endKey == 27)
         return;
     // Focus goes back to the list unless the editor closed because the user went elsewhere.
-    Change(row, column, text.toStdU16String());
+    if (Change(row, column, text.toStdU16String()))
+        return;
+    // Refused as busy: the typed text waits in a new editor on the same cell,
+    // for Enter once the project is free (opened after this editor has gone).
+    QTimer::singleShot(0, this, [this, text, row, column] {
+        if ((editor_ && editor_->isVisible()) || row >= RowCount())
+            return;
+        SetCursor(row, column);
+        BeginEdit(&text);
+    });
 }
 
-void CReferenceCommentCtrl::Change(int row, int column, const std::u16string& text)
+bool CReferenceCommentCtrl::Change(int row, int column, const std::u16string& text)
 {
     if (korvex::IsCommandActive() || row < 0 || row > static_cast<int>(rows_.size()))
-        return;
+        return true;
     const std::u16string old = RowReference(row);
-    bool changed = false;
-    {
-        std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-        if (!lock.owns_lock())
-            return;
-        auto& map = korvex::Project().referenceComments;
-        changed = column == 1 ? comments::ApplyReference(map, old, text)
-                              : !old.empty() && comments::ApplyText(map, old, column, text);
-    }
-    if (changed)
-        korvex::UiNotify(korvex::notify::CommentChanged);
+    const korvex::EditResult result = column == 1    ? korvex::EditCommentReference(old, text)
+                                      : !old.empty() ? korvex::EditCommentText(old, column, text)
+                                                     : korvex::EditResult::Unchanged;
+    if (projectaccess::Report(result).busy())
+        return false;
     Refill();
+    return true;
 }
 
 void CReferenceCommentCtrl::mousePressEvent(QMouseEvent* event)

@@ -16,7 +16,7 @@ class CReferenceCommentCtrl : public CReportList {
 public:
     explicit CReferenceCommentCtrl(QWidget* parent = nullptr);
 
-    // Rereads the comment map.
+    // Rereads the comment map; keeps the rows shown while the project is busy.
     void Refill();
     // Opens the in-place editor on the cursor cell with `text` (the cell's
     // own text when null); false when refused or outside the editable columns.
@@ -44,6 +44,7 @@ private:
     QPointer<CInplaceEdit> editor_;
 
     void EndEdit(const QString& text, int row, int column, int endKey);
-    // Runs a change of the map under the data lock; notifies when it changed.
-    void Change(int row, int column, const std::u16string& text);
+    // Applies a cell's new text through the core's comment edits; false when
+    // the project was busy and nothing changed (the busy message is shown).
+    bool Change(int row, int column, const std::u16string& text);
 };

@@ -21,6 +21,7 @@
 #include "core/project/project_data.h"
 #include "core/project/project_parameters.h"
 #include "core/project/ui_notify.h"
+#include "ui/base/project_access.h"
 #include "ui/base/ui_text.h"
 #include "ui/base/ui_thread.h"
 #include "ui/panes/find/find_result_list.h"
@@ -156,8 +157,8 @@ void CFormFindAndReplaceCtrl::Search()
             request.filter |= kKindBits[k];
     request.first = request.end = -1;
     done_.clear();
-    std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-    if (!lock.owns_lock()) {
+    const projectaccess::ProjectAccess access;
+    if (!access) {
         request.results.clear();
         request.current = 0;
         return;
@@ -256,8 +257,8 @@ void CFormFindAndReplaceCtrl::ReplaceAll()
         Step(ReplaceCurrent());
     // One undo takes the whole replace-all back.
     try {
-        std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-        if (lock.owns_lock())
+        const projectaccess::ProjectAccess access;
+        if (access)
             korvex::MergeChanges(korvex::Project(), firstChange);
     } catch (const korvex::ErrorText&) {
     }
@@ -290,8 +291,8 @@ std::vector<std::vector<uint16_t>> InsertedCode(const korvex::ProgramChange& cha
 
 void CFormFindAndReplaceCtrl::NoteReplaced()
 {
-    std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-    if (!lock.owns_lock())
+    const projectaccess::ProjectAccess access;
+    if (!access)
         return;
     const korvex::ChangeHistory& history = korvex::Project().history;
     if (history.cursor == 0)
@@ -327,8 +328,8 @@ void CFormFindAndReplaceCtrl::FollowHistory()
 {
     if (done_.empty())
         return;
-    std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-    if (!lock.owns_lock() && !uithread::InForeignCall())
+    const projectaccess::ProjectAccess access(projectaccess::Mode::OrForeignCall);
+    if (!access)
         return;
     const korvex::ChangeHistory& history = korvex::Project().history;
     auto& results = korvex::CurrentSearch().results;

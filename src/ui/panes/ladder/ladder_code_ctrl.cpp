@@ -25,6 +25,7 @@
 #include "core/settings/link_settings.h"
 #include "ui/base/command_ids.h"
 #include "ui/base/command_table.h"
+#include "ui/base/project_access.h"
 #include "ui/base/ui_text.h"
 #include "ui/base/ui_thread.h"
 #include "ui/panes/ladder/ladder_cursors.h"
@@ -62,11 +63,6 @@ std::optional<ElementKind> ElementOfKey(int key)
 bool IsEditCommand(int n) { return n >= cmd::Undo && n <= cmd::InsertNetwork; }
 bool IsPrintCommand(int id) { return id == cmd::PrintLadder || id == cmd::PrintPreview || id == cmd::ExportPdf; }
 
-// The project's tables for a quick look or change on the UI thread; never
-// waits for a worker that holds them.
-using DataTry = std::unique_lock<std::recursive_mutex>;
-DataTry TryData() { return DataTry(korvex::DataLock(), std::try_to_lock); }
-
 }  // namespace
 
 CFormLadderCodeCtrl::CFormLadderCodeCtrl(QWidget* parent)
@@ -82,7 +78,7 @@ CFormLadderCodeCtrl::CFormLadderCodeCtrl(QWidget* parent)
 
 QRect CFormLadderCodeCtrl::ContentExtent() const
 {
-    if (DataTry lock = TryData(); lock.owns_lock()) {
+    if (const projectaccess::ProjectAccess lock; lock) {
         const QSize size = render::LadderExtent(korvex::Project().networks, Geometry());
         extent_ = QRect(QPoint(0, 0), size);
     }
@@ -114,7 +110,10 @@ bool CFormLadderCodeCtrl::Blocked() const { return korvex::IsCommandActive() || 
 bool CFormLadderCodeCtrl::ProjectBusy() const
 {
     // A dialog is not worth opening while a worker holds the tables: the edit would be refused.
-    return !TryData().owns_lock();
+    if (projectaccess::ProjectAccess())
+        return false;
+    projectaccess::ShowBusy();
+    return true;
 }
 
 // --- painting ---------------------------------------------------------------
@@ -152,8 +151,8 @@ void CFormLadderCodeCtrl::mousePressEvent(QMouseEvent* event)
     const QPoint point = LadderPoint(event->position().toPoint());
     bool onCell = false;
     {
-        DataTry lock = TryData();
-        if (!lock.owns_lock())
+        projectaccess::ProjectAccess lock;
+        if (!lock)
             return;
         korvex::ProjectData& p = korvex::Project();
         if (tool_ == 0 && event->modifiers().testFlag(Qt::ShiftModifier)) {
@@ -176,8 +175,8 @@ void CFormLadderCodeCtrl::mouseMoveEvent(QMouseEvent* event)
 {
     if (!hasFocus() || !drag_.dragging || !(event->buttons() & Qt::LeftButton) || korvex::IsCommandActive())
         return;
-    DataTry lock = TryData();
-    if (!lock.owns_lock())
+    projectaccess::ProjectAccess lock;
+    if (!lock)
         return;
     korvex::ProjectData& p = korvex::Project();
     const korvex::CellSelection before = p.selection;
@@ -225,8 +224,8 @@ void CFormLadderCodeCtrl::mouseDoubleClickEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     ladderview::DoubleClick what = ladderview::DoubleClick::None;
     {
-        DataTry lock = TryData();
-        if (lock.owns_lock())
+        projectaccess::ProjectAccess lock;
+        if (lock)
             what = ladderview::ClassifyDoubleClick(korvex::Project(), Geometry(), LadderPoint(event->position().toPoint()));
     }
     if (what == ladderview::DoubleClick::EditElement)
@@ -380,8 +379,8 @@ void CFormLadderCodeCtrl::Key(int key, Qt::KeyboardModifiers mods)
 void CFormLadderCodeCtrl::Move(ladderview::Move move)
 {
     {
-        DataTry lock = TryData();
-        if (!lock.owns_lock() || !ladderview::MoveCursor(korvex::Project(), move))
+        projectaccess::ProjectAccess lock;
+        if (!lock || !ladderview::MoveCursor(korvex::Project(), move))
             return;
     }
     ScrollIntoSight();
@@ -394,8 +393,8 @@ void CFormLadderCodeCtrl::PageCursor(bool down)
     verticalScrollBar()->triggerAction(down ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
     const int moved = VerticalPosition() - before;
     {
-        DataTry lock = TryData();
-        if (!lock.owns_lock() || Blocked())
+        projectaccess::ProjectAccess lock;
+        if (!lock || Blocked())
             return;
         korvex::ProjectData& p = korvex::Project();
         const QRect box = ladderview::CursorBox(p, Geometry());
@@ -414,14 +413,14 @@ void CFormLadderCodeCtrl::PageCursor(bool down)
 bool CFormLadderCodeCtrl::TakePlacementCell()
 {
     {
-        DataTry lock = TryData();
-        if (!lock.owns_lock())
+        projectaccess::ProjectAccess lock;
+        if (!lock)
             return false;
         korvex::ProjectData& p = korvex::Project();
         korvex::CellSelection& s = p.selection;
         const bool inRange = s.first >= 0 && static_cast<size_t>(s.first) < p.networks.size();
         if (!inRange || !(s.CellMode() || s.end == s.first + 1)) {
-            lock.unlock();
+            lock.Release();
             ShowStatus(QText(korvex::msg::PlaceNeedsOneNetwork), 8000);
             return false;
         }
@@ -445,8 +444,8 @@ bool CFormLadderCodeCtrl::TakePlacementCell()
 void CFormLadderCodeCtrl::StepRight()
 {
     {
-        DataTry lock = TryData();
-        if (!lock.owns_lock())
+        projectaccess::ProjectAccess lock;
+        if (!lock)
             return;
         const korvex::CellSelection& s = korvex::Project().selection;
         if (!s.CellMode() || !s.ValidCells() || s.x >= korvex::kColumns - 1)
@@ -471,8 +470,8 @@ void CFormLadderCodeCtrl::SelectNetworkToWatch()
         return;
     }
     {
-        DataTry lock = TryData();
-        if (!lock.owns_lock())
+        projectaccess::ProjectAccess lock;
+        if (!lock)
             return;  // the next refresh tries again
         korvex::ProjectData& p = korvex::Project();
         korvex::CellSelection& s = p.selection;
@@ -493,8 +492,8 @@ void CFormLadderCodeCtrl::ScrollIntoSight()
 {
     QRect box;
     {
-        DataTry lock = TryData();
-        if (!lock.owns_lock())
+        projectaccess::ProjectAccess lock;
+        if (!lock)
             return;
         box = ladderview::CursorBox(korvex::Project(), Geometry());
     }
@@ -580,9 +579,11 @@ void CFormLadderCodeCtrl::EditWithDialog(int)
     std::optional<korvex::ElementQuery> element;
     std::optional<korvex::FunctionQuery> function;
     {
-        DataTry lock = TryData();
-        if (!lock.owns_lock())
+        projectaccess::ProjectAccess lock;
+        if (!lock) {
+            projectaccess::ShowBusy();
             return;
+        }
         // A lower row of a function block stands for the block: its dialog
         // opens and its answer is placed from the block's top cell.
         ladderview::CursorToBlockTop(korvex::Project());
@@ -622,9 +623,11 @@ void CFormLadderCodeCtrl::EditComment()
         return;
     std::vector<std::u16string> lines;
     {
-        DataTry lock = TryData();
-        if (!lock.owns_lock())
+        projectaccess::ProjectAccess lock;
+        if (!lock) {
+            projectaccess::ShowBusy();
             return;
+        }
         const korvex::ProjectData& p = korvex::Project();
         const korvex::CellSelection& s = p.selection;
         if (!s.NetworkMode() || s.end != s.first + 1 || static_cast<size_t>(s.first) >= p.networks.size())
@@ -710,8 +713,8 @@ std::optional<CommandState> CFormLadderCodeCtrl::CommandUpdate(int id) const
     if (n >= cmd::ToolFirst && n <= cmd::ToolLast)
         s.checked = tool_ == n - cmd::ToolFirst;
     if (s.enabled && (n == cmd::Undo || n == cmd::Redo)) {
-        DataTry lock = TryData();
-        s.enabled = lock.owns_lock() && (n == cmd::Undo ? korvex::CanUndo() : korvex::CanRedo());
+        projectaccess::ProjectAccess lock;
+        s.enabled = lock && (n == cmd::Undo ? korvex::CanUndo() : korvex::CanRedo());
     }
     return s;
 }
@@ -782,8 +785,8 @@ void CFormLadderCodeCtrl::OnLadderAction(int action, const korvex::NotifyArg& ar
     case 2: {
         const auto location = static_cast<korvex::LadderLocation>(arg.number);
         {
-            DataTry lock = TryData();
-            if (!lock.owns_lock())
+            projectaccess::ProjectAccess lock;
+            if (!lock)
                 return;
             korvex::ProjectData& p = korvex::Project();
             const auto n = static_cast<int>(korvex::LocationNetwork(location));

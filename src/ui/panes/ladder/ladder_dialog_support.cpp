@@ -1,32 +1,30 @@
 #include "ui/panes/ladder/ladder_dialog_support.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QThread>
-#include <mutex>
+#include <utility>
 
 #include "core/edit/usage.h"
+#include "core/project/comment_edits.h"
 #include "core/project/project_data.h"
-#include "core/project/ui_notify.h"
+#include "ui/base/project_access.h"
 #include "ui/base/ui_font.h"
 
 namespace dlg {
 
 namespace {
 
-// The UI thread never blocks on DataLock: a worker holding it may be waiting
-// for this thread to deliver a notification. Keep serving events until the
-// worker lets go.
-template <class F>
-auto WithProject(F&& f)
+// What the dialogs read of the project, or `busy` (and the busy message)
+// while a worker holds it.
+template <class F, class T>
+T ReadProject(F&& f, T busy)
 {
-    std::unique_lock lock(korvex::DataLock(), std::defer_lock);
-    while (!lock.try_lock()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
+    const projectaccess::ProjectAccess access(projectaccess::Mode::OrForeignCall);
+    if (!access) {
+        projectaccess::ShowBusy();
+        return busy;
     }
-    return f(korvex::Project());
+    return f(std::as_const(korvex::Project()));
 }
 
 void SetColours(QWidget* w, QPalette::ColorRole role, const QColor& colour)
@@ -72,12 +70,15 @@ void StyleNodeLabel(QLabel* label)
 
 korvex::ReferenceRanges ProjectReferenceRanges()
 {
-    return WithProject([](const korvex::ProjectData& p) { return korvex::ReferenceRanges::From(p.configTable); });
+    // Busy: the ranges of a new project.
+    return ReadProject([](const korvex::ProjectData& p) { return korvex::ReferenceRanges::From(p.configTable); },
+                       korvex::ReferenceRanges{});
 }
 
 std::optional<korvex::Reference> NextFreeReference(korvex::ReferenceKind kind)
 {
-    return WithProject([kind](const korvex::ProjectData& p) { return korvex::NextFreeReference(p, kind); });
+    return ReadProject([kind](const korvex::ProjectData& p) { return korvex::NextFreeReference(p, kind); },
+                       std::optional<korvex::Reference>());
 }
 
 bool TakesComment(korvex::ReferenceKind kind)
@@ -94,38 +95,19 @@ bool TakesComment(korvex::ReferenceKind kind)
     }
 }
 
-std::u16string CommentOf(const std::u16string& reference)
+std::optional<std::u16string> CommentOf(const std::u16string& reference)
 {
-    return WithProject([&](const korvex::ProjectData& p) {
-        auto it = p.referenceComments.find(reference);
-        return it == p.referenceComments.end() ? std::u16string() : it->second.comment;
-    });
+    return ReadProject(
+        [&](const korvex::ProjectData& p) {
+            auto it = p.referenceComments.find(reference);
+            return std::optional(it == p.referenceComments.end() ? std::u16string() : it->second.comment);
+        },
+        std::optional<std::u16string>());
 }
 
-bool StoreComment(const std::u16string& reference, const std::u16string& comment)
+bool StoreComments(const std::vector<std::pair<std::u16string, std::u16string>>& comments)
 {
-    return WithProject([&](korvex::ProjectData& p) {
-        auto& comments = p.referenceComments;
-        auto it = comments.find(reference);
-        if (!comment.empty()) {
-            if (it == comments.end()) {
-                comments.emplace(reference, korvex::ReferenceComment{comment, {}});
-                return true;
-            }
-            if (it->second.comment == comment)
-                return false;
-            it->second.comment = comment;
-            return true;
-        }
-        // An emptied comment drops the whole entry, but an entry that only
-        // carries a description was never touched by this dialog.
-        if (it == comments.end() || it->second.comment.empty())
-            return false;
-        comments.erase(it);
-        return true;
-    });
+    return comments.empty() || !projectaccess::Report(korvex::StoreDialogComments(comments)).busy();
 }
-
-void NotifyCommentsChanged() { korvex::UiNotify(korvex::notify::DialogCommentChanged); }
 
 }  // namespace dlg

@@ -7,6 +7,8 @@
 #include <QFont>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/ladder/model.h"
 
@@ -41,16 +43,15 @@ std::optional<korvex::Reference> NextFreeReference(korvex::ReferenceKind kind);
 // references, P and L numbers; constants have none.
 bool TakesComment(korvex::ReferenceKind kind);
 
-// The comment kept for a canonical reference text, empty when there is none.
-std::u16string CommentOf(const std::u16string& reference);
+// The comment kept for a canonical reference text, empty when there is none;
+// nullopt (and the busy message) while a worker holds the project.
+std::optional<std::u16string> CommentOf(const std::u16string& reference);
 
-// Writes the comment typed for `reference` (canonical): a non-empty comment
-// creates or replaces the entry's comment; an empty one removes an entry
-// whose comment was not empty, description included. True when the map
-// changed. The caller sends the notification once for all its changes.
-bool StoreComment(const std::u16string& reference, const std::u16string& comment);
-
-// Tells the panes that comments typed in a dialog changed the project.
-void NotifyCommentsChanged();
+// Stores the comments typed for canonical references (see the core's
+// StoreDialogComments): a non-empty comment creates or replaces the entry's
+// comment; an empty one removes an entry whose comment was not empty,
+// description included. False, with the busy message, when the project is
+// busy and nothing was stored: the dialog stays open.
+bool StoreComments(const std::vector<std::pair<std::u16string, std::u16string>>& comments);
 
 }  // namespace dlg

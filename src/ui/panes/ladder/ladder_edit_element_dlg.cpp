@@ -162,7 +162,10 @@ void CLadderCodeEditElementDlg::Recheck()
     if (owner == commentOwner_)
         return;
     commentOwner_ = owner;
-    comment_->setText(owner.empty() ? QString() : QString::fromStdU16String(dlg::CommentOf(owner)));
+    // A comment that could not be read is not offered for editing, so OK never overwrites it.
+    const auto comment = owner.empty() ? std::optional<std::u16string>(u"") : dlg::CommentOf(owner);
+    comment_->setText(QString::fromStdU16String(comment.value_or(u"")));
+    comment_->setEnabled(comment.has_value());
 }
 
 void CLadderCodeEditElementDlg::ShowCanonicalReference()
@@ -196,8 +199,8 @@ void CLadderCodeEditElementDlg::accept()
         focusNextChild();
         return;
     }
-    if (dlg::StoreComment(Reference(), comment_->text().toStdU16String()))
-        dlg::NotifyCommentsChanged();
+    if (comment_->isEnabled() && !dlg::StoreComments({{Reference(), comment_->text().toStdU16String()}}))
+        return;
     QDialog::accept();
 }
 

@@ -312,7 +312,10 @@ void CLadderEditFunctionDlg::Recheck(int node)
     if (owner == commentOwners_[size_t(node)])
         return;
     commentOwners_[size_t(node)] = owner;
-    comments_[size_t(node)]->setText(owner.empty() ? QString() : QString::fromStdU16String(dlg::CommentOf(owner)));
+    // A comment that could not be read is not offered for editing, so OK never overwrites it.
+    const auto comment = owner.empty() ? std::optional<std::u16string>(u"") : dlg::CommentOf(owner);
+    comments_[size_t(node)]->setText(QString::fromStdU16String(comment.value_or(u"")));
+    comments_[size_t(node)]->setEnabled(comment.has_value());
 }
 
 void CLadderEditFunctionDlg::ShowCanonical(int node)
@@ -383,14 +386,14 @@ void CLadderEditFunctionDlg::accept()
             return;
         }
     }
-    bool changed = false;
+    std::vector<std::pair<std::u16string, std::u16string>> comments;
     for (int i = 0; i < kNodeRows; ++i) {
         const auto& owner = commentOwners_[size_t(i)];
-        if (NodeVisible(i) && !owner.empty())
-            changed = dlg::StoreComment(owner, comments_[size_t(i)]->text().toStdU16String()) || changed;
+        if (NodeVisible(i) && !owner.empty() && comments_[size_t(i)]->isEnabled())
+            comments.emplace_back(owner, comments_[size_t(i)]->text().toStdU16String());
     }
-    if (changed)
-        dlg::NotifyCommentsChanged();
+    if (!dlg::StoreComments(comments))
+        return;
     QDialog::accept();
 }
 

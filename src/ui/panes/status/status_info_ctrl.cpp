@@ -3,18 +3,18 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <mutex>
 
 #include "core/common/link_state.h"
 #include "core/link/display_format.h"
 #include "core/link/live_value.h"
 #include "core/link/monitor_cache.h"
 #include "core/link/monitor_messages.h"
+#include "core/link/status_page_edits.h"
 #include "core/link/status_pages.h"
 #include "core/link/write_reference.h"
 #include "core/project/project_data.h"
+#include "ui/base/project_access.h"
 #include "ui/base/ui_text.h"
-#include "ui/base/ui_thread.h"
 #include "ui/widgets/inplace_edit.h"
 #include "ui/widgets/inplace_list.h"
 #include "ui/widgets/list_colours.h"
@@ -42,8 +42,8 @@ struct CellData {
 
 std::optional<CellData> ReadCell(const std::u16string& page, int row, int group)
 {
-    std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-    if (!lock.owns_lock() && !uithread::InForeignCall())
+    const projectaccess::ProjectAccess access(projectaccess::Mode::OrForeignCall);
+    if (!access)
         return std::nullopt;
     CellData d;
     const korvex::ProjectData& p = korvex::Project();
@@ -116,10 +116,7 @@ QString CStatusInfoCtrl::CellText(int row, int column) const
 
 void CStatusInfoCtrl::paintEvent(QPaintEvent* event)
 {
-    {
-        std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-        busy_ = !lock.owns_lock() && !uithread::InForeignCall();
-    }
+    busy_ = !projectaccess::ProjectAccess(projectaccess::Mode::OrForeignCall);
     if (!busy_) {
         CCellGridCtrl::paintEvent(event);
         return;
@@ -155,7 +152,8 @@ bool CStatusInfoCtrl::ApplyReference(int row, int group, const QString& text)
 {
     if (page_.empty())
         return false;
-    const bool done = korvex::EditStatusReference(page_, row, group, text.toStdU16String());
+    const bool done =
+        projectaccess::Report(korvex::EditStatusReference(page_, row, group, text.toStdU16String())).changed();
     viewport()->update();
     return done;
 }
@@ -198,7 +196,7 @@ bool CStatusInfoCtrl::ApplyStatusChoice(int row, int group, int index)
         if (index <= 1 && korvex::IsOnlineActive())
             done = korvex::StartForceReference(data->item.reference, static_cast<uint8_t>(index));
     } else {
-        done = korvex::SetStatusFormat(page_, row, group, index);
+        done = projectaccess::Report(korvex::SetStatusFormat(page_, row, group, index)).changed();
     }
     viewport()->update();
     return done;

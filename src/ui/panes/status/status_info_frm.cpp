@@ -9,18 +9,18 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <mutex>
 
 #include "core/common/language.h"
 #include "core/common/link_state.h"
 #include "core/link/monitor_cache.h"
+#include "core/link/status_page_edits.h"
 #include "core/link/status_pages.h"
 #include "core/project/project_data.h"
 #include "core/project/ui_notify.h"
 #include "ui/base/command_ids.h"
+#include "ui/base/project_access.h"
 #include "ui/base/ui_font.h"
 #include "ui/base/ui_text.h"
-#include "ui/base/ui_thread.h"
 #include "ui/panes/status/status_info_ctrl.h"
 #include "ui/panes/status/status_page_name_dlg.h"
 #include "ui/panes/status/status_trend_view.h"
@@ -50,13 +50,20 @@ int PageOffset(int id)
 // The page names in order, read without waiting for a worker that holds the project.
 std::optional<std::vector<std::u16string>> PageNames()
 {
-    std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-    if (!lock.owns_lock() && !uithread::InForeignCall())
+    const projectaccess::ProjectAccess access(projectaccess::Mode::OrForeignCall);
+    if (!access)
         return std::nullopt;
     std::vector<std::u16string> names;
     for (const auto& [name, page] : korvex::Project().statusPages)
         names.push_back(name);
     return names;
+}
+
+// The page to select after a page edit; the busy message when it was refused.
+int Report(const korvex::StatusPageEdit& edit)
+{
+    projectaccess::Report(edit.result);
+    return edit.selected;
 }
 
 }  // namespace
@@ -181,8 +188,12 @@ std::optional<std::u16string> CFormStatusInfoFrm::AskFreeName(const QString& sta
         if (!answer)
             return std::nullopt;
         name = *answer;
-        std::lock_guard lock(korvex::DataLock());
-        if (korvex::StatusPageNameFree(korvex::Project().statusPages, name.toStdU16String()))
+        bool free = false;
+        if (!projectaccess::Edit([&](const korvex::ProjectData& p) {
+                free = korvex::StatusPageNameFree(p.statusPages, name.toStdU16String());
+            }))
+            return std::nullopt;
+        if (free)
             return name.toStdU16String();
     }
 }
@@ -194,25 +205,13 @@ bool CFormStatusInfoFrm::OnCommand(int id)
         return false;
     if (!CommandUpdate(id)->enabled)
         return true;
-    // Insert, rename and delete change what the project saves; moving only
-    // changes which page is shown.
-    bool changed = false;
+    // Insert, rename and delete change what the project saves (the core's
+    // page edits announce it); moving only changes which page is shown.
     switch (offset) {
-    case statuscmd::DeletePage: {
-        std::lock_guard lock(korvex::DataLock());
-        const size_t before = korvex::Project().statusPages.size();
-        selected_ = korvex::DeleteStatusPage(korvex::Project().statusPages, selected_);
-        changed = korvex::Project().statusPages.size() != before;
-        break;
-    }
+    case statuscmd::DeletePage: selected_ = Report(korvex::DeleteProjectStatusPage(selected_)); break;
     case statuscmd::InsertPage:
-        if (const auto name = AskFreeName(QString())) {
-            std::lock_guard lock(korvex::DataLock());
-            if (const auto index = korvex::InsertStatusPage(korvex::Project().statusPages, *name)) {
-                selected_ = *index;
-                changed = true;
-            }
-        }
+        if (const auto name = AskFreeName(QString()))
+            selected_ = Report(korvex::InsertProjectStatusPage(*name, selected_));
         break;
     case statuscmd::MoveToPrior: --selected_; break;
     case statuscmd::MoveToNext: ++selected_; break;
@@ -221,21 +220,17 @@ bool CFormStatusInfoFrm::OnCommand(int id)
         if (old.empty())
             break;
         if (const auto name = AskFreeName(QString::fromStdU16String(old))) {
-            std::lock_guard lock(korvex::DataLock());
-            if (const auto index = korvex::RenameStatusPage(korvex::Project().statusPages, selected_, *name)) {
-                selected_ = *index;
-                changed = true;
+            const korvex::StatusPageEdit edit = korvex::RenameProjectStatusPage(selected_, *name);
+            selected_ = Report(edit);
+            if (edit.result.changed())
                 if (auto node = chosen_.extract(old))
                     chosen_[*name] = std::move(node.mapped());
-            }
         }
         break;
     }
     default: break;
     }
     RebuildTabs();
-    if (changed)
-        korvex::UiNotify(korvex::notify::StatusPagesChanged);
     return true;
 }
 
@@ -255,8 +250,8 @@ std::map<trend::SeriesKey, std::pair<std::u16string, int>> CFormStatusInfoFrm::T
 {
     std::map<trend::SeriesKey, std::pair<std::u16string, int>> rows;
     const std::u16string name = SelectedName();
-    std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-    if (!lock.owns_lock() && !uithread::InForeignCall()) {
+    const projectaccess::ProjectAccess access(projectaccess::Mode::OrForeignCall);
+    if (!access) {
         // Busy elsewhere: keep drawing what is watched now.
         for (const auto& [key, s] : trend_->Recorder().series())
             rows[key] = {s.reference, s.format};

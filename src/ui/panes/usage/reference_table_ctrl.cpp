@@ -5,6 +5,7 @@
 
 #include "core/edit/usage.h"
 #include "core/project/project_data.h"
+#include "ui/base/project_access.h"
 #include "ui/base/ui_text.h"
 #include "ui/panes/usage/usage_pictures.h"
 
@@ -20,8 +21,8 @@ CReferenceTableCtrl::CReferenceTableCtrl(korvex::ReferenceKind kind, QWidget* pa
 void CReferenceTableCtrl::Refill()
 {
     {
-        std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-        if (lock.owns_lock()) {
+        const projectaccess::ProjectAccess access;
+        if (access) {
             const auto ranges = korvex::ReferenceRanges::From(korvex::Project().configTable);
             count_ = ranges.Limit(kind_);
         }

@@ -7,6 +7,7 @@
 
 #include "core/project/project_data.h"
 #include "ui/base/pane_focus.h"
+#include "ui/base/project_access.h"
 #include "ui/base/ui_text.h"
 #include "ui/shell/pane_factory.h"
 
@@ -46,8 +47,8 @@ CFormReferenceUseageFrm::CFormReferenceUseageFrm(QWidget* parent) : CPaneForm(pa
 
 bool CFormReferenceUseageFrm::Rebuild()
 {
-    std::unique_lock lock(korvex::DataLock(), std::try_to_lock);
-    if (!lock.owns_lock())
+    const projectaccess::ProjectAccess access;
+    if (!access)
         return false;
     korvex::BuildUsageIndex();
     return true;

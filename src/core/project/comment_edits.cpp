@@ -1,12 +1,14 @@
-#include "ui/panes/comments/comment_edits.h"
+#include "core/project/comment_edits.h"
+
+#include <mutex>
 
 #include "core/ladder/parameter_code.h"
 #include "core/project/project_parameters.h"
+#include "core/project/ui_notify.h"
 
+namespace korvex {
 namespace comments {
 namespace {
-
-using korvex::ReferenceKind;
 
 bool Accepted(ReferenceKind kind)
 {
@@ -21,9 +23,9 @@ bool Accepted(ReferenceKind kind)
     }
 }
 
-std::optional<korvex::Parameter> AcceptedParameter(std::u16string_view text)
+std::optional<Parameter> AcceptedParameter(std::u16string_view text)
 {
-    auto p = korvex::ParseParameter(text);
+    auto p = ParseParameter(text);
     if (!p || !Accepted(p->kind))
         return std::nullopt;
     return p;
@@ -36,7 +38,7 @@ std::optional<std::u16string> CanonicalKey(std::u16string_view text)
     auto p = AcceptedParameter(text);
     if (!p)
         return std::nullopt;
-    std::u16string key = korvex::ParameterText(p->kind, p->value);
+    std::u16string key = ParameterText(p->kind, p->value);
     if (key.empty())
         return std::nullopt;
     return key;
@@ -53,7 +55,7 @@ std::optional<std::vector<std::u16string>> RangeKeys(std::u16string_view text)
         return std::nullopt;
     std::vector<std::u16string> keys;
     for (uint32_t v = first->value; v <= last->value; ++v) {
-        std::u16string key = korvex::ParameterText(first->kind, v);
+        std::u16string key = ParameterText(first->kind, v);
         if (key.empty())
             return std::nullopt;
         keys.push_back(std::move(key));
@@ -80,20 +82,20 @@ bool ApplyReference(CommentMap& map, const std::u16string& old, std::u16string_v
         if (it != map.end()) {
             if (*key == old)
                 return false;
-            korvex::ReferenceComment moved = std::move(it->second);
+            ReferenceComment moved = std::move(it->second);
             map.erase(it);
             map.emplace(*key, std::move(moved));  // an existing key keeps its own texts
             return true;
         }
-        return map.emplace(*key, korvex::ReferenceComment{}).second;
+        return map.emplace(*key, ReferenceComment{}).second;
     }
     auto keys = RangeKeys(text);
     if (!keys)
         return false;
     bool changed = false;
     for (const auto& k : *keys) {
-        korvex::ReferenceComment& entry = map[k];
-        changed = changed || !(entry == korvex::ReferenceComment{});
+        ReferenceComment& entry = map[k];
+        changed = changed || !(entry == ReferenceComment{});
         entry = {};
     }
     return changed || !keys->empty();
@@ -111,4 +113,70 @@ bool ApplyText(CommentMap& map, const std::u16string& reference, int column, std
     return true;
 }
 
+bool StoreComment(CommentMap& map, const std::u16string& reference, std::u16string_view comment)
+{
+    auto it = map.find(reference);
+    if (!comment.empty()) {
+        if (it == map.end()) {
+            map.emplace(reference, ReferenceComment{std::u16string(comment), {}});
+            return true;
+        }
+        if (it->second.comment == comment)
+            return false;
+        it->second.comment = comment;
+        return true;
+    }
+    // An emptied comment drops the whole entry, but an entry that only
+    // carries a description was never touched by the dialog.
+    if (it == map.end() || it->second.comment.empty())
+        return false;
+    map.erase(it);
+    return true;
+}
+
 }  // namespace comments
+
+namespace {
+
+// Runs `change` on the comment map under the lock if the lock is free now;
+// sends `code` after letting go of it.
+template <class F>
+EditResult ChangeComments(int code, F&& change)
+{
+    bool changed = false;
+    {
+        std::unique_lock lock(DataLock(), std::try_to_lock);
+        if (!lock.owns_lock())
+            return EditResult::Busy;
+        changed = change(Project().referenceComments);
+    }
+    if (changed)
+        UiNotify(code);
+    return EditResult::Of(changed);
+}
+
+}  // namespace
+
+EditResult EditCommentReference(const std::u16string& old, std::u16string_view text)
+{
+    return ChangeComments(notify::CommentChanged,
+                          [&](comments::CommentMap& map) { return comments::ApplyReference(map, old, text); });
+}
+
+EditResult EditCommentText(const std::u16string& reference, int column, std::u16string_view text)
+{
+    return ChangeComments(notify::CommentChanged,
+                          [&](comments::CommentMap& map) { return comments::ApplyText(map, reference, column, text); });
+}
+
+EditResult StoreDialogComments(const std::vector<std::pair<std::u16string, std::u16string>>& comments)
+{
+    return ChangeComments(notify::DialogCommentChanged, [&](comments::CommentMap& map) {
+        bool changed = false;
+        for (const auto& [reference, comment] : comments)
+            changed = comments::StoreComment(map, reference, comment) || changed;
+        return changed;
+    });
+}
+
+}  // namespace korvex

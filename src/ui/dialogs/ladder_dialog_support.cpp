@@ -9,6 +9,7 @@
 #include "core/common/project_data.h"
 #include "core/common/ui_notify.h"
 #include "core/ladder/usage.h"
+#include "ui/render/ladder_palette.h"
 #include "ui/shell/ui_font.h"
 
 namespace dlg {
@@ -54,13 +55,14 @@ void StyleReferenceField(QLineEdit* edit)
 
 void ShowValidity(QLineEdit* edit, bool valid)
 {
-    SetColours(edit, QPalette::Text, valid ? kValidReference : kInvalidReference);
+    SetColours(edit, QPalette::Text,
+               render::Palette()[valid ? render::colour::Reference : render::colour::InvalidReference]);
 }
 
 void StyleCommentField(QLineEdit* edit)
 {
-    SetColours(edit, QPalette::Text, kCommentText);
-    SetColours(edit, QPalette::Base, kCommentBackground);
+    SetColours(edit, QPalette::Text, render::Palette()[render::colour::Comment]);
+    SetColours(edit, QPalette::Base, render::Palette()[render::colour::ListReferenceFill]);
 }
 
 void StyleNodeLabel(QLabel* label)

@@ -13,6 +13,7 @@
 #include "core/ladder/function_catalogue.h"
 #include "ui/panes/project_tree/project_tree_pictures.h"
 #include "ui/panes/iomap/map_commands.h"
+#include "ui/render/ladder_palette.h"
 #include "ui/shell/command_ids.h"
 #include "ui/shell/command_table.h"
 #include "ui/shell/ui_font.h"
@@ -170,14 +171,14 @@ void CFormProjectManagerCtrl::Build()
         }
     }
     for (int i : kExpanded) FixedItem(i)->setExpanded(true);
-    SetBackground(kBackgroundOffline);
+    SetBackground(render::colour::TreeBackground);
     setUpdatesEnabled(true);
 }
 
-void CFormProjectManagerCtrl::SetBackground(QRgb colour)
+void CFormProjectManagerCtrl::SetBackground(int paletteIndex)
 {
     QPalette p = palette();
-    p.setColor(QPalette::Base, QColor::fromRgb(colour));
+    p.setColor(QPalette::Base, render::Palette()[static_cast<size_t>(paletteIndex)]);
     setPalette(p);
 }
 
@@ -185,10 +186,10 @@ void CFormProjectManagerCtrl::OnPaneAction(int action, const korvex::NotifyArg& 
 {
     switch (action) {
         case 1:
-            SetBackground(kBackgroundReloaded);
+            SetBackground(render::colour::TreeReloadedBackground);
             RebuildMapBranch();
             break;
-        case 2: SetBackground(kBackgroundOffline); break;
+        case 2: SetBackground(render::colour::TreeBackground); break;
         case 3: commandFocus_ = static_cast<int>(arg.number); break;
         default: break;
     }

@@ -9,11 +9,11 @@
 #include <mutex>
 #include <optional>
 
-#include "core/common/language.h"
 #include "core/common/project_data.h"
 #include "core/common/ui_notify.h"
 #include "core/common/view_options.h"
 #include "ui/render/ladder_pages.h"
+#include "ui/shell/ui_text.h"
 
 namespace render {
 namespace {
@@ -21,11 +21,6 @@ namespace {
 using DataTry = std::unique_lock<std::recursive_mutex>;
 
 const char16_t kSelectionNeedsSmallest[] = u"请在“最小”模式下使用选择区域打印！";
-
-QString Lang(const char16_t* english, const char16_t* chinese)
-{
-    return QString::fromUtf16(korvex::LanguageIndex() == korvex::LanguageChinese ? chinese : english);
-}
 
 // The page image of networks b0 .. b1 - 1, drawn as the view draws them.
 QImage PageImage(const PageSet& pages, int32_t b0, int32_t b1, const DrawOptions& options)

@@ -1,6 +1,5 @@
 #include "ui/shell/pane_factory.h"
 
-#include "core/common/language.h"
 #include "ui/panes/comments/reference_comment_frm.h"
 #include "ui/panes/config/config_table_frm.h"
 #include "ui/panes/find/find_and_replace_frm.h"
@@ -12,6 +11,7 @@
 #include "ui/panes/status/status_info_frm.h"
 #include "ui/panes/usage/reference_useage_frm.h"
 #include "ui/shell/pane_form.h"
+#include "ui/shell/ui_text.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ const PaneInfo kPanes[10] = {
 QString PaneCaption(int paneId)
 {
     const PaneInfo& p = kPanes[paneId - 1];
-    return QString::fromUtf16(korvex::LanguageIndex() == korvex::LanguageChinese ? p.chinese : p.english);
+    return Lang(p.english, p.chinese);
 }
 
 QString PaneObjectName(int paneId) { return QString::fromLatin1(kPanes[paneId - 1].objectName); }

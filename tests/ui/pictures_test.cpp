@@ -6,9 +6,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "ui/panes/latch/latch_pictures.h"
-#include "ui/panes/project_tree/project_tree_pictures.h"
-#include "ui/panes/usage/usage_pictures.h"
+#include "ui/render/pictures.h"
 #include "ui/shell/command_ids.h"
 #include "ui/shell/icons.h"
 

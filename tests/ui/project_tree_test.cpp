@@ -21,8 +21,8 @@
 #include "support/test_support.h"
 #include "ui/panes/project_tree/project_manager_ctrl.h"
 #include "ui/panes/project_tree/project_manager_frm.h"
-#include "ui/panes/project_tree/project_tree_pictures.h"
 #include "ui/panes/iomap/user_map_select_drop_rack_dlg.h"
+#include "ui/render/pictures.h"
 #include "ui/shell/command_ids.h"
 #include "ui_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "ui/dialogs/dialog_frame.h"
-#include "ui/shell/icons.h"
+#include "ui/render/pictures.h"
 #include "ui/shell/ui_text.h"
 
 CAboutDlg::CAboutDlg(QWidget* owner) : QDialog(owner)

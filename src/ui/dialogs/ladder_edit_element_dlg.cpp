@@ -11,8 +11,7 @@
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/dialogs/ladder_dialog_support.h"
 #include "ui/dialogs/special_edit.h"
-#include "ui/shell/command_ids.h"
-#include "ui/shell/icons.h"
+#include "ui/render/pictures.h"
 #include "ui/shell/ui_text.h"
 
 using korvex::ElementKind;
@@ -69,7 +68,7 @@ CLadderCodeEditElementDlg::CLadderCodeEditElementDlg(int kind, const std::u16str
     kind_->setIconSize(QSize(16, 16));
     // The toolbar's element buttons come in the same order as the list.
     for (size_t i = 0; i < kNames.size(); ++i)
-        kind_->addItem(CommandIcon(cmd::ToolFirst + 1 + static_cast<int>(i)),
+        kind_->addItem(ButtonIcon(LadderTool(static_cast<int>(i))),
                        Lang(kNames[i].english, kNames[i].chinese));
     kind_->setCurrentIndex(std::max(PositionOfKind(kind), 0));
 

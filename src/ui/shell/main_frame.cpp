@@ -24,6 +24,7 @@
 #include "core/link/link_state.h"
 #include "ui/dialogs/progress_dlg.h"
 #include "ui/render/ladder_palette.h"
+#include "ui/render/pictures.h"
 #include "ui/shell/autosave.h"
 #include "ui/shell/command_ids.h"
 #include "ui/shell/command_table.h"

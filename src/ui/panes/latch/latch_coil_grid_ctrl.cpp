@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "core/common/project_data.h"
-#include "ui/panes/latch/latch_pictures.h"
+#include "ui/render/pictures.h"
 #include "ui/shell/ui_text.h"
 #include "ui/widgets/list_colours.h"
 

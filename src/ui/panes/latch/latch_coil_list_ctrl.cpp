@@ -6,7 +6,7 @@
 #include "core/common/project_data.h"
 #include "core/iomap/change_guard.h"
 #include "core/latch/latch_messages.h"
-#include "ui/panes/latch/latch_pictures.h"
+#include "ui/render/pictures.h"
 #include "ui/shell/ui_text.h"
 #include "ui/widgets/inplace_edit.h"
 #include "ui/widgets/list_colours.h"

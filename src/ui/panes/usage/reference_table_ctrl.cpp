@@ -5,7 +5,7 @@
 
 #include "core/common/project_data.h"
 #include "core/ladder/usage.h"
-#include "ui/panes/usage/usage_pictures.h"
+#include "ui/render/pictures.h"
 #include "ui/shell/ui_text.h"
 
 CReferenceTableCtrl::CReferenceTableCtrl(korvex::ReferenceKind kind, QWidget* parent)

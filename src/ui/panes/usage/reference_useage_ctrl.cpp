@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "core/common/ui_notify.h"
-#include "ui/panes/usage/usage_pictures.h"
+#include "ui/render/pictures.h"
 #include "ui/shell/ui_text.h"
 
 CReferenceUseageCtrl::CReferenceUseageCtrl(QWidget* parent) : CReportList(parent)

@@ -13,14 +13,6 @@
 
 namespace {
 constexpr int kRangeColumn = 2;
-
-bool StartsEdit(const QString& text)
-{
-    if (text.size() != 1)
-        return false;
-    const QChar c = text.at(0);
-    return c.isLetterOrNumber() || c == QLatin1Char('+') || c == QLatin1Char('-');
-}
 }  // namespace
 
 CLatchCoilListCtrl::CLatchCoilListCtrl(QWidget* parent) : CCellGridCtrl(parent)

@@ -320,6 +320,23 @@ TEST_F(MonitoringTest, WritesOfValuesFormatsAndForcesReachThePlc)
 
 class OnlineEditTest : public test::MonitorFixture {
 protected:
+    void SetUp() override
+    {
+        MonitorFixture::SetUp();
+        // The page the link claims the PLC shows, as each change reports its
+        // success: still in command mode there, so the monitoring loop cannot
+        // have selected a page again since the change forgot it.
+        previous_ = SetUiNotifySink([this](auto code, const NotifyArg& arg) {
+            if (arg.isText && arg.text == u"Update Changes To PLC OK.")
+                lastPageAtOk_ = LastPage();
+            previous_(code, arg);
+        });
+    }
+    void TearDown() override
+    {
+        SetUiNotifySink(previous_);
+        MonitorFixture::TearDown();
+    }
     std::vector<uint16_t> PlcProgram()
     {
         return plc().WithState([](sim::PlcState& s) { return s.program; });
@@ -335,8 +352,10 @@ protected:
         SCOPED_TRACE(what);
         WaitForOnlineChanges();
         EXPECT_EQ(PlcProgram(), ProjectAsDownloaded());
-        EXPECT_EQ(LastPage(), -1);
+        EXPECT_EQ(lastPageAtOk_.load(), -1);
     }
+    UiNotifySink previous_;
+    std::atomic<int> lastPageAtOk_{99};
     static NetworkPtr Net(NetworkBuilder b) { return std::make_shared<const Network>(b.Build()); }
     int OkLines()
     {

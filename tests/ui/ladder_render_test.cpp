@@ -1,16 +1,20 @@
-// The ladder drawing without any window: geometry, the colour sets, every
-// element kind's key pixels, coil brackets and letters, block titles, the
+// The ladder drawing without any window: geometry, the colour sets (and the
+// list and dialog colours taken from them), every element kind's key pixels, coil brackets and letters, block titles, the
 // view options, live data, highlight decoding and the busy text.
 
+#include <QLineEdit>
 #include <QtTest>
 #include <functional>
+#include <utility>
 
 #include "core/ladder/parameter_code.h"
 #include "core/latch/latch_table.h"
 #include "core/link/monitor_cache.h"
 #include "ladder_fixture.h"
+#include "ui/panes/ladder/ladder_dialog_support.h"
 #include "ui/render/ladder_cells.h"
 #include "ui/render/ladder_flow.h"
+#include "ui/widgets/list_colours.h"
 
 using namespace laddertest;
 using render::SetId;
@@ -149,6 +153,37 @@ private slots:
         QCOMPARE(s.brush[static_cast<size_t>(index)].color(), expected);
         // Made once: every call hands out the same set.
         QCOMPARE(&render::Colours(static_cast<SetId>(set)), &s);
+    }
+
+    // The lists and the element dialogs have no colours of their own: each
+    // of theirs is the palette entry of its role, in the set of the same letter.
+    void listAndDialogColoursAreThePalettes()
+    {
+        const std::pair<listdraw::Set, SetId> sets[] = {
+            {listdraw::Set::A, SetId::A}, {listdraw::Set::B, SetId::B}, {listdraw::Set::C, SetId::C}};
+        for (const auto& [list, set] : sets)
+            for (int role : {listdraw::ReferenceText, listdraw::ValueText, listdraw::CommentText, listdraw::CellFill,
+                             listdraw::ReferenceFill, listdraw::GridLine, listdraw::CursorOutline, listdraw::Text})
+                QCOMPARE(listdraw::Colour(list, role), render::Colours(set).colour[static_cast<size_t>(role)]);
+        // The B and C rows differ from A, so a list set can't fall back to A unseen.
+        QVERIFY(listdraw::Colour(listdraw::Set::B, listdraw::ReferenceText) !=
+                listdraw::Colour(listdraw::Set::A, listdraw::ReferenceText));
+        QVERIFY(listdraw::Colour(listdraw::Set::C, listdraw::ReferenceText) !=
+                listdraw::Colour(listdraw::Set::B, listdraw::ReferenceText));
+
+        const render::LadderPalette& palette = render::Palette();
+        const auto text = [](const QLineEdit& e, QPalette::ColorRole role = QPalette::Text) {
+            return e.palette().color(QPalette::Active, role);
+        };
+        QLineEdit reference;
+        dlg::StyleReferenceField(&reference);  // starts as not valid
+        QCOMPARE(text(reference), palette[colour::InvalidReference]);
+        dlg::ShowValidity(&reference, true);
+        QCOMPARE(text(reference), palette[colour::Reference]);
+        QLineEdit comment;
+        dlg::StyleCommentField(&comment);
+        QCOMPARE(text(comment), palette[colour::Comment]);
+        QCOMPARE(text(comment, QPalette::Base), palette[colour::ListReferenceFill]);
     }
 
     void selectionPicksTheSets()

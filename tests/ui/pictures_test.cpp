@@ -7,9 +7,7 @@
 #include <functional>
 
 #include "ui/base/command_ids.h"
-#include "ui/panes/latch/latch_pictures.h"
-#include "ui/panes/project_tree/project_tree_pictures.h"
-#include "ui/panes/usage/usage_pictures.h"
+#include "ui/render/pictures.h"
 #include "ui/shell/icons.h"
 
 namespace {

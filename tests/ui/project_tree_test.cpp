@@ -22,8 +22,8 @@
 #include "ui/base/command_ids.h"
 #include "ui/panes/project_tree/project_manager_ctrl.h"
 #include "ui/panes/project_tree/project_manager_frm.h"
-#include "ui/panes/project_tree/project_tree_pictures.h"
 #include "ui/panes/project_tree/user_map_select_drop_rack_dlg.h"
+#include "ui/render/pictures.h"
 #include "ui_fixture.h"
 
 using namespace uitest;

@@ -7,7 +7,7 @@
 
 #include "ui/base/dialog_frame.h"
 #include "ui/base/ui_text.h"
-#include "ui/shell/icons.h"
+#include "ui/render/pictures.h"
 
 CAboutDlg::CAboutDlg(QWidget* owner) : QDialog(owner)
 {

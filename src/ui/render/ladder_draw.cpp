@@ -2,11 +2,11 @@
 
 #include <mutex>
 
-#include "core/common/language.h"
 #include "core/common/view_options.h"
 #include "core/edit/edit_messages.h"
 #include "core/link/monitor_cache.h"
 #include "ui/base/project_access.h"
+#include "ui/base/ui_text.h"
 #include "ui/render/ladder_cells.h"
 #include "ui/render/ladder_layout.h"
 
@@ -17,8 +17,7 @@ using korvex::kColumns;
 
 QString BusyText()
 {
-    return QString::fromUtf16(korvex::LanguageIndex() == korvex::LanguageChinese ? u"数据正被其他线程操作。"
-                                                                               : u"Data Is Operated By Other Thread.");
+    return Lang(u"Data Is Operated By Other Thread.", u"数据正被其他线程操作。");
 }
 
 // 0 not selected, 1 receives the cell selection, 2 drawn as a whole selected network.

@@ -31,7 +31,7 @@ inline constexpr int kPaletteSize = 27;
 using LadderPalette = std::array<QColor, kPaletteSize>;
 const LadderPalette& Palette();
 
-// Palette roles used by the ladder drawing.
+// Palette roles: the ladder drawing's, the lists' and the project tree's.
 namespace colour {
 inline constexpr int Background = 0;
 inline constexpr int CellFill = 2;
@@ -50,6 +50,15 @@ inline constexpr int Reference = 14;
 inline constexpr int InvalidReference = 15;
 inline constexpr int Value = 16;
 inline constexpr int Comment = 17;
+// The list panes' roles; a list uses the sets A, B and C.
+inline constexpr int ListCellFill = 19;
+inline constexpr int ListReferenceFill = 20;  // also the comment fields of the dialogs
+inline constexpr int ListGridLine = 21;
+inline constexpr int ListCursorOutline = 22;
+inline constexpr int ListText = 23;
+// The project tree's background: offline, and after a reload from the PLC.
+inline constexpr int TreeBackground = 25;
+inline constexpr int TreeReloadedBackground = 26;
 }  // namespace colour
 
 // A: normal; B: selected area; C: cursor cell and whole selected networks;

@@ -14,17 +14,13 @@
 #include "core/project/project_data.h"
 #include "core/project/ui_notify.h"
 #include "ui/base/project_access.h"
+#include "ui/base/ui_text.h"
 #include "ui/render/ladder_pages.h"
 
 namespace render {
 namespace {
 
 const char16_t kSelectionNeedsSmallest[] = u"请在“最小”模式下使用选择区域打印！";
-
-QString Lang(const char16_t* english, const char16_t* chinese)
-{
-    return QString::fromUtf16(korvex::LanguageIndex() == korvex::LanguageChinese ? chinese : english);
-}
 
 // The page image of networks b0 .. b1 - 1, drawn as the view draws them.
 QImage PageImage(const PageSet& pages, int32_t b0, int32_t b1, const DrawOptions& options)

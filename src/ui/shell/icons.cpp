@@ -1,574 +1,61 @@
 #include "ui/shell/icons.h"
 
-#include <QGuiApplication>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
-#include <QScreen>
-#include <algorithm>
-#include <functional>
+#include <optional>
 
 #include "ui/base/command_ids.h"
+#include "ui/render/pictures.h"
 
 namespace {
 
-using Draw = std::function<void(QPainter&)>;
+static_assert(cmd::ToolLast - cmd::ToolFirst ==
+              static_cast<int>(ButtonPicture::VerticalLine) - static_cast<int>(ButtonPicture::Select));
 
-const QColor kInk(40, 40, 40);
-const QColor kBlue(30, 90, 180);
-const QColor kGreen(20, 140, 60);
-const QColor kRed(200, 40, 40);
-const QColor kPaper(255, 255, 255);
-const QColor kYellow(240, 200, 80);
-const QColor kGrey(150, 150, 150);
-
-QIcon Render(const Draw& draw)
+std::optional<ButtonPicture> PictureOf(int id)
 {
-    QIcon icon;
-    // The button sizes of the bars (15 x 15 and 16 x 15) and the pane size,
-    // each at one, two and three device pixels a pixel, all drawn from the
-    // same 16 x 16 grid. One device pixel a pixel keeps hard edges: the grid's
-    // half-pixel lines then fall on whole pixels.
-    for (qreal dpr : {1.0, 2.0, 3.0})
-        for (QSize size : {QSize(15, 15), QSize(16, 15), QSize(16, 16)})
-            icon.addPixmap(DrawnPixmap(draw, size, dpr, dpr > 1));
-    return icon;
-}
-
-QPen Pen(const QColor& c, qreal w = 1.0) { return QPen(c, w, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin); }
-
-void Page(QPainter& p, QRectF r = QRectF(3.5, 1.5, 9, 13))
-{
-    QPainterPath path;
-    path.moveTo(r.left(), r.top());
-    path.lineTo(r.right() - 3, r.top());
-    path.lineTo(r.right(), r.top() + 3);
-    path.lineTo(r.right(), r.bottom());
-    path.lineTo(r.left(), r.bottom());
-    path.closeSubpath();
-    p.setPen(Pen(kInk));
-    p.setBrush(kPaper);
-    p.drawPath(path);
-    p.drawLine(QPointF(r.right() - 3, r.top()), QPointF(r.right() - 3, r.top() + 3));
-    p.drawLine(QPointF(r.right() - 3, r.top() + 3), QPointF(r.right(), r.top() + 3));
-}
-
-void Folder(QPainter& p)
-{
-    p.setPen(Pen(kInk));
-    p.setBrush(kYellow);
-    QPolygonF back({{1.5, 3.5}, {6.5, 3.5}, {7.5, 5.5}, {13.5, 5.5}, {13.5, 13.5}, {1.5, 13.5}});
-    p.drawPolygon(back);
-    p.setBrush(kYellow.lighter(115));
-    QPolygonF front({{1.5, 13.5}, {3.5, 7.5}, {15.5, 7.5}, {13.5, 13.5}});
-    p.drawPolygon(front);
-}
-
-void Disk(QPainter& p, const QColor& body = kBlue)
-{
-    p.setPen(Pen(kInk));
-    p.setBrush(body);
-    p.drawRect(QRectF(1.5, 1.5, 13, 13));
-    p.setBrush(kPaper);
-    p.drawRect(QRectF(4.5, 1.5, 7, 5));
-    p.setBrush(kGrey.lighter(130));
-    p.drawRect(QRectF(4.5, 9.5, 7, 5));
-    p.fillRect(QRectF(9, 2.5, 1.5, 3), kInk);
-}
-
-// An arrow from `a` to `b` with a filled head.
-void Arrow(QPainter& p, QPointF a, QPointF b, const QColor& c, qreal w = 1.6)
-{
-    p.setPen(QPen(c, w, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(a, b);
-    QLineF line(b, a);
-    QLineF l1 = line;
-    l1.setLength(4);
-    l1.setAngle(line.angle() + 30);
-    QLineF l2 = line;
-    l2.setLength(4);
-    l2.setAngle(line.angle() - 30);
-    p.setPen(Qt::NoPen);
-    p.setBrush(c);
-    p.drawPolygon(QPolygonF({b, l1.p2(), l2.p2()}));
-}
-
-void CurvedArrow(QPainter& p, bool forward)
-{
-    p.setPen(QPen(kBlue, 1.8, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath path;
-    if (forward) {
-        path.moveTo(3, 12);
-        path.cubicTo(3, 5, 10, 4, 12, 7);
-    } else {
-        path.moveTo(13, 12);
-        path.cubicTo(13, 5, 6, 4, 4, 7);
-    }
-    p.drawPath(path);
-    QPointF tip = forward ? QPointF(13, 8.5) : QPointF(3, 8.5);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kBlue);
-    if (forward)
-        p.drawPolygon(QPolygonF({tip, QPointF(9, 8), QPointF(12.5, 4)}));
-    else
-        p.drawPolygon(QPolygonF({tip, QPointF(7, 8), QPointF(3.5, 4)}));
-}
-
-// The rails and stubs of an element cell: a line through the middle.
-void Stubs(QPainter& p, qreal gapLeft, qreal gapRight)
-{
-    p.setPen(Pen(kInk, 1.2));
-    p.drawLine(QPointF(0.5, 8), QPointF(gapLeft, 8));
-    p.drawLine(QPointF(gapRight, 8), QPointF(15.5, 8));
-}
-
-void Contact(QPainter& p, bool closed)
-{
-    Stubs(p, 5.5, 10.5);
-    p.setPen(Pen(kInk, 1.4));
-    p.drawLine(QPointF(5.5, 3), QPointF(5.5, 13));
-    p.drawLine(QPointF(10.5, 3), QPointF(10.5, 13));
-    if (closed) {
-        p.setPen(Pen(kRed, 1.4));
-        p.drawLine(QPointF(4, 13), QPointF(12, 3));
-    }
-}
-
-void Coil(QPainter& p, const QString& letter = {}, const QColor& letterColour = kBlue)
-{
-    Stubs(p, 3.5, 12.5);
-    p.setPen(Pen(kInk, 1.4));
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(3, 2.5, 5, 11), 100 * 16, 160 * 16);
-    p.drawArc(QRectF(8, 2.5, 5, 11), -80 * 16, 160 * 16);
-    if (!letter.isEmpty()) {
-        QFont f(QStringLiteral("Sans Serif"));
-        f.setPixelSize(8);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(letterColour);
-        p.drawText(QRectF(4, 3, 8, 10), Qt::AlignCenter, letter);
-    }
-}
-
-void PulseMark(QPainter& p, bool up)
-{
-    Coil(p);
-    Arrow(p, QPointF(8, up ? 12 : 4), QPointF(8, up ? 4.5 : 11.5), kBlue, 1.2);
-}
-
-// A 3 x 3 cell grid with one row or column highlighted and a badge.
-void Grid(QPainter& p, bool row, bool insert)
-{
-    p.setPen(Pen(kGrey));
-    p.setBrush(kPaper);
-    p.drawRect(QRectF(1.5, 1.5, 12, 12));
-    for (int i = 1; i < 3; ++i) {
-        p.drawLine(QPointF(1.5 + 4 * i, 1.5), QPointF(1.5 + 4 * i, 13.5));
-        p.drawLine(QPointF(1.5, 1.5 + 4 * i), QPointF(13.5, 1.5 + 4 * i));
-    }
-    QColor hl = insert ? kGreen : kRed;
-    hl.setAlpha(140);
-    if (row)
-        p.fillRect(QRectF(2, 6, 11, 3), hl);
-    else
-        p.fillRect(QRectF(6, 2, 3, 11), hl);
-    // The badge: plus or cross in the lower right corner.
-    p.setPen(Qt::NoPen);
-    p.setBrush(insert ? kGreen : kRed);
-    p.drawEllipse(QRectF(9.5, 9.5, 6.5, 6.5));
-    p.setPen(Pen(kPaper, 1.3));
-    if (insert) {
-        p.drawLine(QPointF(12.75, 10.8), QPointF(12.75, 14.7));
-        p.drawLine(QPointF(10.8, 12.75), QPointF(14.7, 12.75));
-    } else {
-        p.drawLine(QPointF(11.2, 11.2), QPointF(14.3, 14.3));
-        p.drawLine(QPointF(14.3, 11.2), QPointF(11.2, 14.3));
-    }
-}
-
-void Badge(QPainter& p, bool plus, const QColor& c)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(c);
-    p.drawEllipse(QRectF(9, 9, 7, 7));
-    p.setPen(Pen(kPaper, 1.3));
-    p.drawLine(QPointF(10.5, 12.5), QPointF(14.5, 12.5));
-    if (plus)
-        p.drawLine(QPointF(12.5, 10.5), QPointF(12.5, 14.5));
-}
-
-void Network(QPainter& p)
-{
-    p.setPen(Pen(kInk));
-    p.setBrush(kPaper);
-    p.drawRect(QRectF(1.5, 2.5, 12, 10));
-    p.fillRect(QRectF(2, 3, 11, 2.5), QColor(180, 200, 235));
-    p.setPen(Pen(kInk, 1.0));
-    p.drawLine(QPointF(2, 9), QPointF(13, 9));
-    p.drawLine(QPointF(5, 7), QPointF(5, 11));
-    p.drawLine(QPointF(7, 7), QPointF(7, 11));
-}
-
-// The PLC: a small unit with status lamps.
-void PlcUnit(QPainter& p, QRectF r = QRectF(6.5, 3.5, 9, 11))
-{
-    p.setPen(Pen(kInk));
-    p.setBrush(QColor(210, 210, 200));
-    p.drawRect(r);
-    p.fillRect(QRectF(r.left() + 2, r.top() + 2, 2, 2), kGreen);
-    p.fillRect(QRectF(r.left() + 5, r.top() + 2, 2, 2), kRed);
-    p.setPen(Pen(kGrey));
-    for (int i = 0; i < 3; ++i)
-        p.drawLine(QPointF(r.left() + 2, r.top() + 6 + 2 * i), QPointF(r.right() - 2, r.top() + 6 + 2 * i));
-}
-
-void Computer(QPainter& p)
-{
-    p.setPen(Pen(kInk));
-    p.setBrush(QColor(120, 170, 220));
-    p.drawRect(QRectF(1.5, 2.5, 13, 9));
-    p.setBrush(kGrey);
-    p.drawRect(QRectF(5.5, 12.5, 5, 2));
-}
-
-void Plug(QPainter& p, bool connected)
-{
-    p.setPen(QPen(kInk, 1.5));
-    if (connected) {
-        p.drawLine(QPointF(1, 8), QPointF(15, 8));
-        p.setBrush(kGreen);
-        p.setPen(Pen(kInk));
-        p.drawRect(QRectF(5.5, 5.5, 5, 5));
-    } else {
-        p.drawLine(QPointF(1, 8), QPointF(5, 8));
-        p.drawLine(QPointF(11, 8), QPointF(15, 8));
-        p.setPen(Pen(kInk));
-        p.setBrush(kGrey);
-        p.drawRect(QRectF(3.5, 5.5, 3, 5));
-        p.drawRect(QRectF(9.5, 5.5, 3, 5));
-        p.setPen(Pen(kRed, 1.4));
-        p.drawLine(QPointF(7, 2), QPointF(9, 14));
-    }
-}
-
-void Drop(QPainter& p)
-{
-    p.setPen(Pen(kInk));
-    p.setBrush(QColor(200, 215, 235));
-    p.drawRect(QRectF(1.5, 2.5, 11, 9));
-    p.fillRect(QRectF(3, 4, 3, 6), kBlue);
-    p.fillRect(QRectF(7, 4, 3, 6), kBlue);
-}
-
-void Rack(QPainter& p)
-{
-    p.setPen(Pen(kInk));
-    p.setBrush(QColor(225, 220, 200));
-    p.drawRect(QRectF(1.5, 3.5, 11, 8));
-    p.setPen(Pen(kGrey));
-    for (int x = 4; x <= 10; x += 3)
-        p.drawLine(QPointF(x + 0.5, 4), QPointF(x + 0.5, 11));
-}
-
-void Pencil(QPainter& p)
-{
-    p.setPen(Pen(kInk));
-    p.setBrush(kYellow);
-    p.drawPolygon(QPolygonF({{9, 15}, {8, 12}, {14, 6}, {16, 8}, {10, 14}}));
-}
-
-void Cross(QPainter& p)
-{
-    p.setPen(QPen(kRed, 2.0, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(10, 10), QPointF(15, 15));
-    p.drawLine(QPointF(15, 10), QPointF(10, 15));
-}
-
-Draw CommandPicture(int id)
-{
+    using B = ButtonPicture;
+    // Select, then the elements: the ladder tools come in the order of their pictures.
+    if (id >= cmd::ToolFirst && id <= cmd::ToolLast)
+        return static_cast<B>(static_cast<int>(B::Select) + (id - cmd::ToolFirst));
     switch (id) {
-    case cmd::New: return [](QPainter& p) { Page(p); };
-    case cmd::Open: return [](QPainter& p) { Folder(p); };
-    case cmd::Save: return [](QPainter& p) { Disk(p); };
-    case cmd::Undo: return [](QPainter& p) { CurvedArrow(p, false); };
-    case cmd::Redo: return [](QPainter& p) { CurvedArrow(p, true); };
-    case cmd::Cut:
-        return [](QPainter& p) {
-            p.setPen(Pen(kInk, 1.3));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(QRectF(2.5, 10, 4, 4));
-            p.drawEllipse(QRectF(9.5, 10, 4, 4));
-            p.drawLine(QPointF(5.5, 10.5), QPointF(11, 1.5));
-            p.drawLine(QPointF(10.5, 10.5), QPointF(5, 1.5));
-        };
-    case cmd::Copy:
-        return [](QPainter& p) {
-            Page(p, QRectF(1.5, 1.5, 8, 10));
-            Page(p, QRectF(6.5, 4.5, 8, 10));
-        };
-    case cmd::Paste:
-        return [](QPainter& p) {
-            p.setPen(Pen(kInk));
-            p.setBrush(QColor(190, 150, 90));
-            p.drawRect(QRectF(1.5, 2.5, 10, 12));
-            p.setBrush(kGrey);
-            p.drawRect(QRectF(4.5, 1.5, 4, 2));
-            Page(p, QRectF(6.5, 6.5, 8, 8));
-        };
-    case cmd::Delete: return [](QPainter& p) {
-            p.setPen(QPen(kRed, 2.2, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
-            p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
-        };
-    case cmd::ToolFirst + 0:
-        return [](QPainter& p) {
-            p.setPen(Pen(kInk));
-            p.setBrush(kPaper);
-            p.drawPolygon(QPolygonF({{4, 1}, {4, 13}, {7, 10}, {9.5, 15}, {11, 14}, {8.5, 9.5}, {12.5, 9.5}}));
-        };
-    case cmd::ToolFirst + 1: return [](QPainter& p) { Contact(p, false); };
-    case cmd::ToolFirst + 2: return [](QPainter& p) { Contact(p, true); };
-    case cmd::ToolFirst + 3: return [](QPainter& p) { Coil(p); };
-    case cmd::ToolFirst + 4: return [](QPainter& p) { Coil(p, QStringLiteral("S"), kGreen); };
-    case cmd::ToolFirst + 5: return [](QPainter& p) { Coil(p, QStringLiteral("R"), kRed); };
-    case cmd::ToolFirst + 6: return [](QPainter& p) { PulseMark(p, true); };
-    case cmd::ToolFirst + 7: return [](QPainter& p) { PulseMark(p, false); };
-    case cmd::ToolFirst + 8:
-        return [](QPainter& p) {
-            p.setPen(Pen(kInk));
-            p.drawLine(QPointF(0.5, 5), QPointF(3.5, 5));
-            p.drawLine(QPointF(0.5, 11), QPointF(3.5, 11));
-            p.drawLine(QPointF(12.5, 5), QPointF(15.5, 5));
-            p.setBrush(QColor(220, 230, 250));
-            p.drawRect(QRectF(3.5, 1.5, 9, 13));
-            QFont f(QStringLiteral("Sans Serif"));
-            f.setPixelSize(7);
-            f.setBold(true);
-            p.setFont(f);
-            p.setPen(kBlue);
-            p.drawText(QRectF(3.5, 1.5, 9, 13), Qt::AlignCenter, QStringLiteral("F"));
-        };
-    case cmd::ToolFirst + 9:
-        return [](QPainter& p) {
-            p.setPen(Pen(kInk, 1.6));
-            p.drawLine(QPointF(1, 8), QPointF(15, 8));
-        };
-    case cmd::ToolFirst + 10:
-        return [](QPainter& p) {
-            p.setPen(Pen(kGrey, 1.0));
-            p.drawLine(QPointF(1, 3), QPointF(7, 3));
-            p.drawLine(QPointF(1, 13), QPointF(7, 13));
-            p.setPen(Pen(kInk, 1.6));
-            p.drawLine(QPointF(8, 1), QPointF(8, 15));
-        };
-    case cmd::DeleteRow: return [](QPainter& p) { Grid(p, true, false); };
-    case cmd::InsertRow: return [](QPainter& p) { Grid(p, true, true); };
-    case cmd::DeleteColumn: return [](QPainter& p) { Grid(p, false, false); };
-    case cmd::InsertColumn: return [](QPainter& p) { Grid(p, false, true); };
-    case cmd::DeleteNetwork: return [](QPainter& p) { Network(p); Badge(p, false, kRed); };
-    case cmd::InsertNetwork: return [](QPainter& p) { Network(p); Badge(p, true, kGreen); };
-    case cmd::PrintLadder:
-        return [](QPainter& p) {
-            Page(p, QRectF(4.5, 0.5, 7, 6));
-            p.setPen(Pen(kInk));
-            p.setBrush(QColor(190, 190, 190));
-            p.drawRect(QRectF(1.5, 6.5, 13, 6));
-            p.setBrush(kPaper);
-            p.drawRect(QRectF(4.5, 10.5, 7, 5));
-            p.fillRect(QRectF(12, 8, 1.5, 1.5), kGreen);
-        };
-    case cmd::OpenFromPlc:
-        return [](QPainter& p) {
-            PlcUnit(p, QRectF(0.5, 3.5, 8, 11));
-            Arrow(p, QPointF(9, 9), QPointF(15.5, 9), kGreen);
-        };
-    case cmd::SaveToPlc:
-        return [](QPainter& p) {
-            PlcUnit(p, QRectF(7.5, 3.5, 8, 11));
-            Arrow(p, QPointF(0.5, 9), QPointF(7, 9), kBlue);
-        };
-    case cmd::ConnectPlc: return [](QPainter& p) { Plug(p, true); };
-    case cmd::DisconnectPlc: return [](QPainter& p) { Plug(p, false); };
-    case cmd::RunPlc:
-        return [](QPainter& p) {
-            p.setPen(Pen(kGreen.darker(130)));
-            p.setBrush(kGreen);
-            p.drawPolygon(QPolygonF({{4, 2}, {13, 8}, {4, 14}}));
-        };
-    case cmd::StopPlc:
-        return [](QPainter& p) {
-            p.setPen(Pen(kRed.darker(130)));
-            p.setBrush(kRed);
-            p.drawRect(QRectF(3.5, 3.5, 9, 9));
-        };
-    case cmd::WriteFlash:
-        return [](QPainter& p) {
-            p.setPen(Pen(kInk));
-            p.setBrush(QColor(60, 60, 70));
-            p.drawRect(QRectF(2.5, 4.5, 11, 8));
-            p.setPen(Pen(kGrey));
-            for (int x = 4; x <= 12; x += 2) {
-                p.drawLine(QPointF(x, 2), QPointF(x, 4));
-                p.drawLine(QPointF(x, 13), QPointF(x, 15));
-            }
-            p.setPen(Qt::NoPen);
-            p.setBrush(kYellow);
-            p.drawPolygon(QPolygonF({{8.5, 5}, {5.5, 9}, {8, 9}, {7, 12}, {10.5, 8}, {8, 8}}));
-        };
-    case cmd::PcPort: return [](QPainter& p) { Computer(p); };
-    case cmd::AddDrop: return [](QPainter& p) { Drop(p); Badge(p, true, kGreen); };
-    case cmd::EditDrop: return [](QPainter& p) { Drop(p); Pencil(p); };
-    case cmd::DeleteDrop: return [](QPainter& p) { Drop(p); Cross(p); };
-    case cmd::AddRack: return [](QPainter& p) { Rack(p); Badge(p, true, kGreen); };
-    case cmd::EditRack: return [](QPainter& p) { Rack(p); Pencil(p); };
-    case cmd::DeleteRack: return [](QPainter& p) { Rack(p); Cross(p); };
-    case cmd::DeleteSlot:
-        return [](QPainter& p) {
-            p.setPen(Pen(kInk));
-            p.setBrush(QColor(225, 220, 200));
-            p.drawRect(QRectF(4.5, 1.5, 5, 12));
-            Cross(p);
-        };
-    default: return {};
-    }
-}
-
-Draw PanePicture(int paneId)
-{
-    switch (paneId) {
-    case 1:
-        return [](QPainter& p) {
-            p.setPen(Pen(kInk));
-            p.drawLine(QPointF(3.5, 4), QPointF(3.5, 13.5));
-            p.drawLine(QPointF(3.5, 8.5), QPointF(7, 8.5));
-            p.drawLine(QPointF(3.5, 13.5), QPointF(7, 13.5));
-            p.setBrush(kYellow);
-            p.drawRect(QRectF(1.5, 1.5, 5, 3));
-            p.setBrush(kBlue.lighter(150));
-            p.drawRect(QRectF(7.5, 7, 7, 3));
-            p.drawRect(QRectF(7.5, 12, 7, 3));
-        };
-    case 2: return [](QPainter& p) { PlcUnit(p, QRectF(3.5, 1.5, 9, 13)); };
-    case 3:
-        return [](QPainter& p) {
-            Coil(p);
-            p.setPen(Pen(kInk));
-            p.setBrush(kYellow);
-            p.drawRect(QRectF(9.5, 9.5, 6, 5));
-            p.setBrush(Qt::NoBrush);
-            p.drawArc(QRectF(10.5, 6.5, 4, 6), 0, 180 * 16);
-        };
-    case 4:
-        return [](QPainter& p) {
-            p.setPen(Pen(kInk, 1.2));
-            p.drawLine(QPointF(1.5, 1), QPointF(1.5, 15));
-            p.drawLine(QPointF(14.5, 1), QPointF(14.5, 15));
-            p.drawLine(QPointF(1.5, 5), QPointF(14.5, 5));
-            p.drawLine(QPointF(1.5, 11), QPointF(14.5, 11));
-            p.fillRect(QRectF(4, 3, 3, 4), kPaper);
-            p.fillRect(QRectF(9, 9, 3, 4), kPaper);
-            p.drawLine(QPointF(4.5, 3), QPointF(4.5, 7));
-            p.drawLine(QPointF(6.5, 3), QPointF(6.5, 7));
-            p.drawArc(QRectF(8.5, 9, 3, 4), 100 * 16, 160 * 16);
-            p.drawArc(QRectF(9.5, 9, 3, 4), -80 * 16, 160 * 16);
-        };
-    case 5: return [](QPainter& p) { Rack(p); };
-    case 6:
-        return [](QPainter& p) {
-            p.setPen(Pen(kInk));
-            p.setBrush(QColor(255, 250, 200));
-            p.drawPolygon(QPolygonF({{1.5, 2.5}, {14.5, 2.5}, {14.5, 10.5}, {7, 10.5}, {3.5, 14}, {4.5, 10.5}, {1.5, 10.5}}));
-            p.setPen(Pen(kGrey));
-            p.drawLine(QPointF(4, 5), QPointF(12, 5));
-            p.drawLine(QPointF(4, 8), QPointF(10, 8));
-        };
-    case 7:
-        return [](QPainter& p) {
-            p.setPen(Pen(kInk));
-            p.setBrush(kPaper);
-            p.drawRect(QRectF(1.5, 1.5, 13, 13));
-            p.fillRect(QRectF(3, 9, 2, 5), kGreen);
-            p.fillRect(QRectF(6, 6, 2, 8), kBlue);
-            p.fillRect(QRectF(9, 4, 2, 10), kRed);
-            p.fillRect(QRectF(12, 7, 2, 7), kYellow);
-        };
-    case 8:
-        return [](QPainter& p) {
-            Page(p);
-            p.setPen(Pen(kBlue));
-            for (int y = 5; y <= 12; y += 3)
-                p.drawLine(QPointF(5, y + 0.5), QPointF(10, y + 0.5));
-        };
-    case 9:
-        return [](QPainter& p) {
-            p.setPen(QPen(kInk, 1.6));
-            p.setBrush(QColor(200, 225, 250));
-            p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
-            p.setPen(QPen(kInk, 2.4, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(9.5, 9.5), QPointF(14.5, 14.5));
-        };
-    case 10:
-        return [](QPainter& p) {
-            p.setPen(Pen(kInk));
-            p.setBrush(QColor(30, 30, 40));
-            p.drawRect(QRectF(1.5, 2.5, 13, 11));
-            p.setPen(Pen(QColor(120, 230, 120)));
-            p.drawLine(QPointF(3.5, 5.5), QPointF(9.5, 5.5));
-            p.drawLine(QPointF(3.5, 8.5), QPointF(11.5, 8.5));
-            p.drawLine(QPointF(3.5, 11.5), QPointF(7.5, 11.5));
-        };
-    default: return {};
+    case cmd::New: return B::New;
+    case cmd::Open: return B::Open;
+    case cmd::Save: return B::Save;
+    case cmd::Undo: return B::Undo;
+    case cmd::Redo: return B::Redo;
+    case cmd::Cut: return B::Cut;
+    case cmd::Copy: return B::Copy;
+    case cmd::Paste: return B::Paste;
+    case cmd::Delete: return B::Delete;
+    case cmd::DeleteRow: return B::DeleteRow;
+    case cmd::InsertRow: return B::InsertRow;
+    case cmd::DeleteColumn: return B::DeleteColumn;
+    case cmd::InsertColumn: return B::InsertColumn;
+    case cmd::DeleteNetwork: return B::DeleteNetwork;
+    case cmd::InsertNetwork: return B::InsertNetwork;
+    case cmd::PrintLadder: return B::PrintLadder;
+    case cmd::OpenFromPlc: return B::OpenFromPlc;
+    case cmd::SaveToPlc: return B::SaveToPlc;
+    case cmd::ConnectPlc: return B::ConnectPlc;
+    case cmd::DisconnectPlc: return B::DisconnectPlc;
+    case cmd::RunPlc: return B::RunPlc;
+    case cmd::StopPlc: return B::StopPlc;
+    case cmd::WriteFlash: return B::WriteFlash;
+    case cmd::PcPort: return B::PcPort;
+    case cmd::AddDrop: return B::AddDrop;
+    case cmd::EditDrop: return B::EditDrop;
+    case cmd::DeleteDrop: return B::DeleteDrop;
+    case cmd::AddRack: return B::AddRack;
+    case cmd::EditRack: return B::EditRack;
+    case cmd::DeleteRack: return B::DeleteRack;
+    case cmd::DeleteSlot: return B::DeleteSlot;
+    default: return std::nullopt;
     }
 }
 
 }  // namespace
 
-QPixmap DrawnPixmap(const std::function<void(QPainter&)>& draw, QSize size, qreal dpr, bool antialias)
-{
-    QPixmap pm(QSize(qRound(size.width() * dpr), qRound(size.height() * dpr)));
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing, antialias);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.scale(size.width() / 16.0, size.height() / 16.0);
-    draw(p);
-    p.end();
-    return pm;
-}
-
-qreal ScreenPixelRatio()
-{
-    qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-    for (const QScreen* screen : QGuiApplication::screens()) ratio = std::max(ratio, screen->devicePixelRatio());
-    return ratio;
-}
-
 QIcon CommandIcon(int offsetOrFixedId)
 {
-    Draw draw = CommandPicture(offsetOrFixedId);
-    return draw ? Render(draw) : QIcon();
-}
-
-QIcon PaneIcon(int paneId)
-{
-    Draw draw = PanePicture(paneId);
-    return draw ? Render(draw) : QIcon();
-}
-
-QIcon ApplicationIcon()
-{
-    return Render([](QPainter& p) {
-        p.setPen(Pen(kInk));
-        p.setBrush(kBlue);
-        p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
-        p.setPen(Pen(kPaper, 1.4));
-        p.drawLine(QPointF(3, 3), QPointF(3, 13));
-        p.drawLine(QPointF(13, 3), QPointF(13, 13));
-        p.drawLine(QPointF(3, 8), QPointF(13, 8));
-        p.drawLine(QPointF(6, 5.5), QPointF(6, 10.5));
-        p.drawLine(QPointF(8, 5.5), QPointF(8, 10.5));
-    });
+    const std::optional<ButtonPicture> picture = PictureOf(offsetOrFixedId);
+    return picture ? ButtonIcon(*picture) : QIcon();
 }

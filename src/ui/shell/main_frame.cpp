@@ -29,6 +29,7 @@
 #include "ui/base/ui_thread.h"
 #include "ui/dialogs/progress_dlg.h"
 #include "ui/render/ladder_palette.h"
+#include "ui/render/pictures.h"
 #include "ui/shell/autosave.h"
 #include "ui/shell/icons.h"
 #include "ui/shell/pane_factory.h"

@@ -2,6 +2,7 @@
 
 #include "core/common/language.h"
 #include "ui/base/pane_form.h"
+#include "ui/base/ui_text.h"
 #include "ui/panes/comments/reference_comment_frm.h"
 #include "ui/panes/config/config_table_frm.h"
 #include "ui/panes/find/find_and_replace_frm.h"
@@ -39,7 +40,7 @@ const PaneInfo kPanes[10] = {
 QString PaneCaption(int paneId)
 {
     const PaneInfo& p = kPanes[paneId - 1];
-    return QString::fromUtf16(korvex::LanguageIndex() == korvex::LanguageChinese ? p.chinese : p.english);
+    return Lang(p.english, p.chinese);
 }
 
 QString PaneObjectName(int paneId) { return QString::fromLatin1(kPanes[paneId - 1].objectName); }

@@ -249,6 +249,15 @@ void CCellGridCtrl::MoveByArrow(int key)
 }
 
 bool CCellGridCtrl::OnKey(QKeyEvent*) { return false; }
+
+bool CCellGridCtrl::StartsEdit(const QString& text)
+{
+    if (text.size() != 1)
+        return false;
+    const QChar c = text.at(0);
+    return c.isLetterOrNumber() || c == QLatin1Char('+') || c == QLatin1Char('-');
+}
+
 void CCellGridCtrl::OnCellClicked(int, int, bool) {}
 void CCellGridCtrl::OnCellDoubleClicked(int, int, bool) {}
 void CCellGridCtrl::OnContextMenu(const QPoint&) {}

@@ -59,6 +59,8 @@ protected:
     virtual QString CellToolTip(int row, int column) const;
     // Keys other than the arrows and Page Up/Down; true when taken.
     virtual bool OnKey(QKeyEvent* event);
+    // Whether a typed text opens a cell's editor with it: one letter, digit, plus or minus.
+    static bool StartsEdit(const QString& text);
     // A left click that selected (row, column); `wasSelected` tells whether that
     // cell was already the selected one before the click.
     virtual void OnCellClicked(int row, int column, bool wasSelected);

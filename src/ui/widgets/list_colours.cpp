@@ -4,45 +4,15 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QWidget>
-#include <array>
 
 namespace listdraw {
-namespace {
-
-QColor Blend(const QColor& c, const QColor& t, int percent)
-{
-    auto ch = [percent](int a, int b) { return a + (percent * (b - a)) / 100; };
-    return QColor(ch(c.red(), t.red()), ch(c.green(), t.green()), ch(c.blue(), t.blue()));
-}
-
-QColor Base(int index)
-{
-    switch (index) {
-    case 14: return QColor(128, 128, 0);
-    case 16: return QColor(128, 0, 128);
-    case 17: return QColor(0, 128, 128);
-    case 19: return QColor(245, 245, 240);
-    case 20: return QColor(235, 235, 230);
-    case 21: return QColor(168, 168, 168);
-    case 22: return QColor(64, 64, 64);
-    case 23: return QColor(0, 0, 0);
-    case 24: return QColor(128, 128, 128);
-    default: return QColor(0, 0, 0);
-    }
-}
-
-}  // namespace
 
 QColor Colour(Set set, int index)
 {
-    if (set == Set::A)
-        return Base(index);
-    // The ladder colours darken toward navy, the list colours toward grey.
-    if (index < 19)
-        return Blend(Base(index), QColor(0, 0, 127), set == Set::B ? 20 : 35);
-    if (index <= 24)
-        return Blend(Base(index), QColor(128, 128, 128), 15);
-    return QColor(0, 0, 0);
+    if (index < 0 || index >= render::kPaletteSize)
+        return QColor(0, 0, 0);
+    const render::SetId id = set == Set::C ? render::SetId::C : set == Set::B ? render::SetId::B : render::SetId::A;
+    return render::Colours(id).colour[static_cast<size_t>(index)];
 }
 
 Set SetOf(int row, int column, int selectedRow, int selectedColumn)

@@ -1,13 +1,14 @@
 #pragma once
 // Colours and small drawing steps of the owner-drawn list panes (latch coil
-// editors, I/O map, status pages). The list colours are palette entries
-// 19..24 of the ladder palette plus its reference text colour 14, in the
-// three sets a list uses: A normal, B the row under the cursor, C the cell
-// under the cursor.
+// editors, I/O map, status pages). The list colours are the ladder palette's
+// (ui/render/ladder_palette.h) in the three sets a list uses: A normal, B the
+// row under the cursor, C the cell under the cursor.
 
 #include <QColor>
 #include <QRect>
 #include <QString>
+
+#include "ui/render/ladder_palette.h"
 
 class QPainter;
 class QWidget;
@@ -17,16 +18,17 @@ namespace listdraw {
 enum class Set { A = 0, B = 1, C = 2 };
 
 // Palette roles of the lists.
-inline constexpr int ReferenceText = 14;
-inline constexpr int ValueText = 16;
-inline constexpr int CommentText = 17;
-inline constexpr int CellFill = 19;
-inline constexpr int ReferenceFill = 20;
-inline constexpr int GridLine = 21;
-inline constexpr int CursorOutline = 22;
-inline constexpr int Text = 23;
+inline constexpr int ReferenceText = render::colour::Reference;
+inline constexpr int ValueText = render::colour::Value;
+inline constexpr int CommentText = render::colour::Comment;
+inline constexpr int CellFill = render::colour::ListCellFill;
+inline constexpr int ReferenceFill = render::colour::ListReferenceFill;
+inline constexpr int GridLine = render::colour::ListGridLine;
+inline constexpr int CursorOutline = render::colour::ListCursorOutline;
+inline constexpr int Text = render::colour::ListText;
 
-// Colour `index` (14, 16, 17, 19 .. 24) of a set; black for other indexes.
+// Palette colour `index` in the ladder colour set of the same letter; black
+// outside the palette.
 QColor Colour(Set set, int index);
 // The set of a cell: C for the selected cell, B for the rest of the selected row, A elsewhere.
 Set SetOf(int row, int column, int selectedRow, int selectedColumn);

@@ -111,7 +111,7 @@ QRect CReportList::ContentExtent() const
     return QRect(0, 0, std::max(1, TotalWidth()), std::max(1, rows_ * RowHeight() + HeaderHeight()));
 }
 
-int CReportList::TextColour(int) const { return 23; }
+int CReportList::TextColour(int) const { return render::colour::ListText; }
 Qt::Alignment CReportList::TextAlignment(int) const { return Qt::AlignHCenter; }
 QString CReportList::RowHeaderText(int) const { return {}; }
 
@@ -179,11 +179,11 @@ void CReportList::paintEvent(QPaintEvent*)
             const bool cursorCell = cursorRow && column == cursorColumn_;
             const SetId set = cursorCell ? SetId::C : cursorRow ? SetId::B : SetId::A;
             const render::ColourSet& s = render::Colours(set);
-            const size_t fill = column == ReferenceColumn() ? 20 : 19;
-            painter.setPen(cursorCell ? s.pen[22] : s.pen[19]);
-            painter.setBrush(s.brush[fill]);
+            const int fill = column == ReferenceColumn() ? render::colour::ListReferenceFill : render::colour::ListCellFill;
+            painter.setPen(s.pen[cursorCell ? render::colour::ListCursorOutline : render::colour::ListCellFill]);
+            painter.setBrush(s.brush[static_cast<size_t>(fill)]);
             painter.drawRect(box.adjusted(0, 0, -1, -1));
-            painter.setPen(a.pen[21]);
+            painter.setPen(a.pen[render::colour::ListGridLine]);
             painter.drawLine(box.right(), box.top(), box.right(), box.bottom());
             painter.drawLine(box.left(), box.bottom(), box.right(), box.bottom());
             DrawCellContent(painter, row, column, box, set);

@@ -59,7 +59,7 @@ signals:
 protected:
     // The text of a cell; the default draws it 4 pixels in, centred vertically.
     virtual QString CellText(int row, int column) const = 0;
-    // Colour index of a column's text (23 unless the list says otherwise).
+    // Palette index of a column's text (the list text colour unless the list says otherwise).
     virtual int TextColour(int column) const;
     // Horizontal alignment of a column's text.
     virtual Qt::Alignment TextAlignment(int column) const;

@@ -54,7 +54,7 @@ QString CReferenceCommentCtrl::CellText(int row, int column) const
 int CReferenceCommentCtrl::TextColour(int column) const
 {
     // As the ladder shows them: references olive, comments in the comment colour.
-    return column == 1 ? 14 : column == 2 ? 17 : 23;
+    return column == 1 ? render::colour::Reference : column == 2 ? render::colour::Comment : render::colour::ListText;
 }
 
 Qt::Alignment CReferenceCommentCtrl::TextAlignment(int column) const

@@ -41,7 +41,10 @@ QString CFindResultList::CellText(int row, int column) const
     }
 }
 
-int CFindResultList::TextColour(int column) const { return column == 0 ? 14 : 23; }
+int CFindResultList::TextColour(int column) const
+{
+    return column == 0 ? render::colour::Reference : render::colour::ListText;
+}
 
 void CFindResultList::mousePressEvent(QMouseEvent* event)
 {

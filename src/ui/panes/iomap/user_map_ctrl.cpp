@@ -26,15 +26,6 @@ QString RefText(korvex::ReferenceKind kind, uint32_t number)
     return QLatin1Char(digit) + QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
 }
 
-// Typing these opens the editor with the character.
-bool StartsEdit(const QString& text)
-{
-    if (text.size() != 1)
-        return false;
-    const QChar c = text.at(0);
-    return c.isLetterOrNumber() || c == QLatin1Char('+') || c == QLatin1Char('-');
-}
-
 }  // namespace
 
 CUserMapCtrl::CUserMapCtrl(QWidget* parent) : CCellGridCtrl(parent)

@@ -9,6 +9,7 @@
 #include "core/project/project_data.h"
 #include "ui/base/project_access.h"
 #include "ui/base/ui_font.h"
+#include "ui/render/ladder_palette.h"
 
 namespace dlg {
 
@@ -52,13 +53,14 @@ void StyleReferenceField(QLineEdit* edit)
 
 void ShowValidity(QLineEdit* edit, bool valid)
 {
-    SetColours(edit, QPalette::Text, valid ? kValidReference : kInvalidReference);
+    SetColours(edit, QPalette::Text,
+               render::Palette()[valid ? render::colour::Reference : render::colour::InvalidReference]);
 }
 
 void StyleCommentField(QLineEdit* edit)
 {
-    SetColours(edit, QPalette::Text, kCommentText);
-    SetColours(edit, QPalette::Base, kCommentBackground);
+    SetColours(edit, QPalette::Text, render::Palette()[render::colour::Comment]);
+    SetColours(edit, QPalette::Base, render::Palette()[render::colour::ListReferenceFill]);
 }
 
 void StyleNodeLabel(QLabel* label)

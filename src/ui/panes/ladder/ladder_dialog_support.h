@@ -17,12 +17,8 @@ class QLineEdit;
 
 namespace dlg {
 
-// The ladder palette colours these dialogs use (14, 15, 17, 20) and the node
-// label colour.
-inline const QColor kValidReference(128, 128, 0);
-inline const QColor kInvalidReference(128, 32, 32);
-inline const QColor kCommentText(0, 128, 128);
-inline const QColor kCommentBackground(235, 235, 230);
+// The colour of node labels. References and comments take the ladder
+// palette's colours (ui/render/ladder_palette.h).
 inline const QColor kNodeLabel(0, 0, 127);
 
 // The bold face of the ladder font, as references are drawn in the ladder.

@@ -13,7 +13,7 @@
 #include "ui/base/ui_text.h"
 #include "ui/panes/ladder/ladder_dialog_support.h"
 #include "ui/panes/ladder/special_edit.h"
-#include "ui/shell/icons.h"
+#include "ui/render/pictures.h"
 
 using korvex::ElementKind;
 using korvex::ReferenceKind;
@@ -69,7 +69,7 @@ CLadderCodeEditElementDlg::CLadderCodeEditElementDlg(int kind, const std::u16str
     kind_->setIconSize(QSize(16, 16));
     // The toolbar's element buttons come in the same order as the list.
     for (size_t i = 0; i < kNames.size(); ++i)
-        kind_->addItem(CommandIcon(cmd::ToolFirst + 1 + static_cast<int>(i)),
+        kind_->addItem(ButtonIcon(LadderTool(static_cast<int>(i))),
                        Lang(kNames[i].english, kNames[i].chinese));
     kind_->setCurrentIndex(std::max(PositionOfKind(kind), 0));
 

@@ -5,17 +5,8 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 
-#include "core/common/language.h"
 #include "ui/base/save_path.h"
-
-namespace {
-
-QString Lang(const char16_t* english, const char16_t* chinese)
-{
-    return QString::fromUtf16(korvex::LanguageIndex() == korvex::LanguageChinese ? chinese : english);
-}
-
-}  // namespace
+#include "ui/base/ui_text.h"
 
 CLadderPrintDialogs DefaultLadderPrintDialogs(QWidget* parent)
 {

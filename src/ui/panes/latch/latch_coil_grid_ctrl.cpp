@@ -5,7 +5,7 @@
 
 #include "core/project/project_data.h"
 #include "ui/base/ui_text.h"
-#include "ui/panes/latch/latch_pictures.h"
+#include "ui/render/pictures.h"
 #include "ui/widgets/list_colours.h"
 
 CLatchCoilGridCtrl::CLatchCoilGridCtrl(QWidget* parent) : CCellGridCtrl(parent)

@@ -7,20 +7,12 @@
 #include "core/latch/latch_messages.h"
 #include "core/project/project_data.h"
 #include "ui/base/ui_text.h"
-#include "ui/panes/latch/latch_pictures.h"
+#include "ui/render/pictures.h"
 #include "ui/widgets/inplace_edit.h"
 #include "ui/widgets/list_colours.h"
 
 namespace {
 constexpr int kRangeColumn = 2;
-
-bool StartsEdit(const QString& text)
-{
-    if (text.size() != 1)
-        return false;
-    const QChar c = text.at(0);
-    return c.isLetterOrNumber() || c == QLatin1Char('+') || c == QLatin1Char('-');
-}
 }  // namespace
 
 CLatchCoilListCtrl::CLatchCoilListCtrl(QWidget* parent) : CCellGridCtrl(parent)

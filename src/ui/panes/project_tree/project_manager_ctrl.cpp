@@ -16,7 +16,8 @@
 #include "ui/base/ui_font.h"
 #include "ui/base/ui_text.h"
 #include "ui/panes/project_tree/map_commands.h"
-#include "ui/panes/project_tree/project_tree_pictures.h"
+#include "ui/render/ladder_palette.h"
+#include "ui/render/pictures.h"
 
 namespace {
 
@@ -170,14 +171,14 @@ void CFormProjectManagerCtrl::Build()
         }
     }
     for (int i : kExpanded) FixedItem(i)->setExpanded(true);
-    SetBackground(kBackgroundOffline);
+    SetBackground(render::colour::TreeBackground);
     setUpdatesEnabled(true);
 }
 
-void CFormProjectManagerCtrl::SetBackground(QRgb colour)
+void CFormProjectManagerCtrl::SetBackground(int paletteIndex)
 {
     QPalette p = palette();
-    p.setColor(QPalette::Base, QColor::fromRgb(colour));
+    p.setColor(QPalette::Base, render::Palette()[static_cast<size_t>(paletteIndex)]);
     setPalette(p);
 }
 
@@ -185,10 +186,10 @@ void CFormProjectManagerCtrl::OnPaneAction(int action, const korvex::NotifyArg& 
 {
     switch (action) {
         case 1:
-            SetBackground(kBackgroundReloaded);
+            SetBackground(render::colour::TreeReloadedBackground);
             RebuildMapBranch();
             break;
-        case 2: SetBackground(kBackgroundOffline); break;
+        case 2: SetBackground(render::colour::TreeBackground); break;
         case 3: commandFocus_ = static_cast<int>(arg.number); break;
         default: break;
     }

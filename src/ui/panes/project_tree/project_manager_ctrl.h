@@ -25,9 +25,6 @@ public:
     // Number of fixed items and the index of the ones the code refers to.
     static constexpr int kFixedCount = 25;
     static constexpr int kUserMapItem = 7;
-    // Background colours 25 and 26 of the ladder palette.
-    static constexpr QRgb kBackgroundOffline = 0xFFFFFFFF;
-    static constexpr QRgb kBackgroundReloaded = 0xFFF5F5F5;
     // The argument of the map pane's selection sent after a rebuild: drop 0, rack 0.
     static constexpr int kRebuildSelection = 900;
 
@@ -71,7 +68,8 @@ private:
 
     void Build();
     QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, const QString& text, int picture, int kind, int value);
-    void SetBackground(QRgb colour);
+    // The background in ladder palette colour `paletteIndex`.
+    void SetBackground(int paletteIndex);
     void LeftButtonDown();
     void DoubleClick();
     QTreeWidgetItem* SelectedItem() const;

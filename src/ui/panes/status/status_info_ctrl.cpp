@@ -23,14 +23,6 @@ namespace {
 
 constexpr int kRowHeight = 18;
 
-bool StartsEdit(const QString& text)
-{
-    if (text.size() != 1)
-        return false;
-    const QChar c = text.at(0);
-    return c.isLetterOrNumber() || c == QLatin1Char('+') || c == QLatin1Char('-');
-}
-
 // What one cell holds, read without waiting for the project: nullopt when
 // another thread holds it (and is not blocked handing us a notification).
 struct CellData {

@@ -7,7 +7,7 @@
 #include "core/project/project_data.h"
 #include "ui/base/project_access.h"
 #include "ui/base/ui_text.h"
-#include "ui/panes/usage/usage_pictures.h"
+#include "ui/render/pictures.h"
 
 CReferenceTableCtrl::CReferenceTableCtrl(korvex::ReferenceKind kind, QWidget* parent)
     : CReportList(parent), kind_(kind)

@@ -4,7 +4,7 @@
 
 #include "core/project/ui_notify.h"
 #include "ui/base/ui_text.h"
-#include "ui/panes/usage/usage_pictures.h"
+#include "ui/render/pictures.h"
 
 CReferenceUseageCtrl::CReferenceUseageCtrl(QWidget* parent) : CReportList(parent)
 {
@@ -53,7 +53,10 @@ QString CReferenceUseageCtrl::CellText(int row, int column) const
     }
 }
 
-int CReferenceUseageCtrl::TextColour(int column) const { return column == 1 ? 14 : column == 6 ? 17 : 23; }
+int CReferenceUseageCtrl::TextColour(int column) const
+{
+    return column == 1 ? render::colour::Reference : column == 6 ? render::colour::Comment : render::colour::ListText;
+}
 
 void CReferenceUseageCtrl::DrawCellContent(QPainter& painter, int row, int column, const QRect& box,
                                            render::SetId set)

@@ -111,7 +111,7 @@ protected:
         ResetLinkFlags();
         services_ = std::make_shared<LinkServices>();
         previousServices_ = SetServices(services_);
-        previousSink_ = SetUiNotifySink([this](int code, const NotifyArg& arg) {
+        previousSink_ = SetUiNotifySink([this](NotifyCode code, const NotifyArg& arg) {
             std::lock_guard lock(notesMutex_);
             notes_.push_back({code, arg.isText ? std::u16string(arg.text) : std::u16string()});
         });
@@ -162,16 +162,16 @@ protected:
         std::lock_guard lock(notesMutex_);
         std::vector<std::u16string> lines;
         for (const auto& n : notes_)
-            if (n.first == notify::OutputLine)
+            if (n.first == NotifyCode::OutputLine)
                 lines.push_back(n.second);
         return lines;
     }
-    std::vector<int> Codes() const
+    std::vector<NotifyCode> Codes() const
     {
         std::lock_guard lock(notesMutex_);
-        std::vector<int> codes;
+        std::vector<NotifyCode> codes;
         for (const auto& n : notes_)
-            if (n.first != notify::OutputLine)
+            if (n.first != NotifyCode::OutputLine)
                 codes.push_back(n.first);
         return codes;
     }
@@ -204,7 +204,7 @@ private:
     OnlineRefreshSink previousRefresh_;
     std::atomic<int> refreshes_{0};
     mutable std::mutex notesMutex_;
-    std::vector<std::pair<int, std::u16string>> notes_;
+    std::vector<std::pair<NotifyCode, std::u16string>> notes_;
 };
 
 }  // namespace korvex::test

@@ -175,7 +175,7 @@ TEST_F(TransferTest, DownloadStepsTextsAndProgress)
     EXPECT_EQ(Requests(op::WriteFlash), 0);
     EXPECT_EQ(Requests(op::RunPlc), 0);
     EXPECT_EQ(Requests(op::LeavePlc), 1);
-    EXPECT_EQ(Codes(), (std::vector<int>{notify::ProjectReplaced, notify::ProjectReplaced}));
+    EXPECT_EQ(Codes(), (std::vector{NotifyCode::ProjectReplaced, NotifyCode::ProjectReplaced}));
 
     std::vector<std::pair<int, int>> progress;
     for (const auto& c : ui().ProgressCalls())
@@ -250,9 +250,9 @@ TEST_F(TransferTest, UploadStepsTextsAndProgress)
     EXPECT_EQ(Questions().back(), u"Upload OK, Keep Online?");
     EXPECT_EQ(ui().Boxes().back().style, mb::YesNo | mb::IconQuestion);
     const auto codes = Codes();
-    EXPECT_EQ(std::vector<int>(codes.end() - 4, codes.end()),
-              (std::vector<int>{notify::ProjectReplaced, notify::ProjectReplaced, notify::ProjectReload,
-                                notify::ProjectReplaced}));
+    EXPECT_EQ(std::vector<NotifyCode>(codes.end() - 4, codes.end()),
+              (std::vector{NotifyCode::ProjectReplaced, NotifyCode::ProjectReplaced, NotifyCode::ProjectReload,
+                           NotifyCode::ProjectReplaced}));
     std::vector<int> overall;
     const auto calls = ui().ProgressCalls();
     for (size_t i = progressBefore; i < calls.size(); ++i)
@@ -468,7 +468,7 @@ TEST_F(TransferTest, DownloadKeepsThePlcOnline)
     EXPECT_EQ(ui().PasswordPrompts(), 1);  // no second log in
     EXPECT_EQ(OutputLines().back(), u"Log Off PLC OK.");
     const auto codes = Codes();
-    EXPECT_NE(std::find(codes.begin(), codes.end(), notify::OnlineEntered), codes.end());
+    EXPECT_NE(std::find(codes.begin(), codes.end(), NotifyCode::OnlineEntered), codes.end());
     EXPECT_EQ(Requests(op::LeavePlc), 2);
 }
 
@@ -504,7 +504,7 @@ TEST_F(TransferTest, UploadOfAnEmptyProgramMayAddANetwork)
     GoOffline();
     JoinLinkThreads();
     const auto codes = Codes();
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), notify::FrameCommand), 1);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), NotifyCode::FrameCommand), 1);
 }
 
 // The configuration table says how long the program is; an answer that

@@ -64,7 +64,7 @@ private slots:
         QVERIFY(ini.has_value());
         QCOMPARE(ini->GetInt(u"CONFIG", u"LINK_STATION", -1), 9L);
         // Notifications after the end go nowhere and wait for nothing.
-        korvex::UiNotify(korvex::notify::OutputLine, u"after the end");
+        korvex::UiNotify(korvex::NotifyCode::OutputLine, u"after the end");
     }
 
     void aboutShowsTheVersion()

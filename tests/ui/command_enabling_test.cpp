@@ -127,10 +127,12 @@ private slots:
         QVERIFY(!korvex::View().showReference);
         QCOMPARE(korvex::View().numberFormat.load(), 3);
         QVERIFY(korvex::View().showLinkWarnings);
-        std::vector<int> codes;
+        using C = korvex::NotifyCode;
+        std::vector<C> codes;
         for (const auto& n : recorder.seen)
             codes.push_back(n.code);
-        QCOMPARE(codes, (std::vector<int>{4099, 4100, 4102, 4103}));
+        QCOMPARE(codes, (std::vector{C::ScaleChanged, C::ShowReferenceChanged, C::NumberFormatChanged,
+                                     C::DebugModeChanged}));
         f->UpdateCommandUi();
         QVERIFY(f->Action(cmd::Id(cmd::ScaleFirst + 4))->isChecked());
         QVERIFY(!f->Action(cmd::Id(cmd::ScaleFirst))->isChecked());
@@ -162,16 +164,17 @@ private slots:
         QVERIFY(f->Action(cmd::Id(cmd::ShowPaneFirst + 3))->isChecked());
         f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 3));
         QVERIFY(!f->Form(4)->isVisible());
-        f->OnCommand(cmd::Id(cmd::ShowPaneFirst));      // Project Manager: only 5122
-        f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 4));  // User I/O Map: 5122, 5378
-        std::vector<std::pair<int, int64_t>> seen;
+        f->OnCommand(cmd::Id(cmd::ShowPaneFirst));      // Project Manager: only the ladder's focus
+        f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 4));  // User I/O Map: the ladder's and the map's
+        using C = korvex::NotifyCode;
+        std::vector<std::pair<C, int64_t>> seen;
         for (const auto& n : recorder.seen)
             seen.emplace_back(n.code, n.number);
-        const std::vector<std::pair<int, int64_t>> expected = {
-            {5122, 1}, {5378, 0}, {4366, 0},  // ladder shown
-            {5122, 1}, {5378, 0}, {4366, 0},  // ladder hidden again
-            {5122, 0},                        // project manager
-            {5122, 0}, {5378, 2},             // user map
+        const std::vector<std::pair<C, int64_t>> expected = {
+            {C::LadderCommandFocus, 1}, {C::MapCommandFocus, 0}, {C::TreeCommandFocus, 0},  // ladder shown
+            {C::LadderCommandFocus, 1}, {C::MapCommandFocus, 0}, {C::TreeCommandFocus, 0},  // ladder hidden again
+            {C::LadderCommandFocus, 0},                                                     // project manager
+            {C::LadderCommandFocus, 0}, {C::MapCommandFocus, 2},                            // user map
         };
         QCOMPARE(seen, expected);
     }

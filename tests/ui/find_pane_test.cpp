@@ -85,7 +85,7 @@ struct Pane {
         f->resize(1100, 750);
         f->show();
         BuildProgram();
-        korvex::UiNotify(korvex::notify::LadderEdited);
+        korvex::UiNotify(korvex::NotifyCode::LadderEdited);
         f->Dock(9)->show();
         f->Dock(9)->raise();
         c = static_cast<CFormFindAndReplaceFrm*>(f->Form(9))->Control();
@@ -209,14 +209,14 @@ private slots:
 
         // Online: Replace All is refused, a single Replace is not; the online words re-evaluate.
         SetLink(false, true);
-        korvex::UiNotify(korvex::notify::OnlineEntered);
+        korvex::UiNotify(korvex::NotifyCode::OnlineEntered);
         QVERIFY(p->ReplaceButton()->isEnabled());
         QVERIFY(!p->ReplaceAllButton()->isEnabled());
         const auto before = Code();
         p->ReplaceAll();
         QCOMPARE(Code(), before);
         SetLink(false, false);
-        korvex::UiNotify(korvex::notify::OnlineLeft);
+        korvex::UiNotify(korvex::NotifyCode::OnlineLeft);
         QVERIFY(p->ReplaceAllButton()->isEnabled());
 
         // While a PLC operation runs nothing happens at all.
@@ -357,7 +357,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(p.f.frame.get()));
         p.f->Dock(4)->show();
         p.view->setFocus();
-        korvex::UiNotify(korvex::notify::LadderCommandFocus, 1);
+        korvex::UiNotify(korvex::NotifyCode::LadderCommandFocus, 1);
         QCOMPARE(p.view->CommandFocus(), 1);
         QVERIFY(p.f->UpdateCommand(cmd::Id(cmd::Undo)).enabled);
         p->FindEdit()->setFocus();
@@ -376,7 +376,7 @@ private slots:
         korvex::test::ServicesScope services;
         services->passwords = {u"", u"", u""};  // the PLC keeps its default password
         QVERIFY(korvex::OpenProject(korvex::FromUtf8(example)));
-        korvex::UiNotify(korvex::notify::ProjectReplaced);
+        korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);
         CFormFindAndReplaceCtrl* c = static_cast<CFormFindAndReplaceFrm*>(f->Form(9))->Control();
 
         korvex::sim::SimOptions options;

@@ -87,7 +87,7 @@ struct ClipboardWindow {
         f->resize(1280, 800);
         f->show();
         view = LadderView(f);
-        korvex::UiNotify(korvex::notify::LadderReplaced);
+        korvex::UiNotify(korvex::NotifyCode::LadderReplaced);
     }
     void Key(Qt::Key key) { QTest::keyClick(view, key, Qt::ControlModifier); }
 };

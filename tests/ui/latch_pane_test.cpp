@@ -135,7 +135,7 @@ private slots:
             QCOMPARE(grid->SelectedRow(), s.nextRow);
             QCOMPARE(grid->SelectedColumn(), s.nextColumn);
             QCOMPARE(int(std::count_if(notes.seen.begin(), notes.seen.end(),
-                                       [](const auto& n) { return n.code == korvex::notify::LatchChanged; })),
+                                       [](const auto& n) { return n.code == korvex::NotifyCode::LatchChanged; })),
                      s.notifications);
         }
         // The list followed the grid: coil 16 alone; 12288 and 9998 are beyond the named coils.
@@ -163,7 +163,7 @@ private slots:
         for (uint32_t bit = 0; bit < 16; ++bit)
             korvex::SetLatch(korvex::Project().latchCoilTable, bit);
         korvex::SetLatch(korvex::Project().latchCoilTable, 17);
-        korvex::UiNotify(korvex::notify::ProjectReplaced);  // the pane reloads both views
+        korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);  // the pane reloads both views
         QCOMPARE(ListRows(list), (QStringList{QStringLiteral("00001-00016/16"), QStringLiteral("00018-00018/1"),
                                               QStringLiteral("Add Section Here/")}));
 
@@ -264,7 +264,7 @@ private slots:
             Frame f(language);
             for (uint32_t bit : {0u, 1u, 2u, 3u, 17u, 19u, 20u, 21u, 22u, 40u})
                 korvex::SetLatch(korvex::Project().latchCoilTable, bit);
-            korvex::UiNotify(korvex::notify::ProjectReplaced);
+            korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);
             CFormLatchCoilFrm* form = LatchForm(f);
             f->Dock(3)->setFloating(true);
             f->Dock(3)->show();

@@ -62,7 +62,7 @@ private slots:
         SetProject(path.toStdU16String(), modified);
         QCOMPARE(CMainFrame::Caption(), caption);
         // The title follows only on the frame's caption word (0x0018).
-        f->RouteWord(0x0018, korvex::NotifyArg{});
+        f->RouteWord(korvex::Word(korvex::FrameAction::RecomputeCaption), korvex::NotifyArg{});
         QCOMPARE(f->windowTitle(), caption);
     }
 
@@ -122,14 +122,14 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("line.fpp"));
         f->askFileName = [&](bool, const QString&) { return path; };
-        korvex::UiNotify(korvex::notify::LadderEdited);
+        korvex::UiNotify(korvex::NotifyCode::LadderEdited);
         QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - Untitled*"));
         // Save of a project never saved: the Save As dialog, then the file.
         f->OnCommand(cmd::Id(cmd::Save));
         QVERIFY(QFile::exists(path));
         QVERIFY(!Modified());
         QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - [%1]").arg(path));
-        korvex::UiNotify(korvex::notify::StatusPagesChanged);
+        korvex::UiNotify(korvex::NotifyCode::StatusPagesChanged);
         QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - [%1*]").arg(path));
         // New, not saving the change: untitled again.
         services->answers = {korvex::mb::IdNo};
@@ -277,7 +277,7 @@ private slots:
 
         bool wentOn = false;
         const bool replaced = std::any_of(recorder.seen.begin(), recorder.seen.end(), [](const auto& n) {
-            return n.code == korvex::notify::ProjectReplaced;
+            return n.code == korvex::NotifyCode::ProjectReplaced;
         });
         switch (command) {
         case 0: wentOn = closed; break;

@@ -59,7 +59,7 @@ private slots:
         for (int p = 2; p <= 7; ++p)
             forms.push_back(CMainFrameTestAccess::Record(*f.frame, p));
         SetProject(u"/tmp/a.fpp", false);
-        korvex::UiNotify(korvex::notify::ProjectReplaced);
+        korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);
         // Each pane reloads first; showing the Ladder Code pane (0x0003) then
         // moves the command focus (0x0407 with 1, 0x0504 and 0x0103 with 0).
         using A = std::vector<std::pair<int, int64_t>>;
@@ -77,7 +77,7 @@ private slots:
         std::vector<RecordingForm*> forms;
         for (int p = 1; p <= 9; ++p)
             forms.push_back(CMainFrameTestAccess::Record(*f.frame, p));
-        korvex::UiNotify(korvex::notify::OnlineEntered, 7);
+        korvex::UiNotify(korvex::NotifyCode::OnlineEntered, 7);
         const int expected[9] = {-1, 2, 1, 5, 1, 1, 2, 1, 1};  // -1: pane 1 gets nothing
         for (int p = 1; p <= 9; ++p) {
             auto& got = forms[static_cast<size_t>(p - 1)]->actions;
@@ -95,7 +95,7 @@ private slots:
         Frame f;
         RecordingForm* config = CMainFrameTestAccess::Record(*f.frame, 2);
         SetProject(u"/tmp/b.fpp", false);
-        korvex::UiNotify(korvex::notify::LadderEdited);
+        korvex::UiNotify(korvex::NotifyCode::LadderEdited);
         QVERIFY(Modified());
         QCOMPARE(config->actions.size(), size_t(1));
         QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - [/tmp/b.fpp*]"));
@@ -104,13 +104,13 @@ private slots:
     void outputLinesAndReplaceOnEmptyList()
     {
         Frame f;
-        korvex::UiNotify(korvex::notify::OutputReplaceLast, u"nothing to replace");
+        korvex::UiNotify(korvex::NotifyCode::OutputReplaceLast, u"nothing to replace");
         QVERIFY(OutputLines(*f.frame).isEmpty());
-        korvex::UiNotify(korvex::notify::OutputLine, u"Open File OK.");
-        korvex::UiNotify(korvex::notify::OutputLine, u"step 1");
-        korvex::UiNotify(korvex::notify::OutputReplaceLast, u"step 2");
+        korvex::UiNotify(korvex::NotifyCode::OutputLine, u"Open File OK.");
+        korvex::UiNotify(korvex::NotifyCode::OutputLine, u"step 1");
+        korvex::UiNotify(korvex::NotifyCode::OutputReplaceLast, u"step 2");
         QCOMPARE(OutputLines(*f.frame), (QStringList{QStringLiteral("Open File OK."), QStringLiteral("step 2")}));
-        korvex::UiNotify(korvex::notify::OutputClear);
+        korvex::UiNotify(korvex::NotifyCode::OutputClear);
         QVERIFY(OutputLines(*f.frame).isEmpty());
     }
 
@@ -122,8 +122,8 @@ private slots:
             forms.push_back(CMainFrameTestAccess::Record(*f.frame, p));
         SetProject(u"", false);
         const QString before = f->windowTitle();
-        korvex::UiNotify(4108, u"ignored");
-        korvex::UiNotify(4351);
+        korvex::UiNotify(static_cast<korvex::NotifyCode>(4108), u"ignored");
+        korvex::UiNotify(static_cast<korvex::NotifyCode>(4351));
         f->RouteWord(0x0B01, korvex::NotifyArg{true, 0, u"pane 11"});
         f->RouteWord(0xFF00, korvex::NotifyArg{});
         for (RecordingForm* form : forms)
@@ -138,11 +138,11 @@ private slots:
         Frame f;
         f->show();
         RecordingForm* ladder = CMainFrameTestAccess::Record(*f.frame, 4);
-        korvex::UiNotify(4352 + 5);  // frame action 6: show pane 7
+        korvex::UiNotify(korvex::NotifyCode::TreeShowStatus);
         QVERIFY(f->Dock(7)->isVisible());
-        korvex::UiNotify(4352 + 5);  // asked again: stays shown
+        korvex::UiNotify(korvex::NotifyCode::TreeShowStatus);  // asked again: stays shown
         QVERIFY(f->Dock(7)->isVisible());
-        korvex::UiNotify(korvex::notify::FindShowLocation, 0x3123);
+        korvex::UiNotify(korvex::NotifyCode::FindShowLocation, 0x3123);
         QVERIFY(f->Dock(4)->isVisible());
         // 0x0407 from the show command's focus change, then 0x0402 with the location.
         QVERIFY(!ladder->actions.empty());
@@ -163,9 +163,9 @@ private slots:
         std::thread worker([&] {
             std::lock_guard lock(korvex::DataLock());
             const std::u16string line = u"Download Ladder Code ...";
-            korvex::UiNotify(korvex::notify::OutputLine, line);
+            korvex::UiNotify(korvex::NotifyCode::OutputLine, line);
             korvex::Services().Progress(u"Download", 40, 10);
-            korvex::UiNotify(korvex::notify::LadderEdited);
+            korvex::UiNotify(korvex::NotifyCode::LadderEdited);
             answer = korvex::Services().MessageBox(u"Download OK, Keep Online?",
                                                    korvex::mb::YesNo | korvex::mb::IconQuestion);
             korvex::Services().Progress(u"", 100, 100);
@@ -196,7 +196,7 @@ private slots:
         QTRY_VERIFY(holding.load());
         // Sent from the UI thread while the worker works: the caption is left
         // as it was instead of waiting, and follows once the project is free.
-        korvex::UiNotify(korvex::notify::StatusPagesChanged);
+        korvex::UiNotify(korvex::NotifyCode::StatusPagesChanged);
         QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - [/tmp/d.fpp]"));
         release = true;
         worker.join();

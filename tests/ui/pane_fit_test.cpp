@@ -165,14 +165,14 @@ struct Window {
         const std::string example = korvex::ExecutableDir() + "/examples/conveyor.fpp";
         if (!korvex::OpenProject(korvex::FromUtf8(example)))
             qFatal("the example project is not built");
-        korvex::UiNotify(korvex::notify::ProjectReplaced);
+        korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);
     }
     // Shows the pane where the window puts it, puts it into the state
     // asked for and lets the layout settle.
     QWidget* Show(int pane, const Arrange& arrange)
     {
         // As a double-click in the project tree opens it: shown and raised, never toggled away.
-        f->RouteWord(static_cast<uint16_t>(pane - 1), korvex::NotifyArg{});
+        f->RouteWord(korvex::Word(korvex::ShowAction(static_cast<korvex::PaneId>(pane))), korvex::NotifyArg{});
         if (arrange)
             arrange(f.frame.get());
         QTest::qWait(100);

@@ -312,7 +312,7 @@ private slots:
             QVERIFY(korvex::InsertStatusPage(korvex::Project().statusPages, u"Beta").has_value());
         }
         SetProject(u"/tmp/pages.fpp", false);
-        korvex::UiNotify(korvex::notify::ProjectReload);  // tabs and caption from the project
+        korvex::UiNotify(korvex::NotifyCode::ProjectReload);  // tabs and caption from the project
         form->SelectPage(selected);
         if (command != 0) {
             QVERIFY(f->UpdateCommand(cmd::Id(command)).enabled);
@@ -416,7 +416,7 @@ private slots:
             korvex::EditStatusReference(page, 0, 1, u"40001-40003");
             korvex::SetStatusFormat(page, 1, 1, 1);
             korvex::SetStatusFormat(page, 2, 1, 12);
-            form->OnPaneNotification(0, {});
+            form->OnPaneNotification(static_cast<int>(korvex::StatusAction::Reload), {});
             form->ShowTrend(true);
             SetLink(false, true);
             // Answers every 100 ms for four seconds (all of them still fresh).

@@ -48,7 +48,7 @@ private slots:
         f->resize(1280, 860);
         f->show();
         QVERIFY(korvex::OpenProject(korvex::FromUtf8(example)));
-        korvex::UiNotify(korvex::notify::ProjectReplaced);
+        korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);
         const QString tag = QTest::currentDataTag();
         // Each pane floats at a size a person would give it.
         auto floatDock = [&](int pane, QSize size) {

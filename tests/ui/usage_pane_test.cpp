@@ -145,9 +145,9 @@ private slots:
         form.Tabs()->setCurrentIndex(0);
         QCOMPARE(form.UsageList()->RowCount(), before + 1);
         QVERIFY(Column(form.UsageList(), 1).contains("10002"));
-        // ...and on pane action 0.
+        // ...and on the pane's reload action.
         Element(3, 1, 0, ElementKind::OpenContact, u"10003");
-        form.OnPaneNotification(0, {});
+        form.OnPaneNotification(static_cast<int>(korvex::UsageAction::Reload), {});
         QCOMPARE(form.UsageList()->RowCount(), before + 2);
         // The tables too: 10003 is marked.
         QVERIFY(form.Table(0)->Used(3));

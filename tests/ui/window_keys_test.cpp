@@ -70,7 +70,7 @@ struct KeyWindow {
         }
         f->resize(1280, 800);
         f->show();
-        korvex::UiNotify(korvex::notify::LadderReplaced);
+        korvex::UiNotify(korvex::NotifyCode::LadderReplaced);
         korvex::Project().modified = false;
         f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
@@ -171,7 +171,7 @@ private slots:
     {
         KeyWindow w;
         w.Focus(QStringLiteral("ladder"));
-        korvex::UiNotify(korvex::notify::LadderCommandFocus, 0);
+        korvex::UiNotify(korvex::NotifyCode::LadderCommandFocus, 0);
         QApplication::clipboard()->clear();
         w.Press(QKeySequence(QStringLiteral("Ctrl+C")));
         QVERIFY(QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("application/x-korvex-ladder")));

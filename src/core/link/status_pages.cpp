@@ -146,7 +146,7 @@ bool EditStatusReference(std::u16string_view pageName, int row, int group, std::
         due = EditStatusReference(it->second, row, group, text, ReferenceRanges::From(Project().configTable));
     }
     if (due)
-        UiNotify(notify::StatusPagesChanged);
+        UiNotify(NotifyCode::StatusPagesChanged);
     return due;
 }
 
@@ -161,7 +161,7 @@ bool SetStatusFormat(std::u16string_view pageName, int row, int group, int forma
         done = SetStatusFormat(it->second, row, group, format, ReferenceRanges::From(Project().configTable));
     }
     if (done)
-        UiNotify(notify::StatusPagesChanged);
+        UiNotify(NotifyCode::StatusPagesChanged);
     return done;
 }
 

@@ -140,7 +140,7 @@ void FailTransfer(std::unique_lock<std::recursive_mutex>& data, TransferProtecti
         data.lock();
     protection.Restore(p);
     data.unlock();
-    UiNotify(notify::ProjectReplaced);
+    UiNotify(NotifyCode::ProjectReplaced);
     HideProgress();
     ReportFailure(e.text());
     ExitCommandReporting();
@@ -166,7 +166,7 @@ bool UploadWorker()
     SetNewState(p, false);
     Link().lastPage = -1;
     protection.TakeProgramBackup(p);
-    UiNotify(notify::ProjectReplaced);
+    UiNotify(NotifyCode::ProjectReplaced);
     try {
         Step(msg::UpLogInFailed, [] {
             Begin(msg::UpLogIn, 0);
@@ -222,17 +222,17 @@ bool UploadWorker()
         });
     } catch (const ErrorText& e) {
         FailTransfer(data, protection, p, e);
-        UiNotify(notify::ProjectReload);
-        UiNotify(notify::ProjectReplaced);
+        UiNotify(NotifyCode::ProjectReload);
+        UiNotify(NotifyCode::ProjectReplaced);
         return false;
     }
     HideProgress();
-    UiNotify(notify::ProjectReplaced);
+    UiNotify(NotifyCode::ProjectReplaced);
     ExitCommandReporting();
 
     const bool keepOnline = AskYes(msg::UpKeepOnline, mb::IconQuestion, msg::KeepOnlineStay, msg::KeepOnlineLeave);
-    UiNotify(notify::ProjectReload);
-    UiNotify(notify::ProjectReplaced);
+    UiNotify(NotifyCode::ProjectReload);
+    UiNotify(NotifyCode::ProjectReplaced);
     if (!keepOnline)
         return true;
     bool empty;
@@ -253,7 +253,7 @@ bool DownloadWorker()
     TransferProtection protection;
     protection.TakeSnapshot(p);
     protection.TakeProgramBackup(p);
-    UiNotify(notify::ProjectReplaced);
+    UiNotify(NotifyCode::ProjectReplaced);
     try {
         Step(msg::DownLogInFailed, [] {
             Begin(msg::DownLogIn, 0);
@@ -398,7 +398,7 @@ bool DownloadWorker()
         FailTransfer(data, protection, p, e);
         return false;
     }
-    UiNotify(notify::ProjectReplaced);
+    UiNotify(NotifyCode::ProjectReplaced);
     HideProgress();
     ExitCommandReporting();
     if (AskYes(msg::DownKeepOnline, mb::IconQuestion, msg::KeepOnlineStay, msg::KeepOnlineLeave))

@@ -179,7 +179,7 @@ bool RestoreRecovery(const RecoveryEntry& entry)
         WriteList(lines);
     } catch (const ErrorText&) {
     }
-    UiNotify(notify::TitleChanged);
+    UiNotify(NotifyCode::TitleChanged);
     return true;
 }
 

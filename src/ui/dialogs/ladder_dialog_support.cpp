@@ -126,6 +126,6 @@ bool StoreComment(const std::u16string& reference, const std::u16string& comment
     });
 }
 
-void NotifyCommentsChanged() { korvex::UiNotify(korvex::notify::DialogCommentChanged); }
+void NotifyCommentsChanged() { korvex::UiNotify(korvex::NotifyCode::DialogCommentChanged); }
 
 }  // namespace dlg

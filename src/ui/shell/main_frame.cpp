@@ -513,9 +513,9 @@ void CMainFrame::changeEvent(QEvent* event)
 }
 
 // Notifications: the words of a code, each routed by its high byte.
-void CMainFrame::OnUiNotify(int code, const korvex::NotifyArg& arg)
+void CMainFrame::OnUiNotify(korvex::NotifyCode code, const korvex::NotifyArg& arg)
 {
-    if (code == korvex::notify::FrameCommand) {
+    if (code == korvex::NotifyCode::FrameCommand) {
         OnCommand(static_cast<int>(arg.number));
         return;
     }
@@ -525,23 +525,24 @@ void CMainFrame::OnUiNotify(int code, const korvex::NotifyArg& arg)
 
 void CMainFrame::RouteWord(uint16_t word, const korvex::NotifyArg& arg)
 {
-    const int target = word >> 8;
-    const int action = word & 0xFF;
-    if (target == 0)
-        FrameAction(action, arg);
-    else if (target <= cmd::kPaneCount && Form(target))
-        Form(target)->OnPaneNotification(action, arg);
+    const korvex::PaneId target = korvex::WordTarget(word);
+    const int action = korvex::WordAction(word);
+    if (target == korvex::PaneId::Frame)
+        RunFrameAction(static_cast<korvex::FrameAction>(action), arg);
+    else if (korvex::IsPane(target) && Form(korvex::PaneNumber(target)))
+        Form(korvex::PaneNumber(target))->OnPaneNotification(action, arg);
 }
 
-void CMainFrame::FrameAction(int action, const korvex::NotifyArg&)
+void CMainFrame::RunFrameAction(korvex::FrameAction action, const korvex::NotifyArg&)
 {
-    if (action >= 0 && action <= 9)
-        ShowPane(action + 1, false);
-    else if (action == 10)
+    using A = korvex::FrameAction;
+    if (korvex::IsShowAction(action))
+        ShowPane(korvex::PaneNumber(korvex::PaneShownBy(action)), false);
+    else if (action == A::OpenPcPort)
         OnCommand(cmd::Id(cmd::PcPort));
-    else if (action == 11)
+    else if (action == A::OpenPcAdvanced)
         OnCommand(cmd::Id(cmd::PcAdvanced));
-    else if (action == 0x18)
+    else if (action == A::RecomputeCaption)
         RecomputeCaption();
 }
 

@@ -46,8 +46,9 @@ public:
     QAction* Action(int id) const;
 
     // A notification code from the core (on the UI thread).
-    void OnUiNotify(int code, const korvex::NotifyArg& arg);
-    // One PaneNotification word: high byte the target, low byte the action.
+    void OnUiNotify(korvex::NotifyCode code, const korvex::NotifyArg& arg);
+    // One PaneNotification word: high byte the target, low byte the action
+    // (core/common/pane_words.h).
     void RouteWord(uint16_t word, const korvex::NotifyArg& arg);
 
     CPaneForm* Form(int paneId) const { return forms_.at(static_cast<size_t>(paneId - 1)); }
@@ -171,7 +172,7 @@ private:
     bool FrameCommand(int id);
     CommandState FrameCommandState(int id) const;
     void ShowPane(int paneId, bool toggle);
-    void FrameAction(int action, const korvex::NotifyArg& arg);
+    void RunFrameAction(korvex::FrameAction action, const korvex::NotifyArg& arg);
     void OnFileNew();
     void OnFileOpen();
     bool OnFileSave();

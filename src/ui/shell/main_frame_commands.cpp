@@ -28,7 +28,7 @@
 #include "ui/shell/ui_text.h"
 
 using korvex::UiNotify;
-namespace notify = korvex::notify;
+using korvex::NotifyCode;
 
 namespace {
 
@@ -127,10 +127,10 @@ bool CMainFrame::FrameCommand(int id)
     korvex::ViewOptions& v = korvex::View();
     if (n >= cmd::ScaleFirst && n <= cmd::ScaleLast) {
         v.scaleIndex = n - cmd::ScaleFirst;
-        UiNotify(notify::ScaleChanged);
+        UiNotify(NotifyCode::ScaleChanged);
     } else if (n >= cmd::FormatFirst && n <= cmd::FormatLast) {
         v.numberFormat = n - cmd::FormatFirst;
-        UiNotify(notify::NumberFormatChanged);
+        UiNotify(NotifyCode::NumberFormatChanged);
     } else if (n >= cmd::ToolbarFirst && n <= cmd::ToolbarLast) {
         QToolBar* bar = ToolBar(n - cmd::ToolbarFirst);
         bar->setVisible(!bar->isVisible());
@@ -150,15 +150,15 @@ bool CMainFrame::FrameCommand(int id)
         case cmd::UserGuide: OnUserGuide(); break;
         case cmd::ShowReference:
             v.showReference = !v.showReference;
-            UiNotify(notify::ShowReferenceChanged);
+            UiNotify(NotifyCode::ShowReferenceChanged);
             break;
         case cmd::ShowComment:
             v.showComment = !v.showComment;
-            UiNotify(notify::ShowCommentChanged);
+            UiNotify(NotifyCode::ShowCommentChanged);
             break;
         case cmd::DebugMode:
             v.showLinkWarnings = !v.showLinkWarnings;
-            UiNotify(notify::DebugModeChanged);
+            UiNotify(NotifyCode::DebugModeChanged);
             break;
         case cmd::PcPort: OnPcPort(); break;
         case cmd::PcAdvanced:
@@ -181,11 +181,11 @@ void CMainFrame::ShowPane(int paneId, bool toggle)
         dock->raise();
     }
     // Who answers the shared Edit commands: the ladder, the I/O map, the tree.
-    UiNotify(notify::LadderCommandFocus, paneId == 4 ? 1 : 0);
+    UiNotify(NotifyCode::LadderCommandFocus, paneId == 4 ? 1 : 0);
     if (paneId != 1)
-        UiNotify(notify::MapCommandFocus, paneId == 5 ? 2 : 0);
+        UiNotify(NotifyCode::MapCommandFocus, paneId == 5 ? 2 : 0);
     if (paneId != 1 && paneId != 5)
-        UiNotify(notify::TreeCommandFocus, 0);
+        UiNotify(NotifyCode::TreeCommandFocus, 0);
 }
 
 QString CMainFrame::AskFile(bool save, const QString& caption)
@@ -224,7 +224,7 @@ void CMainFrame::OnFileNew()
         return;
     if (coreops::NewProject()) {
         guard_.Closed();
-        UiNotify(notify::ProjectReplaced);
+        UiNotify(NotifyCode::ProjectReplaced);
     }
 }
 
@@ -247,7 +247,7 @@ bool CMainFrame::OpenFile(const QString& path)
         return false;
     guard_.Opened(ProjectPath(), choice == CProjectGuard::OpenChoice::ReadOnly);
     RememberFile(path);
-    UiNotify(notify::ProjectReplaced);
+    UiNotify(NotifyCode::ProjectReplaced);
     return true;
 }
 
@@ -276,7 +276,7 @@ void CMainFrame::CheckDiskChange()
         guard_.Opened(path, guard_.ReadOnly());
         if (autosave_)
             autosave_->ProjectSaved();  // the changes given up leave no recovery copy
-        UiNotify(notify::ProjectReplaced);
+        UiNotify(NotifyCode::ProjectReplaced);
     }
 }
 
@@ -301,7 +301,7 @@ bool CMainFrame::OnFileSave()
     if (ok && autosave_)
         autosave_->ProjectSaved();
     // The caption follows whether or not the save succeeded.
-    UiNotify(notify::TitleChanged);
+    UiNotify(NotifyCode::TitleChanged);
     return ok;
 }
 
@@ -320,7 +320,7 @@ bool CMainFrame::OnFileSaveAs()
     RememberFile(path);
     if (autosave_)
         autosave_->ProjectSaved();
-    UiNotify(notify::TitleChanged);
+    UiNotify(NotifyCode::TitleChanged);
     return true;
 }
 
@@ -332,7 +332,7 @@ void CMainFrame::OnFileImport(bool comments)
     const bool ok = comments ? coreops::ImportReferenceComments(path.toStdU16String())
                              : coreops::ImportStatusInformation(path.toStdU16String());
     if (ok)
-        UiNotify(notify::ProjectReplaced);
+        UiNotify(NotifyCode::ProjectReplaced);
 }
 
 bool CMainFrame::UseSimulator()
@@ -367,7 +367,7 @@ void CMainFrame::OnPcPort()
         simulator_->Stop();
         korvex::SetSimulatorLink({});
     }
-    UiNotify(notify::PcPortConfirmed);
+    UiNotify(NotifyCode::PcPortConfirmed);
 }
 
 void CMainFrame::OnPcAdvanced(bool debugVariant)
@@ -378,7 +378,7 @@ void CMainFrame::OnPcAdvanced(bool debugVariant)
     if (dialog.exec() != QDialog::Accepted || !korvex::IsLinkIdle())
         return;
     korvex::Settings() = dialog.Result();
-    UiNotify(notify::PcAdvancedConfirmed);
+    UiNotify(NotifyCode::PcAdvancedConfirmed);
 }
 
 void CMainFrame::OnPlcCommand(int n)

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "core/common/pane_words.h"
 #include "core/common/ui_notify.h"
 
 struct CommandState {
@@ -20,8 +21,9 @@ public:
 
     int PaneId() const { return paneId_; }
 
-    // A PaneNotification word for this pane: its low byte and the argument,
-    // which lives for the call only. Actions a form does not know do nothing.
+    // A PaneNotification word for this pane: its low byte (the pane's action
+    // enum in pane_words.h) and the argument, which lives for the call only.
+    // Actions a form does not know do nothing.
     virtual void OnPaneNotification(int action, const korvex::NotifyArg& arg);
     // True when the form took the command.
     virtual bool OnCommand(int id);

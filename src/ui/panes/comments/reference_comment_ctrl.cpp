@@ -121,7 +121,7 @@ void CReferenceCommentCtrl::Change(int row, int column, const std::u16string& te
                               : !old.empty() && comments::ApplyText(map, old, column, text);
     }
     if (changed)
-        korvex::UiNotify(korvex::notify::CommentChanged);
+        korvex::UiNotify(korvex::NotifyCode::CommentChanged);
     Refill();
 }
 

@@ -18,7 +18,7 @@ CFormReferenceCommentFrm::CFormReferenceCommentFrm(QWidget* parent) : CPaneForm(
 
 void CFormReferenceCommentFrm::OnPaneNotification(int action, const korvex::NotifyArg&)
 {
-    if (action == 0)
+    if (static_cast<korvex::CommentsAction>(action) == korvex::CommentsAction::Reload)
         list_->Refill();
 }
 

@@ -83,10 +83,13 @@ void CFormConfigTableFrm::NotifyPages(int code)
 
 void CFormConfigTableFrm::OnPaneNotification(int action, const korvex::NotifyArg&)
 {
-    if (action == 0)
-        NotifyPages(configcode::Reload);
-    else if (action == 1)
-        system_->OnConfigNotification(configcode::Reload);  // a ladder change: the memory counters
+    switch (static_cast<korvex::ConfigAction>(action)) {
+    case korvex::ConfigAction::Reload: NotifyPages(configcode::Reload); break;
+    case korvex::ConfigAction::LadderChanged:
+        system_->OnConfigNotification(configcode::Reload);  // the memory counters
+        break;
+    default: break;
+    }
 }
 
 void CFormConfigTableFrm::OnOK()
@@ -110,7 +113,7 @@ void CFormConfigTableFrm::OnOK()
     }
     port_->Read(values);
     ApplyConfigPortValues(values, korvex::Project().configTable);
-    korvex::UiNotify(korvex::notify::ConfigChanged);
+    korvex::UiNotify(korvex::NotifyCode::ConfigChanged);
     if (online)
         korvex::StartWriteConfigTable(ClampTiming(values.terminateTimeout));
 }

@@ -24,7 +24,7 @@ CFormProjectManagerFrm::CFormProjectManagerFrm(QWidget* parent) : CPaneForm(pane
 
 void CFormProjectManagerFrm::OnPaneNotification(int action, const korvex::NotifyArg& arg)
 {
-    tree_->OnPaneAction(action, arg);
+    tree_->OnPaneAction(static_cast<korvex::TreeAction>(action), arg);
 }
 
 bool CFormProjectManagerFrm::OnCommand(int id)

@@ -147,16 +147,17 @@ void CFormStatusInfoFrm::SelectPage(int index)
 
 void CFormStatusInfoFrm::OnPaneNotification(int action, const korvex::NotifyArg&)
 {
-    switch (action) {
-    case 0:
+    using A = korvex::StatusAction;
+    switch (static_cast<A>(action)) {
+    case A::Reload:
         // New pages: forget the rows chosen for the old ones.
         chosen_.clear();
         RebuildTabs();
         ctrl_->viewport()->update();
         break;
-    case 1: RefreshLive(); break;
-    case 2:
-    case 3: ctrl_->viewport()->update(); break;  // on line or off line: values appear or go
+    case A::LiveValues: RefreshLive(); break;
+    case A::OnlineEntered:
+    case A::OnlineLeft: ctrl_->viewport()->update(); break;  // on line or off line: values appear or go
     default: break;
     }
 }
@@ -235,7 +236,7 @@ bool CFormStatusInfoFrm::OnCommand(int id)
     }
     RebuildTabs();
     if (changed)
-        korvex::UiNotify(korvex::notify::StatusPagesChanged);
+        korvex::UiNotify(korvex::NotifyCode::StatusPagesChanged);
     return true;
 }
 

@@ -63,7 +63,7 @@ void CFormReferenceUseageFrm::RefillView(int tab)
 
 void CFormReferenceUseageFrm::OnPaneNotification(int action, const korvex::NotifyArg&)
 {
-    if (action != 0 || !Rebuild())
+    if (static_cast<korvex::UsageAction>(action) != korvex::UsageAction::Reload || !Rebuild())
         return;
     for (int tab = 0; tab < 5; ++tab)
         RefillView(tab);

@@ -44,7 +44,7 @@ const Expect kExpect[] = {
     {cmd::WriteFlash, {0, 0, 1, 0, 0}},    {cmd::StopPlc, {0, 0, 0, 1, 0}},
     {cmd::Exit, {1, 1, 1, 1, 1}},          {cmd::About, {1, 1, 1, 1, 1}},
     {cmd::English, {1, 1, 1, 1, 1}},       {cmd::Chinese, {1, 1, 1, 1, 1}},
-    {cmd::ToolbarFirst + 3, {1, 1, 1, 1, 1}}, {cmd::ShowPaneFirst + 9, {1, 1, 1, 1, 1}},
+    {cmd::ToolbarFirst + 3, {1, 1, 1, 1, 1}}, {cmd::ShowPaneOf(PaneId::Output), {1, 1, 1, 1, 1}},
     // Edit and I/O map commands belong to panes that do not take them here.
     {cmd::Undo, {0, 0, 0, 0, 0}},          {cmd::AddDrop, {0, 0, 0, 0, 0}},
 };
@@ -154,18 +154,18 @@ private slots:
         Frame f;
         f->show();
         // The default layout shows the ladder: hide it first.
-        QVERIFY(f->Form(4)->isVisible());
-        f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 3));
+        QVERIFY(f->Form(PaneId::Ladder)->isVisible());
+        f->OnCommand(cmd::Id(cmd::ShowPaneOf(PaneId::Ladder)));
         korvex::test::NotifyRecorder recorder;
-        QVERIFY(!f->Form(4)->isVisible());
-        f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 3));  // Ladder Code
-        QVERIFY(f->Form(4)->isVisible());
+        QVERIFY(!f->Form(PaneId::Ladder)->isVisible());
+        f->OnCommand(cmd::Id(cmd::ShowPaneOf(PaneId::Ladder)));  // Ladder Code
+        QVERIFY(f->Form(PaneId::Ladder)->isVisible());
         f->UpdateCommandUi();
-        QVERIFY(f->Action(cmd::Id(cmd::ShowPaneFirst + 3))->isChecked());
-        f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 3));
-        QVERIFY(!f->Form(4)->isVisible());
-        f->OnCommand(cmd::Id(cmd::ShowPaneFirst));      // Project Manager: only the ladder's focus
-        f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 4));  // User I/O Map: the ladder's and the map's
+        QVERIFY(f->Action(cmd::Id(cmd::ShowPaneOf(PaneId::Ladder)))->isChecked());
+        f->OnCommand(cmd::Id(cmd::ShowPaneOf(PaneId::Ladder)));
+        QVERIFY(!f->Form(PaneId::Ladder)->isVisible());
+        f->OnCommand(cmd::Id(cmd::ShowPaneOf(PaneId::ProjectTree)));      // Project Manager: only the ladder's focus
+        f->OnCommand(cmd::Id(cmd::ShowPaneOf(PaneId::UserMap)));  // User I/O Map: the ladder's and the map's
         using C = korvex::NotifyCode;
         std::vector<std::pair<C, int64_t>> seen;
         for (const auto& n : recorder.seen)

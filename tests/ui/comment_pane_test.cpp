@@ -232,7 +232,7 @@ private slots:
     {
         korvex::test::ServicesScope services;
         Frame f;
-        auto* form = static_cast<CFormReferenceCommentFrm*>(f->Form(6));
+        auto* form = static_cast<CFormReferenceCommentFrm*>(f->Form(PaneId::Comments));
         QCOMPARE(form->List()->RowCount(), 1);
         // A project file of comments to import from.
         QTemporaryDir dir;

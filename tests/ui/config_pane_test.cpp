@@ -43,7 +43,7 @@ namespace {
 
 CFormConfigTableFrm* Pane(CMainFrame& f)
 {
-    return static_cast<CFormConfigTableFrm*>(f.Form(2));
+    return static_cast<CFormConfigTableFrm*>(f.Form(PaneId::Config));
 }
 
 template <typename T>
@@ -87,7 +87,7 @@ QStringList SystemRows(CFormConfigTableFrm* pane)
 
 QStringList Output(CMainFrame& f)
 {
-    return static_cast<CFormOutputMessageFrm*>(f.Form(10))->List()->Lines();
+    return static_cast<CFormOutputMessageFrm*>(f.Form(PaneId::Output))->List()->Lines();
 }
 
 void SaveShot(QWidget* w, const QString& name)
@@ -383,7 +383,7 @@ private slots:
         f->show();
         ServicesScope services;
         CFormConfigTableFrm* pane = Pane(*f.frame);
-        f->Dock(2)->show();
+        f->Dock(PaneId::Config)->show();
         pane->Tabs()->setCurrentWidget(pane->PasswordPage());
         auto* useDefault = Child<QCheckBox>(pane->PasswordPage(), "useDefault");
         auto* newBox = Child<QLineEdit>(pane->PasswordPage(), "newPassword");
@@ -438,7 +438,7 @@ private slots:
         f->show();
         CFormConfigTableFrm* pane = Pane(*f.frame);
         QVERIFY(!pane->EnablingTimerActive());
-        f->Dock(2)->show();
+        f->Dock(PaneId::Config)->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
         QVERIFY(pane->EnablingTimerActive());
         SetLink(command, online, running);
@@ -460,7 +460,7 @@ private slots:
         for (QWidget* w : password) QCOMPARE(w->isEnabled(), passwordPage);
         QVERIFY(!Combo(pane, "master1")->isEnabled());
         QCOMPARE(Combo(pane, "master1")->currentText(), QStringLiteral("Slave"));
-        f->Dock(2)->hide();
+        f->Dock(PaneId::Config)->hide();
         QVERIFY(!pane->EnablingTimerActive());
     }
 
@@ -504,10 +504,10 @@ private slots:
         f->resize(900, 700);
         f->show();
         CFormConfigTableFrm* pane = Pane(*f.frame);
-        f->Dock(2)->show();
-        f->Dock(2)->setFloating(true);
-        f->Dock(2)->resize(460, 380);
-        QVERIFY(QTest::qWaitForWindowExposed(f->Dock(2)));
+        f->Dock(PaneId::Config)->show();
+        f->Dock(PaneId::Config)->setFloating(true);
+        f->Dock(PaneId::Config)->resize(460, 380);
+        QVERIFY(QTest::qWaitForWindowExposed(f->Dock(PaneId::Config)));
         QStringList shownTabs;
         for (int i = 0; i < pane->Tabs()->count(); ++i) shownTabs << pane->Tabs()->tabText(i);
         QCOMPARE(shownTabs, tabs);
@@ -526,7 +526,7 @@ private slots:
         for (int i = 0; i < 4; ++i) {
             pane->Tabs()->setCurrentIndex(i);
             QTest::qWait(20);
-            SaveShot(f->Dock(2), QString::fromLatin1(names[i]) + suffix + QStringLiteral(".png"));
+            SaveShot(f->Dock(PaneId::Config), QString::fromLatin1(names[i]) + suffix + QStringLiteral(".png"));
         }
     }
 
@@ -544,7 +544,7 @@ private slots:
         QVERIFY(f->UseSimulator());
         const QString device = CSimulatorProcess::LinkPath();
         CFormConfigTableFrm* pane = Pane(*f.frame);
-        f->Dock(2)->show();
+        f->Dock(PaneId::Config)->show();
 
         auto connect = [&](const QString& password) {
             AnswerPassword(password);

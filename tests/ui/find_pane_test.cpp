@@ -86,32 +86,32 @@ struct Pane {
         f->show();
         BuildProgram();
         korvex::UiNotify(korvex::NotifyCode::LadderEdited);
-        f->Dock(9)->show();
-        f->Dock(9)->raise();
-        c = static_cast<CFormFindAndReplaceFrm*>(f->Form(9))->Control();
-        view = static_cast<CFormLadderCodeFrm*>(f->Form(4))->View();
+        f->Dock(PaneId::Find)->show();
+        f->Dock(PaneId::Find)->raise();
+        c = static_cast<CFormFindAndReplaceFrm*>(f->Form(PaneId::Find))->Control();
+        view = static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View();
     }
     CFormFindAndReplaceCtrl* operator->() const { return c; }
 };
 
 QString OutputText(Frame& f)
 {
-    return static_cast<CFormOutputMessageFrm*>(f->Form(10))->List()->Lines().join('\n');
+    return static_cast<CFormOutputMessageFrm*>(f->Form(PaneId::Output))->List()->Lines().join('\n');
 }
 
 // Ctrl+Z as the user presses it in the ladder view.
 void UndoInLadder(Pane& p)
 {
-    p.f->Dock(4)->show();
-    p.f->Dock(4)->raise();
+    p.f->Dock(PaneId::Ladder)->show();
+    p.f->Dock(PaneId::Ladder)->raise();
     QTRY_VERIFY(p.view->isVisible());
     QTest::keyClick(p.view, Qt::Key_Z, Qt::ControlModifier);
 }
 
 void RedoInLadder(Pane& p)
 {
-    p.f->Dock(4)->show();
-    p.f->Dock(4)->raise();
+    p.f->Dock(PaneId::Ladder)->show();
+    p.f->Dock(PaneId::Ladder)->raise();
     QTRY_VERIFY(p.view->isVisible());
     QTest::keyClick(p.view, Qt::Key_Y, Qt::ControlModifier);
 }
@@ -355,7 +355,7 @@ private slots:
         Pane p;
         p.f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(p.f.frame.get()));
-        p.f->Dock(4)->show();
+        p.f->Dock(PaneId::Ladder)->show();
         p.view->setFocus();
         korvex::UiNotify(korvex::NotifyCode::LadderCommandFocus, 1);
         QCOMPARE(p.view->CommandFocus(), 1);
@@ -377,7 +377,7 @@ private slots:
         services->passwords = {u"", u"", u""};  // the PLC keeps its default password
         QVERIFY(korvex::OpenProject(korvex::FromUtf8(example)));
         korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);
-        CFormFindAndReplaceCtrl* c = static_cast<CFormFindAndReplaceFrm*>(f->Form(9))->Control();
+        CFormFindAndReplaceCtrl* c = static_cast<CFormFindAndReplaceFrm*>(f->Form(PaneId::Find))->Control();
 
         korvex::sim::SimOptions options;
         options.program = korvex::Project().ladderCode;

@@ -35,7 +35,7 @@ constexpr int kAI804 = 221;   // 4 analog inputs
 constexpr int kAI808 = 222;   // 8 analog inputs
 constexpr int kAM0402 = 235;  // 4 analog inputs, 2 analog outputs
 
-CFormUserMapFrm* MapForm(Frame& f) { return static_cast<CFormUserMapFrm*>(f->Form(5)); }
+CFormUserMapFrm* MapForm(Frame& f) { return static_cast<CFormUserMapFrm*>(f->Form(PaneId::UserMap)); }
 
 QString Cell(Frame& f, int row, int column) { return MapForm(f)->Ctrl()->Texts(row, column).text; }
 
@@ -447,9 +447,9 @@ private slots:
             for (int s = 0; s < 5; ++s)
                 QVERIFY(korvex::PlaceModule(0, 0, s, ids[s]));
             CFormUserMapFrm* form = MapForm(f);
-            f->Dock(5)->setFloating(true);
-            f->Dock(5)->show();
-            f->Dock(5)->resize(860, 200);
+            f->Dock(PaneId::UserMap)->setFloating(true);
+            f->Dock(PaneId::UserMap)->show();
+            f->Dock(PaneId::UserMap)->resize(860, 200);
             QApplication::processEvents();
             form->Ctrl()->SelectCell(2, 4);
             const QString suffix = language == korvex::LanguageChinese ? QStringLiteral("zh") : QStringLiteral("en");

@@ -30,7 +30,7 @@ constexpr const char* kRoleVariable = "KORVEX_CLIPBOARD_ROLE";
 
 CFormLadderCodeCtrl* LadderView(Frame& f)
 {
-    return static_cast<CFormLadderCodeFrm*>(f->Form(4))->View();
+    return static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View();
 }
 
 QByteArray ClipboardBytes()

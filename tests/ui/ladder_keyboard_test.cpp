@@ -27,7 +27,7 @@ namespace {
 
 CFormLadderCodeCtrl* LadderView(Frame& f)
 {
-    return static_cast<CFormLadderCodeFrm*>(f->Form(4))->View();
+    return static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View();
 }
 
 korvex::CellSelection Selection()

@@ -67,7 +67,7 @@ private slots:
         services->passwords = {u"", u"", u""};  // the PLC keeps its default password
         QVERIFY(korvex::OpenProject(korvex::FromUtf8(example)));
         korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);
-        CFormLadderCodeCtrl* view = static_cast<CFormLadderCodeFrm*>(f->Form(4))->View();
+        CFormLadderCodeCtrl* view = static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View();
         QVERIFY(view->isVisible());
 
         korvex::sim::SimOptions options;
@@ -156,7 +156,7 @@ private slots:
         services->passwords = {u"", u"", u""};
         QVERIFY(korvex::OpenProject(korvex::FromUtf8(example)));
         korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);
-        CFormLadderCodeCtrl* view = static_cast<CFormLadderCodeFrm*>(f->Form(4))->View();
+        CFormLadderCodeCtrl* view = static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View();
         QVERIFY(view->isVisible());
         korvex::Project().selection.Clear();
         if (cursorNetwork >= 0)

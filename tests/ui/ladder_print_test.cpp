@@ -134,7 +134,7 @@ struct NotifyRecorder {
 
 CFormLadderCodeCtrl* LadderView(Frame& f)
 {
-    return static_cast<CFormLadderCodeFrm*>(f->Form(4))->View();
+    return static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View();
 }
 
 QString Tool(const char* name)

@@ -17,7 +17,7 @@ using namespace laddertest;
 
 namespace {
 
-CFormLadderCodeCtrl* LadderView(Frame& f) { return static_cast<CFormLadderCodeFrm*>(f->Form(4))->View(); }
+CFormLadderCodeCtrl* LadderView(Frame& f) { return static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View(); }
 
 // Client point of the middle of a cell, or of a point `offset` into network n's header.
 QPoint ClientOfCell(CFormLadderCodeCtrl* view, size_t n, int x, int y)

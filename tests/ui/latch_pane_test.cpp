@@ -20,7 +20,7 @@ using korvex::test::ServicesScope;
 
 namespace {
 
-CFormLatchCoilFrm* LatchForm(Frame& f) { return static_cast<CFormLatchCoilFrm*>(f->Form(3)); }
+CFormLatchCoilFrm* LatchForm(Frame& f) { return static_cast<CFormLatchCoilFrm*>(f->Form(PaneId::Latch)); }
 
 bool Latched(uint32_t coil) { return korvex::IsLatched(korvex::Project().latchCoilTable, coil).value_or(false); }
 
@@ -81,8 +81,8 @@ private slots:
         f->resize(1100, 750);
         f->show();
         CFormLatchCoilFrm* form = LatchForm(f);
-        f->Dock(3)->show();
-        f->Dock(3)->raise();
+        f->Dock(PaneId::Latch)->show();
+        f->Dock(PaneId::Latch)->raise();
         QTRY_VERIFY(form->Grid()->isVisible());
         const auto& columns = form->Grid()->Columns();
         QCOMPARE(columns.size(), size_t(18));
@@ -143,9 +143,9 @@ private slots:
         QVERIFY(services->boxes.empty());
 
         // Double-click toggles the clicked bit.
-        f->Dock(3)->setFloating(true);
-        f->Dock(3)->show();
-        f->Dock(3)->resize(600, 300);
+        f->Dock(PaneId::Latch)->setFloating(true);
+        f->Dock(PaneId::Latch)->show();
+        f->Dock(PaneId::Latch)->resize(600, 300);
         QApplication::processEvents();
         grid->SelectCell(0, 2);  // scrolls back to the top
         const QRect cell = grid->CellRect(0, 4);
@@ -266,9 +266,9 @@ private slots:
                 korvex::SetLatch(korvex::Project().latchCoilTable, bit);
             korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);
             CFormLatchCoilFrm* form = LatchForm(f);
-            f->Dock(3)->setFloating(true);
-            f->Dock(3)->show();
-            f->Dock(3)->resize(560, 260);
+            f->Dock(PaneId::Latch)->setFloating(true);
+            f->Dock(PaneId::Latch)->show();
+            f->Dock(PaneId::Latch)->resize(560, 260);
             QApplication::processEvents();
             form->Grid()->SelectCell(1, 5);
             const QString suffix = language == korvex::LanguageChinese ? QStringLiteral("zh") : QStringLiteral("en");

@@ -29,12 +29,12 @@ public:
 
 class CMainFrameTestAccess {
 public:
-    // Puts a recording form in place of pane `paneId`'s form.
-    static RecordingForm* Record(CMainFrame& frame, int paneId)
+    // Puts a recording form in place of the pane's form.
+    static RecordingForm* Record(CMainFrame& frame, PaneId pane)
     {
-        auto* form = new RecordingForm(paneId, frame.Dock(paneId));
-        frame.Dock(paneId)->setWidget(form);
-        frame.forms_[static_cast<size_t>(paneId - 1)] = form;
+        auto* form = new RecordingForm(pane, frame.Dock(pane));
+        frame.Dock(pane)->setWidget(form);
+        frame.forms_[static_cast<size_t>(korvex::PaneIndex(pane))] = form;
         return form;
     }
 };
@@ -42,7 +42,7 @@ public:
 namespace {
 QStringList OutputLines(CMainFrame& f)
 {
-    return static_cast<CFormOutputMessageFrm*>(f.Form(10))->List()->Lines();
+    return static_cast<CFormOutputMessageFrm*>(f.Form(PaneId::Output))->List()->Lines();
 }
 }  // namespace
 
@@ -56,7 +56,8 @@ private slots:
         Frame f;
         f->show();
         std::vector<RecordingForm*> forms;
-        for (int p = 2; p <= 7; ++p)
+        for (PaneId p : {PaneId::Config, PaneId::Latch, PaneId::Ladder, PaneId::UserMap, PaneId::Comments,
+                         PaneId::Status})
             forms.push_back(CMainFrameTestAccess::Record(*f.frame, p));
         SetProject(u"/tmp/a.fpp", false);
         korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);
@@ -67,7 +68,7 @@ private slots:
         for (size_t i = 0; i < forms.size(); ++i)
             QCOMPARE(forms[i]->actions, expected[i]);
         // 0x0018: the caption.
-        QVERIFY(f->Dock(4)->isVisible());
+        QVERIFY(f->Dock(PaneId::Ladder)->isVisible());
         QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - [/tmp/a.fpp]"));
     }
 
@@ -75,16 +76,16 @@ private slots:
     {
         Frame f;
         std::vector<RecordingForm*> forms;
-        for (int p = 1; p <= 9; ++p)
-            forms.push_back(CMainFrameTestAccess::Record(*f.frame, p));
+        for (size_t i = 0; i < 9; ++i)
+            forms.push_back(CMainFrameTestAccess::Record(*f.frame, korvex::kPanes[i]));
         korvex::UiNotify(korvex::NotifyCode::OnlineEntered, 7);
-        const int expected[9] = {-1, 2, 1, 5, 1, 1, 2, 1, 1};  // -1: pane 1 gets nothing
-        for (int p = 1; p <= 9; ++p) {
-            auto& got = forms[static_cast<size_t>(p - 1)]->actions;
-            if (expected[p - 1] < 0)
+        const int expected[9] = {-1, 2, 1, 5, 1, 1, 2, 1, 1};  // -1: the project tree gets nothing
+        for (size_t i = 0; i < 9; ++i) {
+            auto& got = forms[i]->actions;
+            if (expected[i] < 0)
                 QVERIFY(got.empty());
             else
-                QCOMPARE(got, (std::vector<std::pair<int, int64_t>>{{expected[p - 1], 7}}));
+                QCOMPARE(got, (std::vector<std::pair<int, int64_t>>{{expected[i], 7}}));
         }
         // Action 3 of the output pane does nothing.
         QVERIFY(OutputLines(*f.frame).isEmpty());
@@ -93,7 +94,7 @@ private slots:
     void ladderEditSetsModifiedBeforeTheCaption()
     {
         Frame f;
-        RecordingForm* config = CMainFrameTestAccess::Record(*f.frame, 2);
+        RecordingForm* config = CMainFrameTestAccess::Record(*f.frame, PaneId::Config);
         SetProject(u"/tmp/b.fpp", false);
         korvex::UiNotify(korvex::NotifyCode::LadderEdited);
         QVERIFY(Modified());
@@ -118,8 +119,8 @@ private slots:
     {
         Frame f;
         std::vector<RecordingForm*> forms;
-        for (int p = 1; p <= 9; ++p)
-            forms.push_back(CMainFrameTestAccess::Record(*f.frame, p));
+        for (size_t i = 0; i < 9; ++i)
+            forms.push_back(CMainFrameTestAccess::Record(*f.frame, korvex::kPanes[i]));
         SetProject(u"", false);
         const QString before = f->windowTitle();
         korvex::UiNotify(static_cast<korvex::NotifyCode>(4108), u"ignored");
@@ -137,13 +138,13 @@ private slots:
     {
         Frame f;
         f->show();
-        RecordingForm* ladder = CMainFrameTestAccess::Record(*f.frame, 4);
+        RecordingForm* ladder = CMainFrameTestAccess::Record(*f.frame, PaneId::Ladder);
         korvex::UiNotify(korvex::NotifyCode::TreeShowStatus);
-        QVERIFY(f->Dock(7)->isVisible());
+        QVERIFY(f->Dock(PaneId::Status)->isVisible());
         korvex::UiNotify(korvex::NotifyCode::TreeShowStatus);  // asked again: stays shown
-        QVERIFY(f->Dock(7)->isVisible());
+        QVERIFY(f->Dock(PaneId::Status)->isVisible());
         korvex::UiNotify(korvex::NotifyCode::FindShowLocation, 0x3123);
-        QVERIFY(f->Dock(4)->isVisible());
+        QVERIFY(f->Dock(PaneId::Ladder)->isVisible());
         // 0x0407 from the show command's focus change, then 0x0402 with the location.
         QVERIFY(!ladder->actions.empty());
         QCOMPARE(ladder->actions.back(), (std::pair<int, int64_t>{2, 0x3123}));

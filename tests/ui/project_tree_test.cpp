@@ -103,7 +103,7 @@ struct RackModeAnswer {
 
 CFormProjectManagerCtrl* Tree(CMainFrame& f)
 {
-    return static_cast<CFormProjectManagerFrm*>(f.Form(1))->Tree();
+    return static_cast<CFormProjectManagerFrm*>(f.Form(PaneId::ProjectTree))->Tree();
 }
 
 // The items under `item` in insertion order, one line each: indent, text, picture.
@@ -337,7 +337,7 @@ private slots:
         f->resize(900, 700);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
-        SaveShot(f->Dock(1),
+        SaveShot(f->Dock(PaneId::ProjectTree),
                  language == korvex::LanguageEnglish ? QStringLiteral("tree_en.png") : QStringLiteral("tree_zh.png"));
     }
 
@@ -375,7 +375,7 @@ private slots:
         QCOMPARE(tree->CommandFocus(), 2);
         const std::vector<Sent> expected = {{C::TreeSelectMap, selection}, {C::TreeShowUserMap, 0}};
         QCOMPARE(recorder.TreeCodes(), expected);
-        QVERIFY(f->Dock(5)->isVisible());  // 4355 showed the I/O map pane
+        QVERIFY(f->Dock(PaneId::UserMap)->isVisible());  // 4355 showed the I/O map pane
 
         // Another item takes the focus away and keeps the selection; the map root sends nothing.
         recorder.sent.clear();
@@ -490,7 +490,7 @@ private slots:
         const std::vector<Sent> codes = recorder.TreeCodes();
         const std::vector<Sent> tail(codes.end() - 2, codes.end());
         QCOMPARE(tail, (std::vector<Sent>{{C::TreeSelectMap, 90}, {C::TreeShowUserMap, 0}}));
-        QVERIFY(f->Dock(5)->isVisible());
+        QVERIFY(f->Dock(PaneId::UserMap)->isVisible());
     }
 
     void dropAndRackCommandsChangeTheMapAndRebuild()
@@ -714,9 +714,9 @@ private slots:
         QCOMPARE(seen.slotCountShown, 6);
         QVERIFY(seen.slotChoiceEnabled);
         // A double click on "PLC Configuration" shows the configuration pane.
-        QVERIFY(!f->Dock(2)->isVisible());
+        QVERIFY(!f->Dock(PaneId::Config)->isVisible());
         DoubleClick(tree, QStringLiteral("PLC Configuration"));
-        QVERIFY(f->Dock(2)->isVisible());
+        QVERIFY(f->Dock(PaneId::Config)->isVisible());
     }
 
     // The tree holds no status pages: a page inserted through the pages' model leaves it as it was.
@@ -746,7 +746,7 @@ private slots:
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
         CFormProjectManagerCtrl* tree = Tree(*f.frame);
-        f->Dock(1)->resize(240, 700);
+        f->Dock(PaneId::ProjectTree)->resize(240, 700);
         auto probe = [tree] {
             const QImage shot = tree->viewport()->grab().toImage();
             return shot.pixelColor(shot.width() - 3, shot.height() - 3);

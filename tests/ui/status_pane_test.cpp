@@ -29,7 +29,7 @@ using namespace uitest;
 
 namespace {
 
-CFormStatusInfoFrm* StatusForm(Frame& f) { return static_cast<CFormStatusInfoFrm*>(f->Form(7)); }
+CFormStatusInfoFrm* StatusForm(Frame& f) { return static_cast<CFormStatusInfoFrm*>(f->Form(PaneId::Status)); }
 
 QString Text(CStatusInfoCtrl* c, int row, int group, int part)
 {
@@ -48,9 +48,9 @@ void Answer(uint32_t first, std::initializer_list<uint16_t> words, uint32_t stam
 
 void ShowFloating(Frame& f)
 {
-    f->Dock(7)->setFloating(true);
-    f->Dock(7)->show();
-    f->Dock(7)->resize(1100, 520);
+    f->Dock(PaneId::Status)->setFloating(true);
+    f->Dock(PaneId::Status)->show();
+    f->Dock(PaneId::Status)->resize(1100, 520);
     QApplication::processEvents();
 }
 

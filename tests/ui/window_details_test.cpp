@@ -305,7 +305,7 @@ private slots:
             korvex::PlaceElement(korvex::ElementKind::OpenContact, u"10001");
         }
         korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);
-        CFormLadderCodeCtrl* view = static_cast<CFormLadderCodeFrm*>(f->Form(4))->View();
+        CFormLadderCodeCtrl* view = static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View();
         QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
         QImage busy(view->viewport()->size(), QImage::Format_RGB32);
         {

@@ -49,7 +49,7 @@ struct KeyWindow {
         Element(0, 0, 0, korvex::ElementKind::OpenContact, u"10001");
         korvex::Project().history.Clear();
         korvex::Project().modified = false;
-        view = static_cast<CFormLadderCodeFrm*>(f->Form(pane::LadderCode))->View();
+        view = static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View();
         view->dialogs.element = [this](QWidget*, int&, std::u16string&) { return ++ladderDialogs, false; };
         view->dialogs.function = [this](QWidget*, int&, bool&, std::vector<std::u16string>&) {
             return ++ladderDialogs, false;
@@ -84,8 +84,8 @@ struct KeyWindow {
         if (name == QStringLiteral("ladder"))
             return view;
         if (name == QStringLiteral("tree"))
-            return f->Form(pane::ProjectManager)->focusProxy();
-        return f->Form(pane::OutputMessage)->focusProxy();
+            return f->Form(PaneId::ProjectTree)->focusProxy();
+        return f->Form(PaneId::Output)->focusProxy();
     }
     void Focus(const QString& name)
     {
@@ -100,11 +100,11 @@ struct KeyWindow {
     }
     bool FindInFront() const
     {
-        return !f->Dock(pane::FindAndReplace)->visibleRegion().isEmpty() && QApplication::focusWidget() == FindEdit();
+        return !f->Dock(PaneId::Find)->visibleRegion().isEmpty() && QApplication::focusWidget() == FindEdit();
     }
     QLineEdit* FindEdit() const
     {
-        return static_cast<CFormFindAndReplaceFrm*>(f->Form(pane::FindAndReplace))->Control()->FindEdit();
+        return static_cast<CFormFindAndReplaceFrm*>(f->Form(PaneId::Find))->Control()->FindEdit();
     }
 };
 
@@ -235,7 +235,7 @@ private slots:
     void findComesToTheFrontAndStays()
     {
         KeyWindow w;
-        QVERIFY(w.f->Dock(pane::FindAndReplace)->visibleRegion().isEmpty());
+        QVERIFY(w.f->Dock(PaneId::Find)->visibleRegion().isEmpty());
         w.FindEdit()->setText(QStringLiteral("10001"));
         w.Focus(QStringLiteral("ladder"));
         w.Press(QKeySequence(QStringLiteral("Ctrl+F")));
@@ -249,12 +249,12 @@ private slots:
         w.Press(QKeySequence(QStringLiteral("Ctrl+F")));
         QTRY_VERIFY(w.FindInFront());
         // Behind another tab once more, the menu's command.
-        w.f->Dock(pane::StatusInformation)->raise();
-        QTRY_VERIFY(w.f->Dock(pane::FindAndReplace)->visibleRegion().isEmpty());
+        w.f->Dock(PaneId::Status)->raise();
+        QTRY_VERIFY(w.f->Dock(PaneId::Find)->visibleRegion().isEmpty());
         w.f->Action(cmd::Id(cmd::Find))->trigger();
         QTRY_VERIFY(w.FindInFront());
-        w.f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 8));
-        QVERIFY(!w.f->Dock(pane::FindAndReplace)->isVisible());
+        w.f->OnCommand(cmd::Id(cmd::ShowPaneOf(PaneId::Find)));
+        QVERIFY(!w.f->Dock(PaneId::Find)->isVisible());
     }
 
     void userGuideIsFound()

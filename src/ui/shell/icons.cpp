@@ -435,10 +435,10 @@ Draw CommandPicture(int id)
     }
 }
 
-Draw PanePicture(int paneId)
+Draw PanePicture(PaneId pane)
 {
-    switch (paneId) {
-    case 1:
+    switch (pane) {
+    case PaneId::ProjectTree:
         return [](QPainter& p) {
             p.setPen(Pen(kInk));
             p.drawLine(QPointF(3.5, 4), QPointF(3.5, 13.5));
@@ -450,8 +450,8 @@ Draw PanePicture(int paneId)
             p.drawRect(QRectF(7.5, 7, 7, 3));
             p.drawRect(QRectF(7.5, 12, 7, 3));
         };
-    case 2: return [](QPainter& p) { PlcUnit(p, QRectF(3.5, 1.5, 9, 13)); };
-    case 3:
+    case PaneId::Config: return [](QPainter& p) { PlcUnit(p, QRectF(3.5, 1.5, 9, 13)); };
+    case PaneId::Latch:
         return [](QPainter& p) {
             Coil(p);
             p.setPen(Pen(kInk));
@@ -460,7 +460,7 @@ Draw PanePicture(int paneId)
             p.setBrush(Qt::NoBrush);
             p.drawArc(QRectF(10.5, 6.5, 4, 6), 0, 180 * 16);
         };
-    case 4:
+    case PaneId::Ladder:
         return [](QPainter& p) {
             p.setPen(Pen(kInk, 1.2));
             p.drawLine(QPointF(1.5, 1), QPointF(1.5, 15));
@@ -474,8 +474,8 @@ Draw PanePicture(int paneId)
             p.drawArc(QRectF(8.5, 9, 3, 4), 100 * 16, 160 * 16);
             p.drawArc(QRectF(9.5, 9, 3, 4), -80 * 16, 160 * 16);
         };
-    case 5: return [](QPainter& p) { Rack(p); };
-    case 6:
+    case PaneId::UserMap: return [](QPainter& p) { Rack(p); };
+    case PaneId::Comments:
         return [](QPainter& p) {
             p.setPen(Pen(kInk));
             p.setBrush(QColor(255, 250, 200));
@@ -484,7 +484,7 @@ Draw PanePicture(int paneId)
             p.drawLine(QPointF(4, 5), QPointF(12, 5));
             p.drawLine(QPointF(4, 8), QPointF(10, 8));
         };
-    case 7:
+    case PaneId::Status:
         return [](QPainter& p) {
             p.setPen(Pen(kInk));
             p.setBrush(kPaper);
@@ -494,14 +494,14 @@ Draw PanePicture(int paneId)
             p.fillRect(QRectF(9, 4, 2, 10), kRed);
             p.fillRect(QRectF(12, 7, 2, 7), kYellow);
         };
-    case 8:
+    case PaneId::Usage:
         return [](QPainter& p) {
             Page(p);
             p.setPen(Pen(kBlue));
             for (int y = 5; y <= 12; y += 3)
                 p.drawLine(QPointF(5, y + 0.5), QPointF(10, y + 0.5));
         };
-    case 9:
+    case PaneId::Find:
         return [](QPainter& p) {
             p.setPen(QPen(kInk, 1.6));
             p.setBrush(QColor(200, 225, 250));
@@ -509,7 +509,7 @@ Draw PanePicture(int paneId)
             p.setPen(QPen(kInk, 2.4, Qt::SolidLine, Qt::RoundCap));
             p.drawLine(QPointF(9.5, 9.5), QPointF(14.5, 14.5));
         };
-    case 10:
+    case PaneId::Output:
         return [](QPainter& p) {
             p.setPen(Pen(kInk));
             p.setBrush(QColor(30, 30, 40));
@@ -552,9 +552,9 @@ QIcon CommandIcon(int offsetOrFixedId)
     return draw ? Render(draw) : QIcon();
 }
 
-QIcon PaneIcon(int paneId)
+QIcon PaneIcon(PaneId pane)
 {
-    Draw draw = PanePicture(paneId);
+    Draw draw = PanePicture(pane);
     return draw ? Render(draw) : QIcon();
 }
 

@@ -10,6 +10,8 @@
 #include <map>
 #include <utility>
 
+#include "ui/shell/pane_ids.h"
+
 class QPainter;
 
 // A picture drawn on the 16 x 16 grid into a transparent pixmap of `size`
@@ -33,6 +35,6 @@ const QPixmap& PictureAtScreenDensity(const Key& key, Make make)
 // The button picture of a command (offset or fixed id, see command_ids.h);
 // a null icon for commands without a button.
 QIcon CommandIcon(int offsetOrFixedId);
-// The 16 x 16 icon of a pane (PaneId 1..10).
-QIcon PaneIcon(int paneId);
+// The 16 x 16 icon of a pane.
+QIcon PaneIcon(PaneId pane);
 QIcon ApplicationIcon();

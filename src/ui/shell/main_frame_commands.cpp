@@ -104,7 +104,7 @@ CommandState CMainFrame::FrameCommandState(int id) const
     else if (n >= cmd::ToolbarFirst && n <= cmd::ToolbarLast)
         s.checked = ToolBar(n - cmd::ToolbarFirst)->isVisible();
     else if (n >= cmd::ShowPaneFirst && n <= cmd::ShowPaneLast)
-        s.checked = Form(n - cmd::ShowPaneFirst + 1)->isVisible();
+        s.checked = Form(cmd::PaneShownBy(n))->isVisible();
     else if (n == cmd::English)
         s.checked = korvex::LanguageIndex() == korvex::LanguageEnglish;
     else if (n == cmd::Chinese)
@@ -135,7 +135,7 @@ bool CMainFrame::FrameCommand(int id)
         QToolBar* bar = ToolBar(n - cmd::ToolbarFirst);
         bar->setVisible(!bar->isVisible());
     } else if (n >= cmd::ShowPaneFirst && n <= cmd::ShowPaneLast) {
-        ShowPane(n - cmd::ShowPaneFirst + 1, true);
+        ShowPane(cmd::PaneShownBy(n), true);
     } else {
         switch (n) {
         case cmd::New: OnFileNew(); break;
@@ -171,20 +171,20 @@ bool CMainFrame::FrameCommand(int id)
     return true;
 }
 
-void CMainFrame::ShowPane(int paneId, bool toggle)
+void CMainFrame::ShowPane(PaneId pane, bool toggle)
 {
-    QDockWidget* dock = Dock(paneId);
-    if (toggle && Form(paneId)->isVisible()) {
+    QDockWidget* dock = Dock(pane);
+    if (toggle && Form(pane)->isVisible()) {
         dock->hide();
     } else {
         dock->show();
         dock->raise();
     }
     // Who answers the shared Edit commands: the ladder, the I/O map, the tree.
-    UiNotify(NotifyCode::LadderCommandFocus, paneId == 4 ? 1 : 0);
-    if (paneId != 1)
-        UiNotify(NotifyCode::MapCommandFocus, paneId == 5 ? 2 : 0);
-    if (paneId != 1 && paneId != 5)
+    UiNotify(NotifyCode::LadderCommandFocus, pane == PaneId::Ladder ? 1 : 0);
+    if (pane != PaneId::ProjectTree)
+        UiNotify(NotifyCode::MapCommandFocus, pane == PaneId::UserMap ? 2 : 0);
+    if (pane != PaneId::ProjectTree && pane != PaneId::UserMap)
         UiNotify(NotifyCode::TreeCommandFocus, 0);
 }
 

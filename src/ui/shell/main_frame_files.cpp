@@ -110,9 +110,9 @@ void CMainFrame::ShowFind()
 {
     // Unlike the pane's own View item this never hides it: Find comes to the
     // front of its tabs, ready for the text.
-    ShowPane(pane::FindAndReplace, false);
-    QLineEdit* edit = static_cast<CFormFindAndReplaceFrm*>(Form(pane::FindAndReplace))->Control()->FindEdit();
-    Dock(pane::FindAndReplace)->activateWindow();
+    ShowPane(PaneId::Find, false);
+    QLineEdit* edit = static_cast<CFormFindAndReplaceFrm*>(Form(PaneId::Find))->Control()->FindEdit();
+    Dock(PaneId::Find)->activateWindow();
     edit->setFocus(Qt::ShortcutFocusReason);
     edit->selectAll();
 }

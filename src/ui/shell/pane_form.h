@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "core/common/pane_words.h"
 #include "core/common/ui_notify.h"
+#include "ui/shell/pane_ids.h"
 
 struct CommandState {
     bool enabled = false;
@@ -17,9 +17,9 @@ struct CommandState {
 class CPaneForm : public QWidget {
     Q_OBJECT
 public:
-    CPaneForm(int paneId, QWidget* parent = nullptr);
+    CPaneForm(PaneId pane, QWidget* parent = nullptr);
 
-    int PaneId() const { return paneId_; }
+    PaneId Pane() const { return pane_; }
 
     // A PaneNotification word for this pane: its low byte (the pane's action
     // enum in pane_words.h) and the argument, which lives for the call only.
@@ -32,5 +32,5 @@ public:
     virtual std::optional<CommandState> CommandUpdate(int id) const;
 
 private:
-    int paneId_;
+    PaneId pane_;
 };

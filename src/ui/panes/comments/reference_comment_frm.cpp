@@ -3,9 +3,9 @@
 #include <QVBoxLayout>
 
 #include "ui/panes/pane_focus.h"
-#include "ui/shell/pane_factory.h"
+#include "ui/shell/pane_ids.h"
 
-CFormReferenceCommentFrm::CFormReferenceCommentFrm(QWidget* parent) : CPaneForm(pane::ReferenceComment, parent)
+CFormReferenceCommentFrm::CFormReferenceCommentFrm(QWidget* parent) : CPaneForm(PaneId::Comments, parent)
 {
     list_ = new CReferenceCommentCtrl(this);
     list_->setObjectName(QStringLiteral("ReferenceCommentList"));

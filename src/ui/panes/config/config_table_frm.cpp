@@ -19,7 +19,7 @@
 #include "ui/panes/config/config_port_values.h"
 #include "ui/panes/config/config_sysinfo_page.h"
 #include "ui/shell/command_table.h"
-#include "ui/shell/pane_factory.h"
+#include "ui/shell/pane_ids.h"
 #include "ui/shell/ui_font.h"
 #include "ui/shell/ui_text.h"
 #include "ui/widgets/pane_scroller.h"
@@ -43,7 +43,7 @@ std::string PasswordBytes(const QString& typed)
 
 }  // namespace
 
-CFormConfigTableFrm::CFormConfigTableFrm(QWidget* parent) : CPaneForm(pane::PlcConfiguration, parent)
+CFormConfigTableFrm::CFormConfigTableFrm(QWidget* parent) : CPaneForm(PaneId::Config, parent)
 {
     // The pages use the panes' small text font, as dialog pages inside a pane do.
     setFont(NormalLadderFont());

@@ -4,10 +4,10 @@
 #include <QVBoxLayout>
 
 #include "ui/panes/pane_focus.h"
-#include "ui/shell/pane_factory.h"
+#include "ui/shell/pane_ids.h"
 #include "ui/widgets/pane_scroller.h"
 
-CFormFindAndReplaceFrm::CFormFindAndReplaceFrm(QWidget* parent) : CPaneForm(pane::FindAndReplace, parent)
+CFormFindAndReplaceFrm::CFormFindAndReplaceFrm(QWidget* parent) : CPaneForm(PaneId::Find, parent)
 {
     ctrl_ = new CFormFindAndReplaceCtrl(this);
     ctrl_->setObjectName(QStringLiteral("FindAndReplace"));

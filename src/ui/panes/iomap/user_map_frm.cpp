@@ -10,7 +10,7 @@
 #include "ui/shell/command_ids.h"
 #include "ui/shell/ui_text.h"
 
-CFormUserMapFrm::CFormUserMapFrm(QWidget* parent) : CPaneForm(5, parent)
+CFormUserMapFrm::CFormUserMapFrm(QWidget* parent) : CPaneForm(PaneId::UserMap, parent)
 {
     ctrl_ = new CUserMapCtrl(this);
     auto* layout = new QVBoxLayout(this);

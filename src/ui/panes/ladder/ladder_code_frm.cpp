@@ -2,9 +2,9 @@
 
 #include <QVBoxLayout>
 
-#include "ui/shell/pane_factory.h"
+#include "ui/shell/pane_ids.h"
 
-CFormLadderCodeFrm::CFormLadderCodeFrm(QWidget* parent) : CPaneForm(pane::LadderCode, parent)
+CFormLadderCodeFrm::CFormLadderCodeFrm(QWidget* parent) : CPaneForm(PaneId::Ladder, parent)
 {
     view_ = new CFormLadderCodeCtrl(this);
     view_->setObjectName(QStringLiteral("LadderView"));

@@ -10,7 +10,7 @@
 #include "ui/shell/ui_font.h"
 #include "ui/shell/ui_text.h"
 
-CFormLatchCoilFrm::CFormLatchCoilFrm(QWidget* parent) : CPaneForm(3, parent)
+CFormLatchCoilFrm::CFormLatchCoilFrm(QWidget* parent) : CPaneForm(PaneId::Latch, parent)
 {
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("LatchCoilTabs"));

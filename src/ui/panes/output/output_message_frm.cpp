@@ -163,7 +163,7 @@ void CFormOutputMessageCtrl::mouseDoubleClickEvent(QMouseEvent* event)
     QListWidget::mouseDoubleClickEvent(event);
 }
 
-CFormOutputMessageFrm::CFormOutputMessageFrm(QWidget* parent) : CPaneForm(10, parent)
+CFormOutputMessageFrm::CFormOutputMessageFrm(QWidget* parent) : CPaneForm(PaneId::Output, parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);

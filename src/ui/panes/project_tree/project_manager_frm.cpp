@@ -5,13 +5,13 @@
 #include <QVBoxLayout>
 
 #include "ui/panes/project_tree/project_manager_ctrl.h"
-#include "ui/shell/pane_factory.h"
+#include "ui/shell/pane_ids.h"
 
 namespace {
 constexpr int kBorder = 2;
 }
 
-CFormProjectManagerFrm::CFormProjectManagerFrm(QWidget* parent) : CPaneForm(pane::ProjectManager, parent)
+CFormProjectManagerFrm::CFormProjectManagerFrm(QWidget* parent) : CPaneForm(PaneId::ProjectTree, parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kBorder, kBorder, kBorder, kBorder);

@@ -88,7 +88,7 @@ Draw Picture(int index)
         case 0:  // Project
             return [](QPainter& p) {
                 Folder(p, QColor(120, 160, 220));
-                p.drawPixmap(QRectF(6, 5, 10, 10), At(PaneIcon(4), p, 10), QRectF());
+                p.drawPixmap(QRectF(6, 5, 10, 10), At(PaneIcon(PaneId::Ladder), p, 10), QRectF());
             };
         case 1: return [](QPainter& p) { Gear(p, QPointF(8, 8), 7, kYellow); };
         case 2: return FromIcon(CommandIcon(cmd::PcPort));
@@ -97,8 +97,8 @@ Draw Picture(int index)
                 p.drawPixmap(QRectF(0, 0, 16, 16), At(CommandIcon(cmd::PcPort), p, 16), QRectF());
                 Gear(p, QPointF(11.5, 11.5), 4.5, kYellow);
             };
-        case 4: return FromIcon(PaneIcon(2));
-        case 5: return FromIcon(PaneIcon(4));
+        case 4: return FromIcon(PaneIcon(PaneId::Config));
+        case 5: return FromIcon(PaneIcon(PaneId::Ladder));
         case 6:  // Tool: a toolbox
             return [](QPainter& p) {
                 p.setPen(Pen(kInk));
@@ -109,14 +109,14 @@ Draw Picture(int index)
                 p.drawLine(QPointF(1.5, 8.5), QPointF(14.5, 8.5));
                 p.fillRect(QRectF(7, 8, 2, 2), kYellow);
             };
-        case 7: return FromIcon(PaneIcon(5));
-        case 8: return FromIcon(PaneIcon(7));
-        case 9: return FromIcon(PaneIcon(3));
+        case 7: return FromIcon(PaneIcon(PaneId::UserMap));
+        case 8: return FromIcon(PaneIcon(PaneId::Status));
+        case 9: return FromIcon(PaneIcon(PaneId::Latch));
         case 10: return [](QPainter& p) { Folder(p); };
-        case 11: return FromIcon(PaneIcon(6));
-        case 12: return FromIcon(PaneIcon(8));
-        case 13: return FromIcon(PaneIcon(9));
-        case 14: return FromIcon(PaneIcon(10));
+        case 11: return FromIcon(PaneIcon(PaneId::Comments));
+        case 12: return FromIcon(PaneIcon(PaneId::Usage));
+        case 13: return FromIcon(PaneIcon(PaneId::Find));
+        case 14: return FromIcon(PaneIcon(PaneId::Output));
         case 15:  // Instruction: a book
             return [](QPainter& p) {
                 p.setPen(Pen(kInk));

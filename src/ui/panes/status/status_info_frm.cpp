@@ -61,7 +61,7 @@ std::optional<std::vector<std::u16string>> PageNames()
 
 }  // namespace
 
-CFormStatusInfoFrm::CFormStatusInfoFrm(QWidget* parent) : CPaneForm(7, parent)
+CFormStatusInfoFrm::CFormStatusInfoFrm(QWidget* parent) : CPaneForm(PaneId::Status, parent)
 {
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("StatusPageTabs"));

@@ -7,10 +7,10 @@
 
 #include "core/common/project_data.h"
 #include "ui/panes/pane_focus.h"
-#include "ui/shell/pane_factory.h"
+#include "ui/shell/pane_ids.h"
 #include "ui/shell/ui_text.h"
 
-CFormReferenceUseageFrm::CFormReferenceUseageFrm(QWidget* parent) : CPaneForm(pane::ReferenceUseage, parent)
+CFormReferenceUseageFrm::CFormReferenceUseageFrm(QWidget* parent) : CPaneForm(PaneId::Usage, parent)
 {
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("UseageTabs"));

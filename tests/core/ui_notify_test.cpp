@@ -70,7 +70,7 @@ TEST(UiNotifyTable, WordsOfEveryCode)
 
 TEST(UiNotifyTable, CodesOutsideTheTableSendNothing)
 {
-    for (int code : {0, 4095, 4108, 4351, 4367, 4610, 5123, 6660, 65536, -2})
+    for (int code : {0, 4095, 4108, 4351, 4367, 4610, 5123, 6660, 65536, -2, -3})
         EXPECT_TRUE(Words(code).empty()) << "code " << code;
 }
 
@@ -92,7 +92,7 @@ TEST(UiNotifyTable, NamesKeepTheirNumbers)
         {C::StatusPagesChanged, 5888},  {C::StatusPagesReplaced, 5889},  {C::UsageShowLocation, 6144},
         {C::FindShowLocation, 6400},    {C::OutputClear, 6656},          {C::OutputLine, 6657},
         {C::OutputReplaceLast, 6658},   {C::ShowLocation, 6659},         {C::OnlineRefresh, -1},
-        {C::FrameCommand, -2},
+        {C::FrameCommand, -2},          {C::InsertNetworkRequested, -3},
     };
     for (const auto& [name, number] : names)
         EXPECT_EQ(CodeNumber(name), number);
@@ -130,7 +130,7 @@ TEST(UiNotifyTable, ModifiedRule)
     const int setting[] = {4608, 4609, 4864, 4865, 5120, 5121, 5376, 5377, 5632, 5633, 5888, 5889};
     for (int code : setting)
         EXPECT_TRUE(CodeSetsModified(static_cast<NotifyCode>(code))) << "code " << code;
-    for (int code : {4096, 4097, 4098, 4106, 4107, 5122, 5378, 6657, 4108, -1, -2})
+    for (int code : {4096, 4097, 4098, 4106, 4107, 5122, 5378, 6657, 4108, -1, -2, -3})
         EXPECT_FALSE(CodeSetsModified(static_cast<NotifyCode>(code))) << "code " << code;
 }
 

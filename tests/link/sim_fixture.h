@@ -112,8 +112,14 @@ protected:
         services_ = std::make_shared<LinkServices>();
         previousServices_ = SetServices(services_);
         previousSink_ = SetUiNotifySink([this](NotifyCode code, const NotifyArg& arg) {
-            std::lock_guard lock(notesMutex_);
-            notes_.push_back({code, arg.isText ? std::u16string(arg.text) : std::u16string()});
+            std::function<void(NotifyCode)> observer;
+            {
+                std::lock_guard lock(notesMutex_);
+                notes_.push_back({code, arg.isText ? std::u16string(arg.text) : std::u16string()});
+                observer = observer_;
+            }
+            if (observer)
+                observer(code);
         });
         LinkSettings& s = Settings();
         s.timeWait = 300;
@@ -195,6 +201,12 @@ protected:
         return false;
     }
     int Refreshes() const { return refreshes_; }
+    // Also sees every code, on the thread that sends it, while the sender waits.
+    void ObserveCodes(std::function<void(NotifyCode)> observer)
+    {
+        std::lock_guard lock(notesMutex_);
+        observer_ = std::move(observer);
+    }
 
 private:
     std::unique_ptr<sim::PlcSimulator> plc_;
@@ -205,6 +217,7 @@ private:
     std::atomic<int> refreshes_{0};
     mutable std::mutex notesMutex_;
     std::vector<std::pair<NotifyCode, std::u16string>> notes_;
+    std::function<void(NotifyCode)> observer_;
 };
 
 }  // namespace korvex::test

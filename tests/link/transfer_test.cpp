@@ -480,31 +480,24 @@ TEST_F(TransferTest, UploadOfAnEmptyProgramMayAddANetwork)
     };
     for (const Case& c : {Case{{kYes, kYes}, 1}, Case{{kYes, kNo}, 0}}) {
         SCOPED_TRACE(c.answers[1]);
-        int inserts = 0;
+        std::atomic<int> inserts{0};
         std::atomic<bool> online{false};
-        SetTransferHooks({[&] {
+        ObserveCodes([&](NotifyCode code) {
+            if (code != NotifyCode::InsertNetworkRequested)
+                return;
             ++inserts;
             online = IsOnlineActive();
-        }});
+        });
         ui().answers.assign(c.answers.begin(), c.answers.end());
         ASSERT_TRUE(StartUpload());
         ASSERT_TRUE(WaitFor([] { return IsOnlineOnly(); }));
         EXPECT_TRUE(GoOffline());
         JoinLinkThreads();
-        EXPECT_EQ(inserts, c.inserts);
+        EXPECT_EQ(inserts.load(), c.inserts);
         EXPECT_EQ(online.load(), c.inserts == 1);
         EXPECT_EQ(Questions().back(), u"Empty Ladder Code, Add New Network?");
     }
-
-    // Without a hook the main frame is asked to run its Insert Network command.
-    SetTransferHooks({});
-    Answer({kYes, kYes});
-    ASSERT_TRUE(StartUpload());
-    ASSERT_TRUE(WaitFor([] { return IsOnlineOnly(); }));
-    GoOffline();
-    JoinLinkThreads();
-    const auto codes = Codes();
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), NotifyCode::FrameCommand), 1);
+    ObserveCodes(nullptr);
 }
 
 // The configuration table says how long the program is; an answer that

@@ -14,6 +14,7 @@
 #include "core/project/link_settings.h"
 #include "support/test_support.h"
 #include "ui/dialogs/about_dlg.h"
+#include "ui/shell/command_ids.h"
 #include "ui/shell/ladder_app.h"
 #include "ui_fixture.h"
 
@@ -51,7 +52,7 @@ private slots:
             options.show = false;
             QVERIFY(app.InitInstance(options));
             QCOMPARE(korvex::LanguageIndex(), int(korvex::LanguageChinese));
-            QCOMPARE(korvex::CommandBase(), 2000);
+            QCOMPARE(cmd::CommandBase(), 2000);
             // First start here: the record exists now and the old layout is gone.
             QVERIFY(QFile::exists(exeDir_.path() + QStringLiteral("/RuningRecord.gta")));
             QVERIFY(app.MainFrame());

@@ -71,7 +71,7 @@ private slots:
             SetLink(kModes[m].command, kModes[m].online, kModes[m].running);
             f->UpdateCommandUi();
             for (const Expect& e : kExpect) {
-                const int id = e.offset >= 30000 ? e.offset : korvex::CommandBase() + 3000 + e.offset;
+                const int id = e.offset >= 30000 ? e.offset : cmd::CommandBase() + 3000 + e.offset;
                 QAction* action = f->Action(id);
                 QVERIFY2(action, qPrintable(QStringLiteral("no action %1").arg(id)));
                 QVERIFY2(action->isEnabled() == e.enabled[m],

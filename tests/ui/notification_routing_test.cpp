@@ -7,10 +7,12 @@
 #include <atomic>
 #include <thread>
 
+#include "core/common/project_data.h"
 #include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
 #include "ui/dialogs/progress_dlg.h"
 #include "ui/panes/output/output_message_frm.h"
+#include "ui/shell/command_ids.h"
 #include "ui/shell/qt_ui_services.h"
 #include "ui_fixture.h"
 
@@ -150,6 +152,24 @@ private slots:
         QCOMPARE(ladder->actions.back(), (std::pair<int, int64_t>{2, 0x3123}));
         korvex::UiOnlineRefresh();
         QCOMPARE(ladder->actions.back(), (std::pair<int, int64_t>{1, 0}));
+    }
+
+    // An upload of an empty program that continues online asks for a new
+    // network: the window runs its own Insert Network command, which the
+    // shown ladder takes.
+    void insertNetworkRequestRunsTheInsertNetworkCommand()
+    {
+        Frame f;
+        f->show();
+        korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);  // shows the ladder
+        QVERIFY(f->Dock(PaneId::Ladder)->isVisible());
+        const size_t before = korvex::Project().networks.size();
+        korvex::Project().selection = korvex::CellSelection{0, 0, 0, 0, 0, 0, 1, 1};
+        korvex::UiNotify(korvex::NotifyCode::InsertNetworkRequested);
+        QCOMPARE(korvex::Project().networks.size(), before + 1);
+        // Any other frame command still runs as asked.
+        korvex::UiFrameCommand(cmd::Id(cmd::InsertNetwork));
+        QCOMPARE(korvex::Project().networks.size(), before + 2);
     }
 
     void workerNotifiesAndAsksWhileHoldingTheProject()

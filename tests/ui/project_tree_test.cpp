@@ -375,7 +375,7 @@ private slots:
         QCOMPARE(tree->CommandFocus(), 2);
         const std::vector<Sent> expected = {{C::TreeSelectMap, selection}, {C::TreeShowUserMap, 0}};
         QCOMPARE(recorder.TreeCodes(), expected);
-        QVERIFY(f->Dock(PaneId::UserMap)->isVisible());  // 4355 showed the I/O map pane
+        QVERIFY(f->Dock(PaneId::UserMap)->isVisible());  // the tree showed the I/O map pane
 
         // Another item takes the focus away and keeps the selection; the map root sends nothing.
         recorder.sent.clear();

@@ -69,11 +69,12 @@ enum class NotifyCode : int {
 
     // Not table codes (the table has no negative codes). The online refresh
     // sends the ladder and status panes their live-value repaint words
-    // directly. A frame command asks the main frame to run a command
-    // (argument: the command id), used when an upload continues online with
-    // a new network.
+    // directly. A frame command asks the main frame to run one of its
+    // commands (argument: the window's command id). The last asks the window
+    // for a new network, when an upload of an empty program continues online.
     OnlineRefresh = -1,
     FrameCommand = -2,
+    InsertNetworkRequested = -3,
 };
 
 constexpr int CodeNumber(NotifyCode code) { return static_cast<int>(code); }

@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "core/common/common_messages.h"
-#include "core/common/language.h"
 #include "core/common/project_data.h"
 #include "core/common/project_snapshot.h"
 #include "core/common/question.h"
@@ -28,17 +27,7 @@
 namespace korvex {
 namespace {
 
-constexpr int kInsertNetworkCommand = 3000 + 523;  // offset of Insert Network from CommandBase
 constexpr int kFlashPauses = 8;
-
-std::mutex g_hooksMutex;
-TransferHooks g_hooks;
-
-TransferHooks Hooks()
-{
-    std::lock_guard lock(g_hooksMutex);
-    return g_hooks;
-}
 
 // Everything a transfer puts back when it fails: the project snapshot and
 // the ladder editing model's backup, then the map editor's working copy.
@@ -122,13 +111,7 @@ void ContinueOnline(bool insertNetwork)
         RunOnlineConnection(false);
         return;
     }
-    RunOnlineConnection(false, [] {
-        const TransferHooks hooks = Hooks();
-        if (hooks.insertNetwork)
-            hooks.insertNetwork();
-        else
-            UiFrameCommand(CommandBase() + kInsertNetworkCommand);
-    });
+    RunOnlineConnection(false, [] { UiNotify(NotifyCode::InsertNetworkRequested); });
 }
 
 // The common end of a failed transfer: the project back as it was before
@@ -147,12 +130,6 @@ void FailTransfer(std::unique_lock<std::recursive_mutex>& data, TransferProtecti
 }
 
 }  // namespace
-
-void SetTransferHooks(TransferHooks hooks)
-{
-    std::lock_guard lock(g_hooksMutex);
-    g_hooks = std::move(hooks);
-}
 
 bool UploadWorker()
 {

@@ -8,10 +8,12 @@
 
 namespace cmd {
 
+// 1000 in English, 2000 in Chinese.
+inline int CommandBase() { return korvex::LanguageIndex() == korvex::LanguageChinese ? 2000 : 1000; }
 // The language's id of command offset n (4001.. in English, 5001.. in Chinese).
-inline int Id(int n) { return korvex::CommandBase() + 3000 + n; }
+inline int Id(int n) { return CommandBase() + 3000 + n; }
 // The offset n of a language id, or the id itself for the fixed ids.
-inline int Offset(int id) { return id >= 30000 ? id : id - korvex::CommandBase() - 3000; }
+inline int Offset(int id) { return id >= 30000 ? id : id - CommandBase() - 3000; }
 
 // Offsets.
 inline constexpr int New = 1;

@@ -521,6 +521,10 @@ void CMainFrame::OnUiNotify(korvex::NotifyCode code, const korvex::NotifyArg& ar
         OnCommand(static_cast<int>(arg.number));
         return;
     }
+    if (code == korvex::NotifyCode::InsertNetworkRequested) {
+        OnCommand(cmd::Id(cmd::InsertNetwork));
+        return;
+    }
     for (uint16_t word : korvex::PaneWordsForCode(code))
         RouteWord(word, arg);
 }

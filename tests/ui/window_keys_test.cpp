@@ -17,7 +17,7 @@
 #include "ui/panes/ladder/ladder_code_frm.h"
 #include "ui/shell/command_ids.h"
 #include "ui/shell/command_table.h"
-#include "ui/shell/pane_factory.h"
+#include "ui/shell/pane_ids.h"
 #include "ui_fixture.h"
 
 using namespace uitest;

@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "ui/shell/command_ids.h"
-#include "ui/shell/pane_factory.h"
+#include "ui/shell/pane_ids.h"
 #include "ui_fixture.h"
 
 using namespace uitest;

@@ -15,7 +15,7 @@
 #include "ui/shell/command_ids.h"
 #include "ui/shell/command_table.h"
 #include "ui/shell/main_frame.h"
-#include "ui/shell/pane_factory.h"
+#include "ui/shell/pane_ids.h"
 #include "ui/shell/recent_files.h"
 #include "ui/shell/ui_text.h"
 

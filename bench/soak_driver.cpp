@@ -204,9 +204,9 @@ public:
     std::optional<ClockBlock> AskClock(const ClockBlock&) override { return std::nullopt; }
     void Progress(std::u16string_view, int, int) override {}
 
-    void OnNotify(int code, const NotifyArg& arg)
+    void OnNotify(NotifyCode code, const NotifyArg& arg)
     {
-        if (code != notify::OutputLine)
+        if (code != NotifyCode::OutputLine)
             return;
         std::lock_guard lock(mutex_);
         const std::u16string line(arg.text);
@@ -340,7 +340,7 @@ int main(int argc, char* argv[])
     SetLanguage(LanguageEnglish);
     auto face = std::make_shared<SoakFace>(o.password, o.verbose);
     SetServices(face);
-    SetUiNotifySink([face](int code, const NotifyArg& arg) { face->OnNotify(code, arg); });
+    SetUiNotifySink([face](NotifyCode code, const NotifyArg& arg) { face->OnNotify(code, arg); });
     InitialiseCore();
     // Each failed attempt says so in a warning line, as with the option on in the window.
     View().showLinkWarnings = true;

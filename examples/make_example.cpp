@@ -161,8 +161,8 @@ int main(int argc, char* argv[])
     const bool chinese = argc == 3 && std::strcmp(argv[2], "zh") == 0;
     SetLanguage(chinese ? LanguageChinese : LanguageEnglish);
     // Every report of the operations, and any message box, goes to stderr.
-    SetUiNotifySink([](int code, const NotifyArg& arg) {
-        if (code == notify::OutputLine && arg.isText)
+    SetUiNotifySink([](NotifyCode code, const NotifyArg& arg) {
+        if (code == NotifyCode::OutputLine && arg.isText)
             std::fprintf(stderr, "%s\n", ToUtf8(arg.text).c_str());
     });
     InitialiseCore();

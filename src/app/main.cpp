@@ -226,7 +226,7 @@ int main(int argc, char* argv[])
         }
         // A screenshot only looks: it takes no lock and asks nothing.
         if (!project.isEmpty() && shot && coreops::OpenProject(project.toStdU16String()))
-            korvex::UiNotify(korvex::notify::ProjectReplaced);
+            korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);
         else if (!project.isEmpty() && !shot)
             frame->OpenFile(project);
         if (!useSimulator)

@@ -43,7 +43,7 @@ namespace {
 // A pane is floated at the size a person would give it and grabbed with its caption.
 struct PaneShot {
     const char* name;
-    int paneId;
+    PaneId pane;
     QSize size;
     // Puts the pane into the state the picture shows (a cursor, a search).
     std::function<void(CMainFrame*)> arrange;
@@ -70,7 +70,10 @@ void SelectNetwork(int network)
     s.end = network + 1;
 }
 
-CFormLadderCodeCtrl* LadderView(CMainFrame* f) { return static_cast<CFormLadderCodeFrm*>(f->Form(4))->View(); }
+CFormLadderCodeCtrl* LadderView(CMainFrame* f)
+{
+    return static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View();
+}
 
 // A key typed into the ladder view, as the double-click and the keyboard reach it.
 void TypeIntoLadder(CMainFrame* f, int key)
@@ -82,26 +85,31 @@ void TypeIntoLadder(CMainFrame* f, int key)
 }
 
 const PaneShot kPanes[] = {
-    {"tree", 1, {300, 600}, {}},
-    {"config", 2, {760, 520}, [](CMainFrame* f) { static_cast<CFormConfigTableFrm*>(f->Form(2))->Tabs()->setCurrentIndex(0); }},
-    {"latch", 3, {760, 440}, {}},
-    {"ladder", 4, {900, 560}, [](CMainFrame* f) {
+    {"tree", PaneId::ProjectTree, {300, 600}, {}},
+    {"config", PaneId::Config, {760, 520}, [](CMainFrame* f) {
+         static_cast<CFormConfigTableFrm*>(f->Form(PaneId::Config))->Tabs()->setCurrentIndex(0);
+     }},
+    {"latch", PaneId::Latch, {760, 440}, {}},
+    {"ladder", PaneId::Ladder, {900, 560}, [](CMainFrame* f) {
          SelectCell(0, 1, 0);
          LadderView(f)->viewport()->update();
      }},
-    {"iomap", 5, {900, 300}, {}},
-    {"comments", 6, {760, 300}, [](CMainFrame* f) {
-         static_cast<CFormReferenceCommentFrm*>(f->Form(6))->List()->SetCursor(1, 2);
+    {"iomap", PaneId::UserMap, {900, 300}, {}},
+    {"comments", PaneId::Comments, {760, 300}, [](CMainFrame* f) {
+         static_cast<CFormReferenceCommentFrm*>(f->Form(PaneId::Comments))->List()->SetCursor(1, 2);
      }},
-    {"status", 7, {900, 300}, {}},
-    {"usage", 8, {820, 320}, [](CMainFrame* f) {
-         static_cast<CFormReferenceUseageFrm*>(f->Form(8))->UsageList()->SetCursor(2, 4);
+    {"status", PaneId::Status, {900, 300}, {}},
+    {"usage", PaneId::Usage, {820, 320}, [](CMainFrame* f) {
+         static_cast<CFormReferenceUseageFrm*>(f->Form(PaneId::Usage))->UsageList()->SetCursor(2, 4);
      }},
-    {"find", 9, {560, 420}, [](CMainFrame* f) {
-         static_cast<CFormFindAndReplaceFrm*>(f->Form(9))->Control()->FindEdit()->setText(QStringLiteral("00001"));
+    {"find", PaneId::Find, {560, 420}, [](CMainFrame* f) {
+         auto* find = static_cast<CFormFindAndReplaceFrm*>(f->Form(PaneId::Find));
+         find->Control()->FindEdit()->setText(QStringLiteral("00001"));
      }},
-    {"output", 10, {760, 220}, {}},
-    {"trend", 7, {900, 600}, [](CMainFrame* f) { static_cast<CFormStatusInfoFrm*>(f->Form(7))->ShowTrend(true); }},
+    {"output", PaneId::Output, {760, 220}, {}},
+    {"trend", PaneId::Status, {900, 600}, [](CMainFrame* f) {
+         static_cast<CFormStatusInfoFrm*>(f->Form(PaneId::Status))->ShowTrend(true);
+     }},
 };
 
 // A dialog is opened the way the program opens it; the picture is taken
@@ -149,11 +157,11 @@ const DialogShot kDialogs[] = {
          SelectNetwork(0);
          TypeIntoLadder(f, Qt::Key_C);
      }},
-    {"pagename", [](CMainFrame* f) { f->Form(7)->OnCommand(cmd::Id(statuscmd::EditPageName)); }},
+    {"pagename", [](CMainFrame* f) { f->Form(PaneId::Status)->OnCommand(cmd::Id(statuscmd::EditPageName)); }},
     {"module", [](CMainFrame* f) {
-         f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 4));
+         f->OnCommand(cmd::Id(cmd::ShowPaneOf(PaneId::UserMap)));
          // Return on an empty slot's module cell, as a double-click would.
-         CUserMapCtrl* map = static_cast<CFormUserMapFrm*>(f->Form(5))->Ctrl();
+         CUserMapCtrl* map = static_cast<CFormUserMapFrm*>(f->Form(PaneId::UserMap))->Ctrl();
          map->setFocus();
          map->SelectCell(2, 1);
          QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -294,8 +302,8 @@ void StartScreenshot(CMainFrame* frame, const ScreenshotRequest& request)
         }
         QWidget* target = frame;
         if (pane) {
-            QDockWidget* dock = frame->Dock(pane->paneId);
-            frame->OnCommand(cmd::Id(cmd::ShowPaneFirst + pane->paneId - 1));
+            QDockWidget* dock = frame->Dock(pane->pane);
+            frame->OnCommand(cmd::Id(cmd::ShowPaneOf(pane->pane)));
             dock->show();
             dock->setFloating(true);
             dock->resize(pane->size);

@@ -15,11 +15,11 @@ namespace korvex::cli {
 
 CliServices::CliServices(Answers answers) : answers_(std::move(answers)), bar_(::isatty(STDERR_FILENO) == 1) {}
 
-void CliServices::OnNotify(int code, const NotifyArg& arg)
+void CliServices::OnNotify(NotifyCode code, const NotifyArg& arg)
 {
     std::lock_guard lock(mutex_);
     const BarBack back(bar_);
-    if (code == notify::OutputLine && arg.isText) {
+    if (code == NotifyCode::OutputLine && arg.isText) {
         FlushHeld();
         held_ = std::u16string(arg.text);
         if (held_ == Text(msg::LogInPlcOk))

@@ -36,7 +36,7 @@ public:
 
     // The core's notifications: output lines (held until the next event so
     // that an OK box with the same text is not written twice) and the log in.
-    void OnNotify(int code, const NotifyArg& arg);
+    void OnNotify(NotifyCode code, const NotifyArg& arg);
 
     int MessageBox(std::u16string_view text, int style, std::u16string_view title, bool) override;
     std::optional<std::u16string> AskPassword() override;

@@ -110,7 +110,7 @@ int RunCommand(const cli::Command& c, int argc, char* argv[], int first)
     }
     auto services = std::make_shared<cli::CliServices>();
     SetServices(services);
-    SetUiNotifySink([services](int code, const NotifyArg& arg) { services->OnNotify(code, arg); });
+    SetUiNotifySink([services](NotifyCode code, const NotifyArg& arg) { services->OnNotify(code, arg); });
     InitialiseCore();
     const int result = c.run(arguments);
     services->Finish();

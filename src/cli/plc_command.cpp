@@ -341,7 +341,8 @@ int RunPlcCommand(int argc, char* argv[], int (*body)(const Options&, CliService
     }
     face = std::make_shared<CliServices>(std::move(answers));
     auto previousServices = SetServices(face);
-    auto previousSink = SetUiNotifySink([face](int code, const NotifyArg& arg) { face->OnNotify(code, arg); });
+    auto previousSink =
+        SetUiNotifySink([face](NotifyCode code, const NotifyArg& arg) { face->OnNotify(code, arg); });
     InitialiseCore();
     ApplyOverrides(o);
     face->StartCounting();

@@ -69,7 +69,6 @@ TEST(MessageTable, PicksTheLanguage)
     SetLanguage(LanguageChinese);
     EXPECT_EQ(Text(m), u"你好。");
     EXPECT_EQ(ResourceBase(), 200);
-    EXPECT_EQ(CommandBase(), 2000);
     SetLanguage(3);  // anything but 2 is English
     EXPECT_EQ(Text(m), u"Hello.");
     EXPECT_EQ(ResourceBase(), 100);

@@ -164,7 +164,7 @@ TEST_F(LatchEditorTest, GridEnterSetsOnlyAClearBitAndAlwaysMoves)
     EXPECT_EQ(IsLatched(table(), 4), true);
     EXPECT_EQ(cell, (GridCell{0, 6}));
     ASSERT_EQ(seen.seen.size(), 1u);
-    EXPECT_EQ(seen.seen[0].code, 4864);
+    EXPECT_EQ(seen.seen[0].code, NotifyCode::LatchChanged);
 
     cell = {0, 5};
     EXPECT_FALSE(GridKey(cell, true));  // already set: no change, no notification

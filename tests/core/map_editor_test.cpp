@@ -74,10 +74,10 @@ TEST_F(MapEditorTest, AddDropOnTheEmptyMapMakesDropZeroWithoutADialog)
     EXPECT_EQ(m[DropIndex(7)], 0);
     EXPECT_TRUE(ui->boxes.empty());
     ASSERT_EQ(seen.seen.size(), 3u);
-    EXPECT_EQ(seen.seen[0].code, 5376);
-    EXPECT_EQ(seen.seen[1].code, 4365);
+    EXPECT_EQ(seen.seen[0].code, NotifyCode::UserMapChanged);
+    EXPECT_EQ(seen.seen[1].code, NotifyCode::TreeSelectMap);
     EXPECT_EQ(seen.seen[1].number, 90);
-    EXPECT_EQ(seen.seen[2].code, 4355);
+    EXPECT_EQ(seen.seen[2].code, NotifyCode::TreeShowUserMap);
     EXPECT_TRUE(AddDropNeedsDialog());
     EXPECT_EQ(TheMapEditor().FreeDropNumbers().size(), 15u);
 

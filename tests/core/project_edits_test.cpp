@@ -36,7 +36,7 @@ void SeedProject()
 struct EditCase {
     const char* name;
     std::function<EditResult()> edit;
-    int code;                                                    // the notification it sends
+    NotifyCode code;                                             // the notification it sends
     std::function<bool(const Pages&, const Comments&)> applied;  // the change is in the tables
     EditResult again;                                            // the same edit made a second time
 };
@@ -48,35 +48,35 @@ std::vector<EditCase> Cases()
         return it == p.end() ? nullptr : &it->second;
     };
     return {
-        {"insert page", [] { return InsertProjectStatusPage(u"Gamma", 0).result; }, notify::StatusPagesChanged,
+        {"insert page", [] { return InsertProjectStatusPage(u"Gamma", 0).result; }, NotifyCode::StatusPagesChanged,
          [=](const Pages& p, const Comments&) { return p.size() == 3 && page(p, u"Gamma"); }, EditResult::Unchanged},
-        {"delete page", [] { return DeleteProjectStatusPage(1).result; }, notify::StatusPagesChanged,
+        {"delete page", [] { return DeleteProjectStatusPage(1).result; }, NotifyCode::StatusPagesChanged,
          [=](const Pages& p, const Comments&) { return p.size() == 1 && !page(p, u"Beta"); }, EditResult::Unchanged},
-        {"rename page", [] { return RenameProjectStatusPage(0, u"Omega").result; }, notify::StatusPagesChanged,
+        {"rename page", [] { return RenameProjectStatusPage(0, u"Omega").result; }, NotifyCode::StatusPagesChanged,
          [=](const Pages& p, const Comments&) {
              const StatusPage* moved = page(p, u"Omega");
              return !page(p, u"Alpha") && moved && moved->at(StatusCellKey(0, 0)).reference == u"40001";
          },
          EditResult::Unchanged},
-        {"cell reference", [] { return EditStatusReference(u"Beta", 2, 1, u"00017"); }, notify::StatusPagesChanged,
+        {"cell reference", [] { return EditStatusReference(u"Beta", 2, 1, u"00017"); }, NotifyCode::StatusPagesChanged,
          [=](const Pages& p, const Comments&) {
              return page(p, u"Beta")->at(StatusCellKey(2, 1)).reference == u"00017";
          },
          EditResult::Changed},
-        {"cell format", [] { return SetStatusFormat(u"Alpha", 0, 0, 4); }, notify::StatusPagesChanged,
+        {"cell format", [] { return SetStatusFormat(u"Alpha", 0, 0, 4); }, NotifyCode::StatusPagesChanged,
          [=](const Pages& p, const Comments&) { return page(p, u"Alpha")->at(StatusCellKey(0, 0)).format == 4; },
          EditResult::Changed},
-        {"comment reference", [] { return EditCommentReference(u"00003", u"00004"); }, notify::CommentChanged,
+        {"comment reference", [] { return EditCommentReference(u"00003", u"00004"); }, NotifyCode::CommentChanged,
          [](const Pages&, const Comments& c) { return !c.count(u"00003") && c.at(u"00004").comment == u"PUMP"; },
          EditResult::Unchanged},
-        {"comment text", [] { return EditCommentText(u"00003", 3, u"spare pump"); }, notify::CommentChanged,
+        {"comment text", [] { return EditCommentText(u"00003", 3, u"spare pump"); }, NotifyCode::CommentChanged,
          [](const Pages&, const Comments& c) { return c.at(u"00003").description == u"spare pump"; },
          EditResult::Unchanged},
         {"dialog comments",
          [] {
              return StoreDialogComments({{u"00003", u"MOTOR"}, {u"40002", u"SPEED"}});
          },
-         notify::DialogCommentChanged,
+         NotifyCode::DialogCommentChanged,
          [](const Pages&, const Comments& c) {
              return c.at(u"00003").comment == u"MOTOR" && c.at(u"00003").description == u"main pump" &&
                     c.at(u"40002").comment == u"SPEED";
@@ -164,7 +164,7 @@ TEST(ProjectEdits, DialogCommentsAnnounceOnceForSeveral)
     }
     EXPECT_TRUE(StoreDialogComments({{u"00003", u"PUMP"}, {u"00005", u""}, {u"10001", u"START"}}));
     ASSERT_EQ(notes.seen.size(), 1u);
-    EXPECT_EQ(notes.seen[0].code, notify::DialogCommentChanged);
+    EXPECT_EQ(notes.seen[0].code, NotifyCode::DialogCommentChanged);
     const Comments expected{{u"00003", {u"PUMP", u"main pump"}}, {u"10001", {u"START", u""}}};
     EXPECT_EQ(Project().referenceComments, expected);
     // An emptied comment drops its entry, description and all; an entry

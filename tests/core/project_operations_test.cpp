@@ -141,10 +141,10 @@ TEST_F(ProjectOperationsTest, OpenRebuildsTheProgramAndTheMap)
     EXPECT_EQ(p.statusPages.size(), 2u);
     EXPECT_TRUE(p.statusPages.count(u"Status Page 1"));
 
-    std::vector<int> codes;
+    std::vector<NotifyCode> codes;
     for (const auto& n : seen.seen)
         codes.push_back(n.code);
-    EXPECT_EQ(codes, (std::vector<int>{4098, 6657, 4098}));
+    EXPECT_EQ(codes, (std::vector{NotifyCode::ProjectReload, NotifyCode::OutputLine, NotifyCode::ProjectReload}));
     EXPECT_EQ(seen.OutputLines(), std::vector<std::u16string>{u"Open File OK."});
     EXPECT_TRUE(ui->boxes.empty());
 }
@@ -274,7 +274,7 @@ TEST_F(ProjectOperationsTest, NewGivesTheEmptyProject)
     EXPECT_TRUE(p.networkComments.empty());
     EXPECT_EQ(p.statusPages.size(), 1u);
     ASSERT_EQ(seen.seen.size(), 2u);
-    EXPECT_EQ(seen.seen[0].code, 4098);
+    EXPECT_EQ(seen.seen[0].code, NotifyCode::ProjectReload);
     EXPECT_EQ(seen.seen[1].text, u"Create New File OK.");
 }
 

@@ -152,7 +152,7 @@ TEST(StatusPages, ProjectEditsNotifyOnlyWhenSomethingIsDone)
     EXPECT_TRUE(SetStatusFormat(u"Status Page 1", 0, 0, 17));
     EXPECT_FALSE(EditStatusReference(u"No Such Page", 0, 0, u"40001"));
     ASSERT_EQ(notes.seen.size(), 2u);
-    EXPECT_EQ(notes.seen[0].code, 5888);
+    EXPECT_EQ(notes.seen[0].code, NotifyCode::StatusPagesChanged);
     std::lock_guard lock(DataLock());
     EXPECT_TRUE(Project().modified);
     EXPECT_EQ(Project().statusPages[u"Status Page 1"].at(0).format, 17);

@@ -19,6 +19,7 @@
 #include "core/common/ui_services.h"
 #include "core/link/link_port.h"
 #include "core/link/package.h"
+#include "core/project/ui_notify.h"
 #include "link/project_image.h"
 #include "plcsim/plc_simulator.h"
 
@@ -105,7 +106,7 @@ inline void Append(std::vector<FaultCase>& to, std::vector<FaultCase> more)
 // What one case left beside the project.
 struct Outcome {
     size_t index;                       // the case's place in the table
-    std::vector<int> codes;             // the notification codes the operation sent
+    std::vector<NotifyCode> codes;      // the notification codes the operation sent
     std::vector<std::u16string> lines;  // its output lines
 };
 

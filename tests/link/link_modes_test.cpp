@@ -178,7 +178,7 @@ TEST_F(LinkModesTest, OnlineConnectionLogsInMonitorsAndLogsOff)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], u"Log In PLC OK.");
     EXPECT_EQ(lines[1], u"Log Off PLC OK.");
-    EXPECT_EQ(Codes(), (std::vector<int>{4106, 4107}));
+    EXPECT_EQ(Codes(), (std::vector{NotifyCode::OnlineEntered, NotifyCode::OnlineLeft}));
     EXPECT_TRUE(ui().Boxes().empty());
     EXPECT_GT(Link().messageCounter, 3u);
 }
@@ -197,7 +197,7 @@ TEST_F(LinkModesTest, PasswordErrorEndsTheConnectionBeforeMonitoring)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, text);
     EXPECT_EQ(plc().Stats().requests, 1u);  // the log in only: no Leave PLC
-    EXPECT_EQ(Codes(), (std::vector<int>{4106, 4107}));
+    EXPECT_EQ(Codes(), (std::vector{NotifyCode::OnlineEntered, NotifyCode::OnlineLeft}));
     EXPECT_TRUE(IsLinkIdle());
     EXPECT_GE(Refreshes(), 1);  // the views repaint as offline
 }

@@ -101,7 +101,7 @@ TEST_F(MaintenanceFaultTest, EveryUpdateIoMapStep)
     test::WalkedOperation op = Operation([] { return UpdateIoMapWorker(); });
     op.then = [this](const FaultCase&, const test::Outcome& outcome) {
         EXPECT_EQ(reloads_, 1);  // the map editor shows the restored map
-        EXPECT_EQ(outcome.codes, std::vector<int>{notify::ProjectReplaced});
+        EXPECT_EQ(outcome.codes, std::vector{NotifyCode::ProjectReplaced});
     };
     Walk(cases, op);
 }

@@ -110,7 +110,7 @@ TEST_F(MaintenanceTest, UpdateIoMapTakesBothMapsFromThePlc)
                                  u"Update Map : Update Data OK.",
                              }));
     EXPECT_EQ(Overalls(), (std::vector<int>{0, 15, 30, 45, 60, 75, 90, 100}));
-    EXPECT_EQ(Codes(), std::vector<int>{4098});
+    EXPECT_EQ(Codes(), std::vector{NotifyCode::ProjectReload});
     EXPECT_TRUE(ui().Boxes().empty());
 }
 
@@ -140,7 +140,7 @@ TEST_F(MaintenanceTest, FailedUpdateIoMapLeavesTheProjectAsItWas)
     EXPECT_EQ(after.ladderCode, before.ladderCode);
     EXPECT_EQ(Project().networks.size(), networks.size());
     EXPECT_EQ(reloads, 1);
-    EXPECT_EQ(Codes(), std::vector<int>{4097});
+    EXPECT_EQ(Codes(), std::vector{NotifyCode::ProjectReplaced});
     EXPECT_EQ(Overalls().back(), 100);  // the progress window is gone
 }
 

@@ -111,9 +111,15 @@ protected:
         ResetLinkFlags();
         services_ = std::make_shared<LinkServices>();
         previousServices_ = SetServices(services_);
-        previousSink_ = SetUiNotifySink([this](int code, const NotifyArg& arg) {
-            std::lock_guard lock(notesMutex_);
-            notes_.push_back({code, arg.isText ? std::u16string(arg.text) : std::u16string()});
+        previousSink_ = SetUiNotifySink([this](NotifyCode code, const NotifyArg& arg) {
+            std::function<void(NotifyCode)> observer;
+            {
+                std::lock_guard lock(notesMutex_);
+                notes_.push_back({code, arg.isText ? std::u16string(arg.text) : std::u16string()});
+                observer = observer_;
+            }
+            if (observer)
+                observer(code);
         });
         LinkSettings& s = Settings();
         s.timeWait = 300;
@@ -162,16 +168,16 @@ protected:
         std::lock_guard lock(notesMutex_);
         std::vector<std::u16string> lines;
         for (const auto& n : notes_)
-            if (n.first == notify::OutputLine)
+            if (n.first == NotifyCode::OutputLine)
                 lines.push_back(n.second);
         return lines;
     }
-    std::vector<int> Codes() const
+    std::vector<NotifyCode> Codes() const
     {
         std::lock_guard lock(notesMutex_);
-        std::vector<int> codes;
+        std::vector<NotifyCode> codes;
         for (const auto& n : notes_)
-            if (n.first != notify::OutputLine)
+            if (n.first != NotifyCode::OutputLine)
                 codes.push_back(n.first);
         return codes;
     }
@@ -195,6 +201,12 @@ protected:
         return false;
     }
     int Refreshes() const { return refreshes_; }
+    // Also sees every code, on the thread that sends it, while the sender waits.
+    void ObserveCodes(std::function<void(NotifyCode)> observer)
+    {
+        std::lock_guard lock(notesMutex_);
+        observer_ = std::move(observer);
+    }
 
 private:
     std::unique_ptr<sim::PlcSimulator> plc_;
@@ -204,7 +216,8 @@ private:
     OnlineRefreshSink previousRefresh_;
     std::atomic<int> refreshes_{0};
     mutable std::mutex notesMutex_;
-    std::vector<std::pair<int, std::u16string>> notes_;
+    std::vector<std::pair<NotifyCode, std::u16string>> notes_;
+    std::function<void(NotifyCode)> observer_;
 };
 
 }  // namespace korvex::test

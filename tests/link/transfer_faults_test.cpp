@@ -58,13 +58,13 @@ protected:
         };
         op.run = [upload] { return upload ? UploadWorker() : DownloadWorker(); };
         op.then = [upload](const FaultCase&, const test::Outcome& outcome) {
-            const std::vector<int>& codes = outcome.codes;
-            const std::vector<int> endCodes = upload ? std::vector<int>{notify::ProjectReplaced,
-                                                                        notify::ProjectReload,
-                                                                        notify::ProjectReplaced}
-                                                     : std::vector<int>{notify::ProjectReplaced};
+            const std::vector<NotifyCode>& codes = outcome.codes;
+            using C = NotifyCode;
+            const std::vector<C> endCodes = upload
+                                                ? std::vector{C::ProjectReplaced, C::ProjectReload, C::ProjectReplaced}
+                                                : std::vector{C::ProjectReplaced};
             ASSERT_GE(codes.size(), endCodes.size());
-            EXPECT_EQ(std::vector<int>(codes.end() - static_cast<long>(endCodes.size()), codes.end()), endCodes);
+            EXPECT_EQ(std::vector<NotifyCode>(codes.end() - static_cast<long>(endCodes.size()), codes.end()), endCodes);
         };
         FaultWalk::Walk(cases, op);
     }

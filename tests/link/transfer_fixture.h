@@ -107,11 +107,6 @@ protected:
         };
         StartPlc(o);
     }
-    void TearDown() override
-    {
-        SetTransferHooks({});
-        SimLinkTest::TearDown();
-    }
 
     // The open project: New, then `code` as its program, rebuilt.
     static void LoadProgram(const std::vector<uint16_t>& code)

@@ -175,7 +175,7 @@ TEST_F(TransferTest, DownloadStepsTextsAndProgress)
     EXPECT_EQ(Requests(op::WriteFlash), 0);
     EXPECT_EQ(Requests(op::RunPlc), 0);
     EXPECT_EQ(Requests(op::LeavePlc), 1);
-    EXPECT_EQ(Codes(), (std::vector<int>{notify::ProjectReplaced, notify::ProjectReplaced}));
+    EXPECT_EQ(Codes(), (std::vector{NotifyCode::ProjectReplaced, NotifyCode::ProjectReplaced}));
 
     std::vector<std::pair<int, int>> progress;
     for (const auto& c : ui().ProgressCalls())
@@ -250,9 +250,9 @@ TEST_F(TransferTest, UploadStepsTextsAndProgress)
     EXPECT_EQ(Questions().back(), u"Upload OK, Keep Online?");
     EXPECT_EQ(ui().Boxes().back().style, mb::YesNo | mb::IconQuestion);
     const auto codes = Codes();
-    EXPECT_EQ(std::vector<int>(codes.end() - 4, codes.end()),
-              (std::vector<int>{notify::ProjectReplaced, notify::ProjectReplaced, notify::ProjectReload,
-                                notify::ProjectReplaced}));
+    EXPECT_EQ(std::vector<NotifyCode>(codes.end() - 4, codes.end()),
+              (std::vector{NotifyCode::ProjectReplaced, NotifyCode::ProjectReplaced, NotifyCode::ProjectReload,
+                           NotifyCode::ProjectReplaced}));
     std::vector<int> overall;
     const auto calls = ui().ProgressCalls();
     for (size_t i = progressBefore; i < calls.size(); ++i)
@@ -468,7 +468,7 @@ TEST_F(TransferTest, DownloadKeepsThePlcOnline)
     EXPECT_EQ(ui().PasswordPrompts(), 1);  // no second log in
     EXPECT_EQ(OutputLines().back(), u"Log Off PLC OK.");
     const auto codes = Codes();
-    EXPECT_NE(std::find(codes.begin(), codes.end(), notify::OnlineEntered), codes.end());
+    EXPECT_NE(std::find(codes.begin(), codes.end(), NotifyCode::OnlineEntered), codes.end());
     EXPECT_EQ(Requests(op::LeavePlc), 2);
 }
 
@@ -480,31 +480,24 @@ TEST_F(TransferTest, UploadOfAnEmptyProgramMayAddANetwork)
     };
     for (const Case& c : {Case{{kYes, kYes}, 1}, Case{{kYes, kNo}, 0}}) {
         SCOPED_TRACE(c.answers[1]);
-        int inserts = 0;
+        std::atomic<int> inserts{0};
         std::atomic<bool> online{false};
-        SetTransferHooks({[&] {
+        ObserveCodes([&](NotifyCode code) {
+            if (code != NotifyCode::InsertNetworkRequested)
+                return;
             ++inserts;
             online = IsOnlineActive();
-        }});
+        });
         ui().answers.assign(c.answers.begin(), c.answers.end());
         ASSERT_TRUE(StartUpload());
         ASSERT_TRUE(WaitFor([] { return IsOnlineOnly(); }));
         EXPECT_TRUE(GoOffline());
         JoinLinkThreads();
-        EXPECT_EQ(inserts, c.inserts);
+        EXPECT_EQ(inserts.load(), c.inserts);
         EXPECT_EQ(online.load(), c.inserts == 1);
         EXPECT_EQ(Questions().back(), u"Empty Ladder Code, Add New Network?");
     }
-
-    // Without a hook the main frame is asked to run its Insert Network command.
-    SetTransferHooks({});
-    Answer({kYes, kYes});
-    ASSERT_TRUE(StartUpload());
-    ASSERT_TRUE(WaitFor([] { return IsOnlineOnly(); }));
-    GoOffline();
-    JoinLinkThreads();
-    const auto codes = Codes();
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), notify::FrameCommand), 1);
+    ObserveCodes(nullptr);
 }
 
 // The configuration table says how long the program is; an answer that

@@ -83,7 +83,7 @@ ServicesScope::~ServicesScope() { SetServices(previous_); }
 
 NotifyRecorder::NotifyRecorder()
 {
-    previous_ = SetUiNotifySink([this](int code, const NotifyArg& arg) {
+    previous_ = SetUiNotifySink([this](NotifyCode code, const NotifyArg& arg) {
         seen.push_back({code, arg.isText, arg.number, std::u16string(arg.text)});
     });
 }
@@ -94,7 +94,7 @@ std::vector<std::u16string> NotifyRecorder::OutputLines() const
 {
     std::vector<std::u16string> lines;
     for (const auto& n : seen)
-        if (n.code == notify::OutputLine)
+        if (n.code == NotifyCode::OutputLine)
             lines.push_back(n.text);
     return lines;
 }

@@ -69,7 +69,7 @@ private:
 };
 
 struct Notification {
-    int code;
+    NotifyCode code;
     bool isText;
     int64_t number;
     std::u16string text;
@@ -81,7 +81,7 @@ public:
     NotifyRecorder();
     ~NotifyRecorder();
     std::vector<Notification> seen;
-    std::vector<std::u16string> OutputLines() const;  // the texts of code 6657
+    std::vector<std::u16string> OutputLines() const;  // the texts of OutputLine
 
 private:
     UiNotifySink previous_;

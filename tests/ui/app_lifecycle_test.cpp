@@ -13,6 +13,7 @@
 #include "core/common/paths.h"
 #include "core/settings/link_settings.h"
 #include "support/test_support.h"
+#include "ui/base/command_ids.h"
 #include "ui/dialogs/about_dlg.h"
 #include "ui/shell/ladder_app.h"
 #include "ui_fixture.h"
@@ -51,7 +52,7 @@ private slots:
             options.show = false;
             QVERIFY(app.InitInstance(options));
             QCOMPARE(korvex::LanguageIndex(), int(korvex::LanguageChinese));
-            QCOMPARE(korvex::CommandBase(), 2000);
+            QCOMPARE(cmd::CommandBase(), 2000);
             // First start here: the record exists now and the old layout is gone.
             QVERIFY(QFile::exists(exeDir_.path() + QStringLiteral("/RuningRecord.gta")));
             QVERIFY(app.MainFrame());
@@ -64,7 +65,7 @@ private slots:
         QVERIFY(ini.has_value());
         QCOMPARE(ini->GetInt(u"CONFIG", u"LINK_STATION", -1), 9L);
         // Notifications after the end go nowhere and wait for nothing.
-        korvex::UiNotify(korvex::notify::OutputLine, u"after the end");
+        korvex::UiNotify(korvex::NotifyCode::OutputLine, u"after the end");
     }
 
     void aboutShowsTheVersion()

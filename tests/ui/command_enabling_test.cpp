@@ -44,7 +44,7 @@ const Expect kExpect[] = {
     {cmd::WriteFlash, {0, 0, 1, 0, 0}},    {cmd::StopPlc, {0, 0, 0, 1, 0}},
     {cmd::Exit, {1, 1, 1, 1, 1}},          {cmd::About, {1, 1, 1, 1, 1}},
     {cmd::English, {1, 1, 1, 1, 1}},       {cmd::Chinese, {1, 1, 1, 1, 1}},
-    {cmd::ToolbarFirst + 3, {1, 1, 1, 1, 1}}, {cmd::ShowPaneFirst + 9, {1, 1, 1, 1, 1}},
+    {cmd::ToolbarFirst + 3, {1, 1, 1, 1, 1}}, {cmd::ShowPaneOf(PaneId::Output), {1, 1, 1, 1, 1}},
     // Edit and I/O map commands belong to panes that do not take them here.
     {cmd::Undo, {0, 0, 0, 0, 0}},          {cmd::AddDrop, {0, 0, 0, 0, 0}},
 };
@@ -71,7 +71,7 @@ private slots:
             SetLink(kModes[m].command, kModes[m].online, kModes[m].running);
             f->UpdateCommandUi();
             for (const Expect& e : kExpect) {
-                const int id = e.offset >= 30000 ? e.offset : korvex::CommandBase() + 3000 + e.offset;
+                const int id = e.offset >= 30000 ? e.offset : cmd::CommandBase() + 3000 + e.offset;
                 QAction* action = f->Action(id);
                 QVERIFY2(action, qPrintable(QStringLiteral("no action %1").arg(id)));
                 QVERIFY2(action->isEnabled() == e.enabled[m],
@@ -127,10 +127,12 @@ private slots:
         QVERIFY(!korvex::View().showReference);
         QCOMPARE(korvex::View().numberFormat.load(), 3);
         QVERIFY(korvex::View().showLinkWarnings);
-        std::vector<int> codes;
+        using C = korvex::NotifyCode;
+        std::vector<C> codes;
         for (const auto& n : recorder.seen)
             codes.push_back(n.code);
-        QCOMPARE(codes, (std::vector<int>{4099, 4100, 4102, 4103}));
+        QCOMPARE(codes, (std::vector{C::ScaleChanged, C::ShowReferenceChanged, C::NumberFormatChanged,
+                                     C::DebugModeChanged}));
         f->UpdateCommandUi();
         QVERIFY(f->Action(cmd::Id(cmd::ScaleFirst + 4))->isChecked());
         QVERIFY(!f->Action(cmd::Id(cmd::ScaleFirst))->isChecked());
@@ -152,26 +154,27 @@ private slots:
         Frame f;
         f->show();
         // The default layout shows the ladder: hide it first.
-        QVERIFY(f->Form(4)->isVisible());
-        f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 3));
+        QVERIFY(f->Form(PaneId::Ladder)->isVisible());
+        f->OnCommand(cmd::Id(cmd::ShowPaneOf(PaneId::Ladder)));
         korvex::test::NotifyRecorder recorder;
-        QVERIFY(!f->Form(4)->isVisible());
-        f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 3));  // Ladder Code
-        QVERIFY(f->Form(4)->isVisible());
+        QVERIFY(!f->Form(PaneId::Ladder)->isVisible());
+        f->OnCommand(cmd::Id(cmd::ShowPaneOf(PaneId::Ladder)));  // Ladder Code
+        QVERIFY(f->Form(PaneId::Ladder)->isVisible());
         f->UpdateCommandUi();
-        QVERIFY(f->Action(cmd::Id(cmd::ShowPaneFirst + 3))->isChecked());
-        f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 3));
-        QVERIFY(!f->Form(4)->isVisible());
-        f->OnCommand(cmd::Id(cmd::ShowPaneFirst));      // Project Manager: only 5122
-        f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 4));  // User I/O Map: 5122, 5378
-        std::vector<std::pair<int, int64_t>> seen;
+        QVERIFY(f->Action(cmd::Id(cmd::ShowPaneOf(PaneId::Ladder)))->isChecked());
+        f->OnCommand(cmd::Id(cmd::ShowPaneOf(PaneId::Ladder)));
+        QVERIFY(!f->Form(PaneId::Ladder)->isVisible());
+        f->OnCommand(cmd::Id(cmd::ShowPaneOf(PaneId::ProjectTree)));      // Project Manager: only the ladder's focus
+        f->OnCommand(cmd::Id(cmd::ShowPaneOf(PaneId::UserMap)));  // User I/O Map: the ladder's and the map's
+        using C = korvex::NotifyCode;
+        std::vector<std::pair<C, int64_t>> seen;
         for (const auto& n : recorder.seen)
             seen.emplace_back(n.code, n.number);
-        const std::vector<std::pair<int, int64_t>> expected = {
-            {5122, 1}, {5378, 0}, {4366, 0},  // ladder shown
-            {5122, 1}, {5378, 0}, {4366, 0},  // ladder hidden again
-            {5122, 0},                        // project manager
-            {5122, 0}, {5378, 2},             // user map
+        const std::vector<std::pair<C, int64_t>> expected = {
+            {C::LadderCommandFocus, 1}, {C::MapCommandFocus, 0}, {C::TreeCommandFocus, 0},  // ladder shown
+            {C::LadderCommandFocus, 1}, {C::MapCommandFocus, 0}, {C::TreeCommandFocus, 0},  // ladder hidden again
+            {C::LadderCommandFocus, 0},                                                     // project manager
+            {C::LadderCommandFocus, 0}, {C::MapCommandFocus, 2},                            // user map
         };
         QCOMPARE(seen, expected);
     }

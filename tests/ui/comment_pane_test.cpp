@@ -140,7 +140,7 @@ private slots:
             QCOMPARE(Comments(), Seed());
         QCOMPARE(list->RowCount(), static_cast<int>(Comments().size()) + 1);
         const bool notified = std::any_of(notes.seen.begin(), notes.seen.end(), [](const auto& n) {
-            return n.code == korvex::notify::CommentChanged;
+            return n.code == korvex::NotifyCode::CommentChanged;
         });
         QCOMPARE(notified, changed);
         QCOMPARE(korvex::Project().modified, changed);
@@ -283,7 +283,7 @@ private slots:
     {
         korvex::test::ServicesScope services;
         Frame f;
-        auto* form = static_cast<CFormReferenceCommentFrm*>(f->Form(6));
+        auto* form = static_cast<CFormReferenceCommentFrm*>(f->Form(PaneId::Comments));
         QCOMPARE(form->List()->RowCount(), 1);
         // A project file of comments to import from.
         QTemporaryDir dir;
@@ -291,7 +291,7 @@ private slots:
         Comments() = Seed();
         QVERIFY(korvex::SaveProject(path));
         Comments().clear();
-        korvex::UiNotify(korvex::notify::ProjectReplaced);
+        korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);
         QCOMPARE(form->List()->RowCount(), 1);
         f->askFileName = [&](bool, const QString&) { return QString::fromStdU16String(path); };
         f->OnCommand(cmd::Id(cmd::ImportComment));

@@ -26,7 +26,10 @@ using namespace uitest;
 
 namespace {
 
-QStringList Output(CMainFrame& f) { return static_cast<CFormOutputMessageFrm*>(f.Form(10))->List()->Lines(); }
+QStringList Output(CMainFrame& f)
+{
+    return static_cast<CFormOutputMessageFrm*>(f.Form(PaneId::Output))->List()->Lines();
+}
 
 std::vector<uint8_t> ProjectImage()
 {
@@ -102,8 +105,8 @@ private slots:
 
         if (const QByteArray dir = qgetenv("KORVEX_SCREENSHOT_DIR"); !dir.isEmpty()) {
             f->resize(1280, 800);
-            f->Dock(10)->show();
-            f->Dock(10)->raise();
+            f->Dock(PaneId::Output)->show();
+            f->Dock(PaneId::Output)->raise();
             QTest::qWait(100);
             f->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/compare_with_plc.png"));
             for (QAction* a : f->menuBar()->actions())

@@ -43,7 +43,7 @@ namespace {
 
 CFormConfigTableFrm* Pane(CMainFrame& f)
 {
-    return static_cast<CFormConfigTableFrm*>(f.Form(2));
+    return static_cast<CFormConfigTableFrm*>(f.Form(PaneId::Config));
 }
 
 template <typename T>
@@ -87,7 +87,7 @@ QStringList SystemRows(CFormConfigTableFrm* pane)
 
 QStringList Output(CMainFrame& f)
 {
-    return static_cast<CFormOutputMessageFrm*>(f.Form(10))->List()->Lines();
+    return static_cast<CFormOutputMessageFrm*>(f.Form(PaneId::Output))->List()->Lines();
 }
 
 void SaveShot(QWidget* w, const QString& name)
@@ -157,7 +157,7 @@ private slots:
         CFormConfigTableFrm* pane = Pane(*f.frame);
         for (int i = 0; i < 4; ++i) Table()[cfg::Port1Setting + i] = static_cast<uint16_t>(words[i]);
         Timing(pane, "terminateTimeout")->setText(QStringLiteral("77"));
-        f->RouteWord(0x0200, korvex::NotifyArg{});  // the pane's reload action
+        f->RouteWord(korvex::Word(korvex::ConfigAction::Reload), korvex::NotifyArg{});
         const QStringList shown = {Combo(pane, "baudRate1")->currentText(), Combo(pane, "parity1")->currentText(),
                                    Combo(pane, "master1")->currentText(),   Combo(pane, "baudRate2")->currentText(),
                                    Combo(pane, "parity2")->currentText(),   Combo(pane, "master2")->currentText()};
@@ -204,14 +204,14 @@ private slots:
         const std::string name32 = "KX-2000 CPU MODULE REV B 1234567";
         QCOMPARE(name32.size(), size_t(32));
         korvex::SetTypeName(Table(), name32);
-        f->RouteWord(0x0200, korvex::NotifyArg{});
+        f->RouteWord(korvex::Word(korvex::ConfigAction::Reload), korvex::NotifyArg{});
         QStringList rows = SystemRows(pane);
         QCOMPARE(rows.first(), QStringLiteral("PLC Type=") + QString::fromStdString(name32));
         for (int i = 0; i < 9; ++i)
             QVERIFY2(rows[i + 1].endsWith(QStringLiteral("=%1").arg(60000 + i)), qPrintable(rows[i + 1]));
         // A Chinese type name comes from code page 936.
         korvex::SetTypeName(Table(), korvex::ToCp936(u"控制器K1"));
-        f->RouteWord(0x0200, korvex::NotifyArg{});
+        f->RouteWord(korvex::Word(korvex::ConfigAction::Reload), korvex::NotifyArg{});
         QCOMPARE(SystemRows(pane).first(), QStringLiteral("PLC Type=控制器K1"));
         QTreeWidget* list = pane->SystemPage()->List();
         QCOMPARE(list->columnWidth(0), 120);
@@ -261,7 +261,7 @@ private slots:
         CFormConfigTableFrm* pane = Pane(*f.frame);
         Table()[cfg::Port1Extra] = static_cast<uint16_t>(word26bit0 | 0x4400);
         Table()[cfg::Port2Extra] = 0x3300;
-        f->RouteWord(0x0200, korvex::NotifyArg{});
+        f->RouteWord(korvex::Word(korvex::ConfigAction::Reload), korvex::NotifyArg{});
         SetProject(u"", false);
         // Port 1 cannot choose 38400 bps.
         QCOMPARE(Items(Combo(pane, "baudRate1")),
@@ -279,7 +279,7 @@ private slots:
         // Off line: the table and the modified mark, no worker.
         QVERIFY(Modified());
         QCOMPARE(recorder.seen.size(), size_t(1));
-        QCOMPARE(recorder.seen[0].code, int(korvex::notify::ConfigChanged));
+        QCOMPARE(recorder.seen[0].code, korvex::NotifyCode::ConfigChanged);
         QCOMPARE(korvex::RunningLinkThreads(), 0);
     }
 
@@ -287,7 +287,7 @@ private slots:
     {
         Frame f;
         CFormConfigTableFrm* pane = Pane(*f.frame);
-        f->RouteWord(0x0200, korvex::NotifyArg{});
+        f->RouteWord(korvex::Word(korvex::ConfigAction::Reload), korvex::NotifyArg{});
         const korvex::ConfigTable before = Table();
         SetProject(u"", false);
         Combo(pane, "baudRate2")->setCurrentText(QStringLiteral("2400 bps"));
@@ -313,21 +313,21 @@ private slots:
         QCOMPARE(Timing(pane, "idleTime")->text(), QStringLiteral("0"));
     }
 
-    // A ladder edit (5120) or a replace (5121) brings the new memory counters
+    // A ladder edit or a replace brings the new memory counters
     // to the system information page and leaves what was typed on the other
     // pages, unconfirmed, until OK or Cancel.
     void typedValuesSurviveALadderChange_data()
     {
         QTest::addColumn<int>("code");
-        QTest::newRow("ladder edit") << int(korvex::notify::LadderEdited);
-        QTest::newRow("find and replace") << int(korvex::notify::LadderReplaced);
+        QTest::newRow("ladder edit") << int(korvex::NotifyCode::LadderEdited);
+        QTest::newRow("find and replace") << int(korvex::NotifyCode::LadderReplaced);
     }
     void typedValuesSurviveALadderChange()
     {
         QFETCH(int, code);
         Frame f;
         CFormConfigTableFrm* pane = Pane(*f.frame);
-        f->RouteWord(0x0200, korvex::NotifyArg{});
+        f->RouteWord(korvex::Word(korvex::ConfigAction::Reload), korvex::NotifyArg{});
         const korvex::ConfigTable before = Table();
         Combo(pane, "baudRate2")->setCurrentText(QStringLiteral("1200 bps"));
         Combo(pane, "parity1")->setCurrentText(QStringLiteral("ODD"));
@@ -336,7 +336,7 @@ private slots:
         Child<QLineEdit>(pane->PasswordPage(), "newPassword")->setText(QStringLiteral("abc"));
         Table()[cfg::UsedLadderMemory] = 1234;
         Table()[cfg::NetworkCount] = 17;
-        korvex::UiNotify(code);
+        korvex::UiNotify(static_cast<korvex::NotifyCode>(code));
         QCOMPARE(Combo(pane, "baudRate2")->currentText(), QStringLiteral("1200 bps"));
         QCOMPARE(Combo(pane, "parity1")->currentText(), QStringLiteral("ODD"));
         QCOMPARE(Timing(pane, "slaveResponseTime")->text(), QStringLiteral("42"));
@@ -351,7 +351,7 @@ private slots:
         QCOMPARE(Table()[cfg::Port2Setting] & 0xFF, 5);
         QCOMPARE(Table()[cfg::Port2Extra] >> 8, 42);
         Timing(pane, "idleTime")->setText(QStringLiteral("77"));
-        korvex::UiNotify(korvex::notify::ProjectReload);
+        korvex::UiNotify(korvex::NotifyCode::ProjectReload);
         QCOMPARE(Timing(pane, "idleTime")->text(), QString::number(Table()[cfg::Port1Extra] >> 8));
         QVERIFY(Timing(pane, "idleTime")->text() != QStringLiteral("77"));
         QCOMPARE(Timing(pane, "slaveResponseTime")->text(), QStringLiteral("42"));
@@ -363,7 +363,7 @@ private slots:
         Frame f;
         ServicesScope services;
         CFormConfigTableFrm* pane = Pane(*f.frame);
-        f->RouteWord(0x0200, korvex::NotifyArg{});
+        f->RouteWord(korvex::Word(korvex::ConfigAction::Reload), korvex::NotifyArg{});
         QLineEdit* idle = Timing(pane, "idleTime");
         idle->clear();
         QTest::keyClicks(idle, QStringLiteral("1a-2 3"));
@@ -383,7 +383,7 @@ private slots:
         f->show();
         ServicesScope services;
         CFormConfigTableFrm* pane = Pane(*f.frame);
-        f->Dock(2)->show();
+        f->Dock(PaneId::Config)->show();
         pane->Tabs()->setCurrentWidget(pane->PasswordPage());
         auto* useDefault = Child<QCheckBox>(pane->PasswordPage(), "useDefault");
         auto* newBox = Child<QLineEdit>(pane->PasswordPage(), "newPassword");
@@ -409,7 +409,7 @@ private slots:
         pane->OnChangePassword();
         QCOMPARE(services->boxes.size(), size_t(1));
         // A reload clears the page.
-        f->RouteWord(0x0200, korvex::NotifyArg{});
+        f->RouteWord(korvex::Word(korvex::ConfigAction::Reload), korvex::NotifyArg{});
         QVERIFY(!useDefault->isChecked());
         QVERIFY(newBox->text().isEmpty() && confirm->text().isEmpty());
         QVERIFY(newBox->isVisible());
@@ -438,7 +438,7 @@ private slots:
         f->show();
         CFormConfigTableFrm* pane = Pane(*f.frame);
         QVERIFY(!pane->EnablingTimerActive());
-        f->Dock(2)->show();
+        f->Dock(PaneId::Config)->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
         QVERIFY(pane->EnablingTimerActive());
         SetLink(command, online, running);
@@ -460,7 +460,7 @@ private slots:
         for (QWidget* w : password) QCOMPARE(w->isEnabled(), passwordPage);
         QVERIFY(!Combo(pane, "master1")->isEnabled());
         QCOMPARE(Combo(pane, "master1")->currentText(), QStringLiteral("Slave"));
-        f->Dock(2)->hide();
+        f->Dock(PaneId::Config)->hide();
         QVERIFY(!pane->EnablingTimerActive());
     }
 
@@ -504,10 +504,10 @@ private slots:
         f->resize(900, 700);
         f->show();
         CFormConfigTableFrm* pane = Pane(*f.frame);
-        f->Dock(2)->show();
-        f->Dock(2)->setFloating(true);
-        f->Dock(2)->resize(460, 380);
-        QVERIFY(QTest::qWaitForWindowExposed(f->Dock(2)));
+        f->Dock(PaneId::Config)->show();
+        f->Dock(PaneId::Config)->setFloating(true);
+        f->Dock(PaneId::Config)->resize(460, 380);
+        QVERIFY(QTest::qWaitForWindowExposed(f->Dock(PaneId::Config)));
         QStringList shownTabs;
         for (int i = 0; i < pane->Tabs()->count(); ++i) shownTabs << pane->Tabs()->tabText(i);
         QCOMPARE(shownTabs, tabs);
@@ -526,7 +526,7 @@ private slots:
         for (int i = 0; i < 4; ++i) {
             pane->Tabs()->setCurrentIndex(i);
             QTest::qWait(20);
-            SaveShot(f->Dock(2), QString::fromLatin1(names[i]) + suffix + QStringLiteral(".png"));
+            SaveShot(f->Dock(PaneId::Config), QString::fromLatin1(names[i]) + suffix + QStringLiteral(".png"));
         }
     }
 
@@ -544,7 +544,7 @@ private slots:
         QVERIFY(f->UseSimulator());
         const QString device = CSimulatorProcess::LinkPath();
         CFormConfigTableFrm* pane = Pane(*f.frame);
-        f->Dock(2)->show();
+        f->Dock(PaneId::Config)->show();
 
         auto connect = [&](const QString& password) {
             AnswerPassword(password);

@@ -88,7 +88,7 @@ Comments CurrentComments()
 int CommentNotifications(const korvex::test::NotifyRecorder& r)
 {
     return int(std::count_if(r.seen.begin(), r.seen.end(),
-                             [](const auto& n) { return n.code == korvex::notify::DialogCommentChanged; }));
+                             [](const auto& n) { return n.code == korvex::NotifyCode::DialogCommentChanged; }));
 }
 
 void LoadCatalogue(int language)

@@ -85,33 +85,33 @@ struct Pane {
         f->resize(1100, 750);
         f->show();
         BuildProgram();
-        korvex::UiNotify(korvex::notify::LadderEdited);
-        f->Dock(9)->show();
-        f->Dock(9)->raise();
-        c = static_cast<CFormFindAndReplaceFrm*>(f->Form(9))->Control();
-        view = static_cast<CFormLadderCodeFrm*>(f->Form(4))->View();
+        korvex::UiNotify(korvex::NotifyCode::LadderEdited);
+        f->Dock(PaneId::Find)->show();
+        f->Dock(PaneId::Find)->raise();
+        c = static_cast<CFormFindAndReplaceFrm*>(f->Form(PaneId::Find))->Control();
+        view = static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View();
     }
     CFormFindAndReplaceCtrl* operator->() const { return c; }
 };
 
 QString OutputText(Frame& f)
 {
-    return static_cast<CFormOutputMessageFrm*>(f->Form(10))->List()->Lines().join('\n');
+    return static_cast<CFormOutputMessageFrm*>(f->Form(PaneId::Output))->List()->Lines().join('\n');
 }
 
 // Ctrl+Z as the user presses it in the ladder view.
 void UndoInLadder(Pane& p)
 {
-    p.f->Dock(4)->show();
-    p.f->Dock(4)->raise();
+    p.f->Dock(PaneId::Ladder)->show();
+    p.f->Dock(PaneId::Ladder)->raise();
     QTRY_VERIFY(p.view->isVisible());
     QTest::keyClick(p.view, Qt::Key_Z, Qt::ControlModifier);
 }
 
 void RedoInLadder(Pane& p)
 {
-    p.f->Dock(4)->show();
-    p.f->Dock(4)->raise();
+    p.f->Dock(PaneId::Ladder)->show();
+    p.f->Dock(PaneId::Ladder)->raise();
     QTRY_VERIFY(p.view->isVisible());
     QTest::keyClick(p.view, Qt::Key_Y, Qt::ControlModifier);
 }
@@ -209,14 +209,14 @@ private slots:
 
         // Online: Replace All is refused, a single Replace is not; the online words re-evaluate.
         SetLink(false, true);
-        korvex::UiNotify(korvex::notify::OnlineEntered);
+        korvex::UiNotify(korvex::NotifyCode::OnlineEntered);
         QVERIFY(p->ReplaceButton()->isEnabled());
         QVERIFY(!p->ReplaceAllButton()->isEnabled());
         const auto before = Code();
         p->ReplaceAll();
         QCOMPARE(Code(), before);
         SetLink(false, false);
-        korvex::UiNotify(korvex::notify::OnlineLeft);
+        korvex::UiNotify(korvex::NotifyCode::OnlineLeft);
         QVERIFY(p->ReplaceAllButton()->isEnabled());
 
         // While a PLC operation runs nothing happens at all.
@@ -355,9 +355,9 @@ private slots:
         Pane p;
         p.f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(p.f.frame.get()));
-        p.f->Dock(4)->show();
+        p.f->Dock(PaneId::Ladder)->show();
         p.view->setFocus();
-        korvex::UiNotify(korvex::notify::LadderCommandFocus, 1);
+        korvex::UiNotify(korvex::NotifyCode::LadderCommandFocus, 1);
         QCOMPARE(p.view->CommandFocus(), 1);
         QVERIFY(p.f->UpdateCommand(cmd::Id(cmd::Undo)).enabled);
         p->FindEdit()->setFocus();
@@ -376,8 +376,8 @@ private slots:
         korvex::test::ServicesScope services;
         services->passwords = {u"", u"", u""};  // the PLC keeps its default password
         QVERIFY(korvex::OpenProject(korvex::FromUtf8(example)));
-        korvex::UiNotify(korvex::notify::ProjectReplaced);
-        CFormFindAndReplaceCtrl* c = static_cast<CFormFindAndReplaceFrm*>(f->Form(9))->Control();
+        korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);
+        CFormFindAndReplaceCtrl* c = static_cast<CFormFindAndReplaceFrm*>(f->Form(PaneId::Find))->Control();
 
         korvex::sim::SimOptions options;
         options.program = korvex::Project().ladderCode;

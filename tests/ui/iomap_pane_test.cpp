@@ -35,7 +35,7 @@ constexpr int kAI804 = 221;   // 4 analog inputs
 constexpr int kAI808 = 222;   // 8 analog inputs
 constexpr int kAM0402 = 235;  // 4 analog inputs, 2 analog outputs
 
-CFormUserMapFrm* MapForm(Frame& f) { return static_cast<CFormUserMapFrm*>(f->Form(5)); }
+CFormUserMapFrm* MapForm(Frame& f) { return static_cast<CFormUserMapFrm*>(f->Form(PaneId::UserMap)); }
 
 QString Cell(Frame& f, int row, int column) { return MapForm(f)->Ctrl()->Texts(row, column).text; }
 
@@ -162,7 +162,7 @@ private slots:
             for (int r = 0; r < 4; ++r)
                 for (int s = 0; s < 8; ++s)
                     QVERIFY(korvex::PlaceModule(d, r, s, ++placed == 64 ? kAI804 : kAI808));
-        korvex::UiNotify(korvex::notify::TreeSelectMap, korvex::SelectionNumber(2, 0));
+        korvex::UiNotify(korvex::NotifyCode::TreeSelectMap, korvex::SelectionNumber(2, 0));
         CUserMapCtrl* ctrl = MapForm(f)->Ctrl();
         QCOMPARE(ctrl->RowCount(), 8);
         const korvex::MapImage before = korvex::Project().userMap;
@@ -188,7 +188,7 @@ private slots:
         Frame f;
         ServicesScope services;
         FullSizeMap(3);
-        korvex::UiNotify(korvex::notify::TreeSelectMap, korvex::SelectionNumber(2, 3));
+        korvex::UiNotify(korvex::NotifyCode::TreeSelectMap, korvex::SelectionNumber(2, 3));
         CUserMapCtrl* ctrl = MapForm(f)->Ctrl();
         QCOMPARE(std::make_pair(ctrl->Drop(), ctrl->Rack()), std::make_pair(2, 3));
         QVERIFY(korvex::NewProject());
@@ -197,9 +197,9 @@ private slots:
 
         // A replaced map with drop 0 shows its first rack's slots.
         FullSizeMap(1);
-        korvex::UiNotify(korvex::notify::TreeSelectMap, korvex::SelectionNumber(0, 2));
+        korvex::UiNotify(korvex::NotifyCode::TreeSelectMap, korvex::SelectionNumber(0, 2));
         korvex::Project().userMap[korvex::RackIndex(0, 0)] = 6;
-        korvex::UiNotify(korvex::notify::ProjectReload);
+        korvex::UiNotify(korvex::NotifyCode::ProjectReload);
         QCOMPARE(std::make_pair(ctrl->Drop(), ctrl->Rack()), std::make_pair(0, 0));
         QCOMPARE(ctrl->RowCount(), 6);
     }
@@ -319,7 +319,8 @@ private slots:
         QCOMPARE(e.SlotCount(0, 2), 0);
         QVERIFY(e.SlotModule(0, 1, 3));
         QCOMPARE(MapForm(f)->Ctrl()->Rack(), 0);  // the rack before the deleted one
-        MapForm(f)->OnPaneNotification(3, korvex::NotifyArg{false, korvex::SelectionNumber(0, 1), {}});
+        MapForm(f)->OnPaneNotification(static_cast<int>(korvex::UserMapAction::ShowRack),
+                                       korvex::NotifyArg{false, korvex::SelectionNumber(0, 1), {}});
         QCOMPARE(Cell(f, 3, 1), QStringLiteral("KX-DI816"));
         QCOMPARE(Cell(f, 3, 2), QStringLiteral("10001-10016"));
 
@@ -382,9 +383,9 @@ private slots:
         QVERIFY(korvex::PlaceModule(0, 0, 2, kDI816));
         CFormUserMapFrm* form = MapForm(f);
         form->Ctrl()->SelectCell(2, 3);
-        korvex::UiNotify(korvex::notify::MapCommandFocus, 0);
+        korvex::UiNotify(korvex::NotifyCode::MapCommandFocus, 0);
         QVERIFY(!f->UpdateCommand(cmd::DeleteSlot).enabled);
-        korvex::UiNotify(korvex::notify::MapCommandFocus, 2);
+        korvex::UiNotify(korvex::NotifyCode::MapCommandFocus, 2);
         QVERIFY(f->UpdateCommand(cmd::DeleteSlot).enabled);
         form->Ctrl()->SelectCell(-1, -1);
         QVERIFY(!f->UpdateCommand(cmd::DeleteSlot).enabled);
@@ -394,7 +395,7 @@ private slots:
         QVERIFY(korvex::TheMapEditor().SlotEmpty(0, 0, 2));
 
         // Another pane taking command focus turns the command off again.
-        korvex::UiNotify(korvex::notify::MapCommandFocus, 0);
+        korvex::UiNotify(korvex::NotifyCode::MapCommandFocus, 0);
         QVERIFY(!f->UpdateCommand(cmd::DeleteSlot).enabled);
     }
 
@@ -446,9 +447,9 @@ private slots:
             for (int s = 0; s < 5; ++s)
                 QVERIFY(korvex::PlaceModule(0, 0, s, ids[s]));
             CFormUserMapFrm* form = MapForm(f);
-            f->Dock(5)->setFloating(true);
-            f->Dock(5)->show();
-            f->Dock(5)->resize(860, 200);
+            f->Dock(PaneId::UserMap)->setFloating(true);
+            f->Dock(PaneId::UserMap)->show();
+            f->Dock(PaneId::UserMap)->resize(860, 200);
             QApplication::processEvents();
             form->Ctrl()->SelectCell(2, 4);
             const QString suffix = language == korvex::LanguageChinese ? QStringLiteral("zh") : QStringLiteral("en");

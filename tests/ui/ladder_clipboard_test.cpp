@@ -30,7 +30,7 @@ constexpr const char* kRoleVariable = "KORVEX_CLIPBOARD_ROLE";
 
 CFormLadderCodeCtrl* LadderView(Frame& f)
 {
-    return static_cast<CFormLadderCodeFrm*>(f->Form(4))->View();
+    return static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View();
 }
 
 QByteArray ClipboardBytes()
@@ -87,7 +87,7 @@ struct ClipboardWindow {
         f->resize(1280, 800);
         f->show();
         view = LadderView(f);
-        korvex::UiNotify(korvex::notify::LadderReplaced);
+        korvex::UiNotify(korvex::NotifyCode::LadderReplaced);
     }
     void Key(Qt::Key key) { QTest::keyClick(view, key, Qt::ControlModifier); }
 };

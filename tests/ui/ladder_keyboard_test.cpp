@@ -27,7 +27,7 @@ namespace {
 
 CFormLadderCodeCtrl* LadderView(Frame& f)
 {
-    return static_cast<CFormLadderCodeFrm*>(f->Form(4))->View();
+    return static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View();
 }
 
 korvex::CellSelection Selection()
@@ -80,7 +80,7 @@ struct KeyboardWindow {
         f->resize(1280, 800);
         f->show();
         view = LadderView(f);
-        korvex::UiNotify(korvex::notify::LadderReplaced);
+        korvex::UiNotify(korvex::NotifyCode::LadderReplaced);
         QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
     }
     void Click(QPoint client, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -319,7 +319,8 @@ private slots:
         w.view->setFocus();
         QScrollBar* bar = w.view->verticalScrollBar();
         QVERIFY(bar->maximum() > 2 * bar->pageStep());
-        korvex::UiNotify(korvex::notify::ShowLocation, korvex::MakeLocation(static_cast<uint32_t>(startNetwork), 3, 0));
+        korvex::UiNotify(korvex::NotifyCode::ShowLocation,
+                         korvex::MakeLocation(static_cast<uint32_t>(startNetwork), 3, 0));
         QTRY_VERIFY(CursorInView(w.view));
         for (int key : keys) {
             const int before = w.view->VerticalPosition();
@@ -393,7 +394,7 @@ private slots:
             QTest::qWait(20);
         }
         korvex::View().scaleIndex = scale;
-        korvex::UiNotify(korvex::notify::ScaleChanged);
+        korvex::UiNotify(korvex::NotifyCode::ScaleChanged);
         QScrollBar* bar = w.view->verticalScrollBar();
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->pageStep(), w.view->viewport()->height());
@@ -425,11 +426,11 @@ private slots:
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(w.view->viewport(), &wheel);
         QVERIFY(thumbFollows());
-        korvex::UiNotify(korvex::notify::ShowLocation, korvex::MakeLocation(0, 0, 0));
+        korvex::UiNotify(korvex::NotifyCode::ShowLocation, korvex::MakeLocation(0, 0, 0));
         QCOMPARE(w.view->VerticalPosition(), 0);
         QVERIFY(thumbFollows());
         korvex::View().scaleIndex = 0;
-        korvex::UiNotify(korvex::notify::ScaleChanged);
+        korvex::UiNotify(korvex::NotifyCode::ScaleChanged);
     }
 
     // One wheel notch (120) scrolls three cell rows at every scale; finer
@@ -453,7 +454,7 @@ private slots:
         QFETCH(int, rows);
         KeyboardWindow w(60);
         korvex::View().scaleIndex = scale;
-        korvex::UiNotify(korvex::notify::ScaleChanged);
+        korvex::UiNotify(korvex::NotifyCode::ScaleChanged);
         QScrollBar* bar = w.view->verticalScrollBar();
         bar->setValue(bar->maximum() / 2);
         const int start = w.view->VerticalPosition();
@@ -465,7 +466,7 @@ private slots:
         }
         QCOMPARE(w.view->VerticalPosition() - start, rows * render::ScaleOf(scale).H);
         korvex::View().scaleIndex = 0;
-        korvex::UiNotify(korvex::notify::ScaleChanged);
+        korvex::UiNotify(korvex::NotifyCode::ScaleChanged);
     }
 };
 

@@ -66,8 +66,8 @@ private slots:
         korvex::test::ServicesScope services;
         services->passwords = {u"", u"", u""};  // the PLC keeps its default password
         QVERIFY(korvex::OpenProject(korvex::FromUtf8(example)));
-        korvex::UiNotify(korvex::notify::ProjectReplaced);
-        CFormLadderCodeCtrl* view = static_cast<CFormLadderCodeFrm*>(f->Form(4))->View();
+        korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);
+        CFormLadderCodeCtrl* view = static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View();
         QVERIFY(view->isVisible());
 
         korvex::sim::SimOptions options;
@@ -155,12 +155,13 @@ private slots:
         korvex::test::ServicesScope services;
         services->passwords = {u"", u"", u""};
         QVERIFY(korvex::OpenProject(korvex::FromUtf8(example)));
-        korvex::UiNotify(korvex::notify::ProjectReplaced);
-        CFormLadderCodeCtrl* view = static_cast<CFormLadderCodeFrm*>(f->Form(4))->View();
+        korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);
+        CFormLadderCodeCtrl* view = static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View();
         QVERIFY(view->isVisible());
         korvex::Project().selection.Clear();
         if (cursorNetwork >= 0)
-            korvex::UiNotify(korvex::notify::ShowLocation, korvex::MakeLocation(static_cast<uint32_t>(cursorNetwork), 2, 0));
+            korvex::UiNotify(korvex::NotifyCode::ShowLocation,
+                             korvex::MakeLocation(static_cast<uint32_t>(cursorNetwork), 2, 0));
         const korvex::CellSelection before = korvex::Project().selection;
 
         korvex::sim::SimOptions options;

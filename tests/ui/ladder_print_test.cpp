@@ -122,18 +122,19 @@ QImage ScreenDevice()
 }
 
 struct NotifyRecorder {
-    std::vector<int> codes;
+    std::vector<korvex::NotifyCode> codes;
     korvex::UiNotifySink previous;
     NotifyRecorder()
     {
-        previous = korvex::SetUiNotifySink([this](int code, const korvex::NotifyArg&) { codes.push_back(code); });
+        previous = korvex::SetUiNotifySink(
+            [this](korvex::NotifyCode code, const korvex::NotifyArg&) { codes.push_back(code); });
     }
     ~NotifyRecorder() { korvex::SetUiNotifySink(previous); }
 };
 
 CFormLadderCodeCtrl* LadderView(Frame& f)
 {
-    return static_cast<CFormLadderCodeFrm*>(f->Form(4))->View();
+    return static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View();
 }
 
 QString Tool(const char* name)
@@ -295,7 +296,7 @@ private slots:
             NotifyRecorder notes;
             QCOMPARE(printing.PrintLadder(screen, dialog.Seams()), 0);
             // To Smallest for the command, and back.
-            QCOMPARE(notes.codes, (std::vector<int>{korvex::notify::ScaleChanged, korvex::notify::ScaleChanged}));
+            QCOMPARE(notes.codes, (std::vector{korvex::NotifyCode::ScaleChanged, korvex::NotifyCode::ScaleChanged}));
         }
         QCOMPARE(korvex::View().scaleIndex.load(), 3);
         QCOMPARE(dialog.notices, QStringList{QString::fromUtf16(u"请在“最小”模式下使用选择区域打印！")});
@@ -376,7 +377,7 @@ private slots:
         f->resize(1280, 800);
         f->show();
         CFormLadderCodeCtrl* view = LadderView(f);
-        korvex::UiNotify(korvex::notify::LadderReplaced);
+        korvex::UiNotify(korvex::NotifyCode::LadderReplaced);
         QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
         const int scroll = view->VerticalPosition();
         // Press on network 1's first pixel row: strict, no network; release inside it.
@@ -385,13 +386,13 @@ private slots:
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(300, 397 - scroll));
         QCOMPARE(view->Printing().selectionEnd(), 1);
         // A relayout forgets them.
-        korvex::UiNotify(korvex::notify::ScaleChanged);
+        korvex::UiNotify(korvex::NotifyCode::ScaleChanged);
         QCOMPARE(view->Printing().selectionEnd(), 0);
         QVERIFY(view->Printing().pageBreaks().empty());
 
         // Print Ladder from the menu at a larger scale: the view goes to Smallest first.
         korvex::View().scaleIndex = 2;
-        korvex::UiNotify(korvex::notify::ScaleChanged);
+        korvex::UiNotify(korvex::NotifyCode::ScaleChanged);
         QTemporaryDir dir;
         ScriptedDialog dialog(dir.filePath(QStringLiteral("v.pdf")));
         view->printDialogs.print = dialog.Seams();
@@ -404,7 +405,7 @@ private slots:
         QCOMPARE(korvex::View().scaleIndex.load(), 2);
         QCOMPARE(view->verticalScrollBar()->singleStep(), 22);
         korvex::View().scaleIndex = 0;
-        korvex::UiNotify(korvex::notify::ScaleChanged);
+        korvex::UiNotify(korvex::NotifyCode::ScaleChanged);
 
         // Export PDF asks for the file and writes every page; a name without suffix gets ".pdf".
         view->printDialogs.askPdfFile = [&](QWidget*) { return dir.filePath(QStringLiteral("export")); };
@@ -448,7 +449,7 @@ private slots:
         f->resize(1280, 800);
         f->show();
         CFormLadderCodeCtrl* view = LadderView(f);
-        korvex::UiNotify(korvex::notify::LadderReplaced);
+        korvex::UiNotify(korvex::NotifyCode::LadderReplaced);
         QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(300, 40 - view->VerticalPosition()));
         QCOMPARE(view->Printing().pageBreaks(), (Breaks{0, 2, 3, 5}));
@@ -511,7 +512,7 @@ private slots:
         f->show();
         CFormLadderCodeCtrl* view = LadderView(f);
         korvex::View().scaleIndex = 3;
-        korvex::UiNotify(korvex::notify::ScaleChanged);
+        korvex::UiNotify(korvex::NotifyCode::ScaleChanged);
         QCOMPARE(view->verticalScrollBar()->singleStep(), 24);
         QTemporaryDir dir;
         ScriptedDialog dialog(dir.filePath(QStringLiteral("s.pdf")), static_cast<QPrinter::PrintRange>(range));
@@ -606,7 +607,7 @@ private slots:
         f->resize(1280, 800);
         f->show();
         CFormLadderCodeCtrl* view = LadderView(f);
-        korvex::UiNotify(korvex::notify::LadderReplaced);
+        korvex::UiNotify(korvex::NotifyCode::LadderReplaced);
         view->printDialogs = DefaultLadderPrintDialogs(view);
         const QByteArray shots = qgetenv("KORVEX_SCREENSHOT_DIR");
 

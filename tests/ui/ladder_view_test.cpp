@@ -17,7 +17,7 @@ using namespace laddertest;
 
 namespace {
 
-CFormLadderCodeCtrl* LadderView(Frame& f) { return static_cast<CFormLadderCodeFrm*>(f->Form(4))->View(); }
+CFormLadderCodeCtrl* LadderView(Frame& f) { return static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View(); }
 
 // Client point of the middle of a cell, or of a point `offset` into network n's header.
 QPoint ClientOfCell(CFormLadderCodeCtrl* view, size_t n, int x, int y)
@@ -58,7 +58,7 @@ struct LadderWindow {
         f->resize(1280, 800);
         f->show();
         view = LadderView(f);
-        korvex::UiNotify(korvex::notify::LadderReplaced);  // relayout for the program built above
+        korvex::UiNotify(korvex::NotifyCode::LadderReplaced);  // relayout for the program built above
         korvex::Project().modified = false;
     }
     void Click(QPoint client, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -195,7 +195,7 @@ private slots:
         QVERIFY(def && def->height == 3);
         Block(1, 2, 0, kCode, false, {u"#1", u"#2", u"40001"});
         korvex::Project().selection.Clear();
-        korvex::UiNotify(korvex::notify::LadderReplaced);
+        korvex::UiNotify(korvex::NotifyCode::LadderReplaced);
         int askedCode = -1;
         std::vector<std::u16string> shown;
         w.view->dialogs.function = [&](QWidget*, int& code, bool&, std::vector<std::u16string>& params) {
@@ -338,7 +338,7 @@ private slots:
     {
         LadderWindow w;
         Comment(0, u"first\r\nsecond");
-        korvex::UiNotify(korvex::notify::LadderReplaced);
+        korvex::UiNotify(korvex::NotifyCode::LadderReplaced);
         korvex::Project().selection.Clear();
         std::vector<std::u16string> shownLines;
         w.view->dialogs.comment = [&](QWidget*, std::vector<std::u16string>& lines) {
@@ -399,7 +399,7 @@ private slots:
         QTest::keyClick(w.view, Qt::Key_Y, Qt::ControlModifier);
         QVERIFY(!ElementAt(0, 0, 0));
         // Another pane took the command focus: the Edit commands are no longer the view's.
-        korvex::UiNotify(korvex::notify::LadderCommandFocus, 0);
+        korvex::UiNotify(korvex::NotifyCode::LadderCommandFocus, 0);
         w.f->UpdateCommandUi();
         QVERIFY(!w.f->Action(cmd::Id(cmd::Undo))->isEnabled());
         QVERIFY(services->boxes.empty());
@@ -410,7 +410,7 @@ private slots:
         LadderWindow w;
         for (int n = 2; n < 14; ++n)
             Element(n, 0, 1, ElementKind::OpenContact, u"10005");
-        korvex::UiNotify(korvex::notify::LadderReplaced);
+        korvex::UiNotify(korvex::NotifyCode::LadderReplaced);
         w.Put({0, 0, 0});
         const int viewHeight = w.view->viewport()->height();
         QVERIFY(NetworkTop(14) > 2 * viewHeight);  // the program is longer than the view
@@ -424,7 +424,7 @@ private slots:
         QVERIFY(w.view->VerticalPosition() > 0);
         QVERIFY(cursorShown());
         // Show location (from the usage and find panes): network 7, column 4, row 1.
-        korvex::UiNotify(korvex::notify::ShowLocation, korvex::MakeLocation(7, 4, 1));
+        korvex::UiNotify(korvex::NotifyCode::ShowLocation, korvex::MakeLocation(7, 4, 1));
         QCOMPARE(Selection(), (korvex::CellSelection{7, 7, 4, 1, 4, 1, 5, 2}));
         QVERIFY(cursorShown());
         // The cell ends up centred.

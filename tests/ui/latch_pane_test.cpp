@@ -20,7 +20,7 @@ using korvex::test::ServicesScope;
 
 namespace {
 
-CFormLatchCoilFrm* LatchForm(Frame& f) { return static_cast<CFormLatchCoilFrm*>(f->Form(3)); }
+CFormLatchCoilFrm* LatchForm(Frame& f) { return static_cast<CFormLatchCoilFrm*>(f->Form(PaneId::Latch)); }
 
 bool Latched(uint32_t coil) { return korvex::IsLatched(korvex::Project().latchCoilTable, coil).value_or(false); }
 
@@ -81,8 +81,8 @@ private slots:
         f->resize(1100, 750);
         f->show();
         CFormLatchCoilFrm* form = LatchForm(f);
-        f->Dock(3)->show();
-        f->Dock(3)->raise();
+        f->Dock(PaneId::Latch)->show();
+        f->Dock(PaneId::Latch)->raise();
         QTRY_VERIFY(form->Grid()->isVisible());
         const auto& columns = form->Grid()->Columns();
         QCOMPARE(columns.size(), size_t(18));
@@ -135,7 +135,7 @@ private slots:
             QCOMPARE(grid->SelectedRow(), s.nextRow);
             QCOMPARE(grid->SelectedColumn(), s.nextColumn);
             QCOMPARE(int(std::count_if(notes.seen.begin(), notes.seen.end(),
-                                       [](const auto& n) { return n.code == korvex::notify::LatchChanged; })),
+                                       [](const auto& n) { return n.code == korvex::NotifyCode::LatchChanged; })),
                      s.notifications);
         }
         // The list followed the grid: coil 16 alone; 12288 and 9998 are beyond the named coils.
@@ -143,9 +143,9 @@ private slots:
         QVERIFY(services->boxes.empty());
 
         // Double-click toggles the clicked bit.
-        f->Dock(3)->setFloating(true);
-        f->Dock(3)->show();
-        f->Dock(3)->resize(600, 300);
+        f->Dock(PaneId::Latch)->setFloating(true);
+        f->Dock(PaneId::Latch)->show();
+        f->Dock(PaneId::Latch)->resize(600, 300);
         QApplication::processEvents();
         grid->SelectCell(0, 2);  // scrolls back to the top
         const QRect cell = grid->CellRect(0, 4);
@@ -163,7 +163,7 @@ private slots:
         for (uint32_t bit = 0; bit < 16; ++bit)
             korvex::SetLatch(korvex::Project().latchCoilTable, bit);
         korvex::SetLatch(korvex::Project().latchCoilTable, 17);
-        korvex::UiNotify(korvex::notify::ProjectReplaced);  // the pane reloads both views
+        korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);  // the pane reloads both views
         QCOMPARE(ListRows(list), (QStringList{QStringLiteral("00001-00016/16"), QStringLiteral("00018-00018/1"),
                                               QStringLiteral("Add Section Here/")}));
 
@@ -264,11 +264,11 @@ private slots:
             Frame f(language);
             for (uint32_t bit : {0u, 1u, 2u, 3u, 17u, 19u, 20u, 21u, 22u, 40u})
                 korvex::SetLatch(korvex::Project().latchCoilTable, bit);
-            korvex::UiNotify(korvex::notify::ProjectReplaced);
+            korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);
             CFormLatchCoilFrm* form = LatchForm(f);
-            f->Dock(3)->setFloating(true);
-            f->Dock(3)->show();
-            f->Dock(3)->resize(560, 260);
+            f->Dock(PaneId::Latch)->setFloating(true);
+            f->Dock(PaneId::Latch)->show();
+            f->Dock(PaneId::Latch)->resize(560, 260);
             QApplication::processEvents();
             form->Grid()->SelectCell(1, 5);
             const QString suffix = language == korvex::LanguageChinese ? QStringLiteral("zh") : QStringLiteral("en");

@@ -62,7 +62,7 @@ private slots:
         SetProject(path.toStdU16String(), modified);
         QCOMPARE(CMainFrame::Caption(), caption);
         // The title follows only on the frame's caption word (0x0018).
-        f->RouteWord(0x0018, korvex::NotifyArg{});
+        f->RouteWord(korvex::Word(korvex::FrameAction::RecomputeCaption), korvex::NotifyArg{});
         QCOMPARE(f->windowTitle(), caption);
     }
 
@@ -122,14 +122,14 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("line.fpp"));
         f->askFileName = [&](bool, const QString&) { return path; };
-        korvex::UiNotify(korvex::notify::LadderEdited);
+        korvex::UiNotify(korvex::NotifyCode::LadderEdited);
         QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - Untitled*"));
         // Save of a project never saved: the Save As dialog, then the file.
         f->OnCommand(cmd::Id(cmd::Save));
         QVERIFY(QFile::exists(path));
         QVERIFY(!Modified());
         QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - [%1]").arg(path));
-        korvex::UiNotify(korvex::notify::StatusPagesChanged);
+        korvex::UiNotify(korvex::NotifyCode::StatusPagesChanged);
         QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - [%1*]").arg(path));
         // New, not saving the change: untitled again.
         services->answers = {korvex::mb::IdNo};
@@ -277,7 +277,7 @@ private slots:
 
         bool wentOn = false;
         const bool replaced = std::any_of(recorder.seen.begin(), recorder.seen.end(), [](const auto& n) {
-            return n.code == korvex::notify::ProjectReplaced;
+            return n.code == korvex::NotifyCode::ProjectReplaced;
         });
         switch (command) {
         case 0: wentOn = closed; break;
@@ -310,22 +310,23 @@ private slots:
             Frame f;
             f->show();
             // The default: the ladder in the centre, the tree left, status and output below.
-            QVERIFY(f->Dock(1)->isVisible() && f->Dock(4)->isVisible() && f->Dock(7)->isVisible() &&
-                    f->Dock(10)->isVisible() && !f->Dock(5)->isVisible());
-            QCOMPARE(f->dockWidgetArea(f->Dock(1)), Qt::LeftDockWidgetArea);
-            QCOMPARE(f->dockWidgetArea(f->Dock(7)), Qt::BottomDockWidgetArea);
-            QCOMPARE(f->dockWidgetArea(f->Dock(10)), Qt::BottomDockWidgetArea);
-            f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 9));  // hide Output Message
+            QVERIFY(f->Dock(PaneId::ProjectTree)->isVisible() && f->Dock(PaneId::Ladder)->isVisible() &&
+                    f->Dock(PaneId::Status)->isVisible() && f->Dock(PaneId::Output)->isVisible() &&
+                    !f->Dock(PaneId::UserMap)->isVisible());
+            QCOMPARE(f->dockWidgetArea(f->Dock(PaneId::ProjectTree)), Qt::LeftDockWidgetArea);
+            QCOMPARE(f->dockWidgetArea(f->Dock(PaneId::Status)), Qt::BottomDockWidgetArea);
+            QCOMPARE(f->dockWidgetArea(f->Dock(PaneId::Output)), Qt::BottomDockWidgetArea);
+            f->OnCommand(cmd::Id(cmd::ShowPaneOf(PaneId::Output)));  // hide Output Message
             f->OnCommand(cmd::Id(cmd::ToolbarFirst + 1));   // hide the Edit toolbar
             QVERIFY(f->close());
         }
         Frame f;
         f->show();
-        QVERIFY(!f->Dock(10)->isVisible());
-        QVERIFY(f->Dock(4)->isVisible());
+        QVERIFY(!f->Dock(PaneId::Output)->isVisible());
+        QVERIFY(f->Dock(PaneId::Ladder)->isVisible());
         QVERIFY(!f->ToolBar(1)->isVisible());
         // Every dock and bar has a stable name, so the state names them all.
-        for (int p = 1; p <= 10; ++p)
+        for (PaneId p : korvex::kPanes)
             QVERIFY(!f->Dock(p)->objectName().isEmpty());
         // Without a saved layout the default comes up again.
         f->DropLayoutOnClose();
@@ -333,8 +334,8 @@ private slots:
         QVERIFY(!QSettings().contains(QStringLiteral("DockLayout")));
         Frame g;
         g->show();
-        QVERIFY(g->Dock(10)->isVisible() && g->ToolBar(1)->isVisible() && g->Dock(1)->isVisible() &&
-                g->Dock(4)->isVisible());
+        QVERIFY(g->Dock(PaneId::Output)->isVisible() && g->ToolBar(1)->isVisible() &&
+                g->Dock(PaneId::ProjectTree)->isVisible() && g->Dock(PaneId::Ladder)->isVisible());
     }
 
     void defaultLayoutAtThePictureSize()
@@ -345,23 +346,23 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
         QCoreApplication::processEvents();
         // The comment, usage and find panes are tabs beside the status information, which is in front.
-        const QList<QDockWidget*> tabs = f->tabifiedDockWidgets(f->Dock(7));
-        for (int id : {6, 8, 9}) {
+        const QList<QDockWidget*> tabs = f->tabifiedDockWidgets(f->Dock(PaneId::Status));
+        for (PaneId id : {PaneId::Comments, PaneId::Usage, PaneId::Find}) {
             QVERIFY2(tabs.contains(f->Dock(id)), qPrintable(f->Dock(id)->objectName()));
             QVERIFY(f->Dock(id)->isVisible());
             QVERIFY(f->Dock(id)->visibleRegion().isEmpty());
         }
-        QVERIFY(!f->Dock(7)->visibleRegion().isEmpty());
+        QVERIFY(!f->Dock(PaneId::Status)->visibleRegion().isEmpty());
         // The tree column is wide enough for its texts; the ladder view is
         // not much wider than the ladder at the Smallest scale (46 x 18).
-        QTRY_VERIFY(f->Dock(1)->width() >= 260);
-        QVERIFY(f->Dock(4)->width() <= 46 * 18 + 40);
+        QTRY_VERIFY(f->Dock(PaneId::ProjectTree)->width() >= 260);
+        QVERIFY(f->Dock(PaneId::Ladder)->width() <= 46 * 18 + 40);
         QCOMPARE(CMainFrame::DefaultTreeWidth(900), 260);
         QCOMPARE(CMainFrame::DefaultTreeWidth(3000), 1000);
         // The map pane, when it opens, goes above the tree.
-        f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 4));
-        QCOMPARE(f->dockWidgetArea(f->Dock(5)), Qt::LeftDockWidgetArea);
-        QVERIFY(f->Dock(5)->geometry().bottom() < f->Dock(1)->geometry().top());
+        f->OnCommand(cmd::Id(cmd::ShowPaneOf(PaneId::UserMap)));
+        QCOMPARE(f->dockWidgetArea(f->Dock(PaneId::UserMap)), Qt::LeftDockWidgetArea);
+        QVERIFY(f->Dock(PaneId::UserMap)->geometry().bottom() < f->Dock(PaneId::ProjectTree)->geometry().top());
         QCOMPARE(f->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPane1"))->text(), QStringLiteral("Ready"));
     }
 

@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "core/common/ui_services.h"
+#include "core/project/project_data.h"
 #include "core/project/ui_notify.h"
+#include "ui/base/command_ids.h"
 #include "ui/dialogs/progress_dlg.h"
 #include "ui/panes/output/output_message_frm.h"
 #include "ui/shell/qt_ui_services.h"
@@ -29,12 +31,12 @@ public:
 
 class CMainFrameTestAccess {
 public:
-    // Puts a recording form in place of pane `paneId`'s form.
-    static RecordingForm* Record(CMainFrame& frame, int paneId)
+    // Puts a recording form in place of the pane's form.
+    static RecordingForm* Record(CMainFrame& frame, PaneId pane)
     {
-        auto* form = new RecordingForm(paneId, frame.Dock(paneId));
-        frame.Dock(paneId)->setWidget(form);
-        frame.forms_[static_cast<size_t>(paneId - 1)] = form;
+        auto* form = new RecordingForm(pane, frame.Dock(pane));
+        frame.Dock(pane)->setWidget(form);
+        frame.forms_[static_cast<size_t>(korvex::PaneIndex(pane))] = form;
         return form;
     }
 };
@@ -42,7 +44,7 @@ public:
 namespace {
 QStringList OutputLines(CMainFrame& f)
 {
-    return static_cast<CFormOutputMessageFrm*>(f.Form(10))->List()->Lines();
+    return static_cast<CFormOutputMessageFrm*>(f.Form(PaneId::Output))->List()->Lines();
 }
 }  // namespace
 
@@ -56,10 +58,11 @@ private slots:
         Frame f;
         f->show();
         std::vector<RecordingForm*> forms;
-        for (int p = 2; p <= 7; ++p)
+        for (PaneId p : {PaneId::Config, PaneId::Latch, PaneId::Ladder, PaneId::UserMap, PaneId::Comments,
+                         PaneId::Status})
             forms.push_back(CMainFrameTestAccess::Record(*f.frame, p));
         SetProject(u"/tmp/a.fpp", false);
-        korvex::UiNotify(korvex::notify::ProjectReplaced);
+        korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);
         // Each pane reloads first; showing the Ladder Code pane (0x0003) then
         // moves the command focus (0x0407 with 1, 0x0504 and 0x0103 with 0).
         using A = std::vector<std::pair<int, int64_t>>;
@@ -67,7 +70,7 @@ private slots:
         for (size_t i = 0; i < forms.size(); ++i)
             QCOMPARE(forms[i]->actions, expected[i]);
         // 0x0018: the caption.
-        QVERIFY(f->Dock(4)->isVisible());
+        QVERIFY(f->Dock(PaneId::Ladder)->isVisible());
         QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - [/tmp/a.fpp]"));
     }
 
@@ -75,16 +78,16 @@ private slots:
     {
         Frame f;
         std::vector<RecordingForm*> forms;
-        for (int p = 1; p <= 9; ++p)
-            forms.push_back(CMainFrameTestAccess::Record(*f.frame, p));
-        korvex::UiNotify(korvex::notify::OnlineEntered, 7);
-        const int expected[9] = {-1, 2, 1, 5, 1, 1, 2, 1, 1};  // -1: pane 1 gets nothing
-        for (int p = 1; p <= 9; ++p) {
-            auto& got = forms[static_cast<size_t>(p - 1)]->actions;
-            if (expected[p - 1] < 0)
+        for (size_t i = 0; i < 9; ++i)
+            forms.push_back(CMainFrameTestAccess::Record(*f.frame, korvex::kPanes[i]));
+        korvex::UiNotify(korvex::NotifyCode::OnlineEntered, 7);
+        const int expected[9] = {-1, 2, 1, 5, 1, 1, 2, 1, 1};  // -1: the project tree gets nothing
+        for (size_t i = 0; i < 9; ++i) {
+            auto& got = forms[i]->actions;
+            if (expected[i] < 0)
                 QVERIFY(got.empty());
             else
-                QCOMPARE(got, (std::vector<std::pair<int, int64_t>>{{expected[p - 1], 7}}));
+                QCOMPARE(got, (std::vector<std::pair<int, int64_t>>{{expected[i], 7}}));
         }
         // Action 3 of the output pane does nothing.
         QVERIFY(OutputLines(*f.frame).isEmpty());
@@ -93,9 +96,9 @@ private slots:
     void ladderEditSetsModifiedBeforeTheCaption()
     {
         Frame f;
-        RecordingForm* config = CMainFrameTestAccess::Record(*f.frame, 2);
+        RecordingForm* config = CMainFrameTestAccess::Record(*f.frame, PaneId::Config);
         SetProject(u"/tmp/b.fpp", false);
-        korvex::UiNotify(korvex::notify::LadderEdited);
+        korvex::UiNotify(korvex::NotifyCode::LadderEdited);
         QVERIFY(Modified());
         QCOMPARE(config->actions.size(), size_t(1));
         QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - [/tmp/b.fpp*]"));
@@ -104,13 +107,13 @@ private slots:
     void outputLinesAndReplaceOnEmptyList()
     {
         Frame f;
-        korvex::UiNotify(korvex::notify::OutputReplaceLast, u"nothing to replace");
+        korvex::UiNotify(korvex::NotifyCode::OutputReplaceLast, u"nothing to replace");
         QVERIFY(OutputLines(*f.frame).isEmpty());
-        korvex::UiNotify(korvex::notify::OutputLine, u"Open File OK.");
-        korvex::UiNotify(korvex::notify::OutputLine, u"step 1");
-        korvex::UiNotify(korvex::notify::OutputReplaceLast, u"step 2");
+        korvex::UiNotify(korvex::NotifyCode::OutputLine, u"Open File OK.");
+        korvex::UiNotify(korvex::NotifyCode::OutputLine, u"step 1");
+        korvex::UiNotify(korvex::NotifyCode::OutputReplaceLast, u"step 2");
         QCOMPARE(OutputLines(*f.frame), (QStringList{QStringLiteral("Open File OK."), QStringLiteral("step 2")}));
-        korvex::UiNotify(korvex::notify::OutputClear);
+        korvex::UiNotify(korvex::NotifyCode::OutputClear);
         QVERIFY(OutputLines(*f.frame).isEmpty());
     }
 
@@ -118,12 +121,12 @@ private slots:
     {
         Frame f;
         std::vector<RecordingForm*> forms;
-        for (int p = 1; p <= 9; ++p)
-            forms.push_back(CMainFrameTestAccess::Record(*f.frame, p));
+        for (size_t i = 0; i < 9; ++i)
+            forms.push_back(CMainFrameTestAccess::Record(*f.frame, korvex::kPanes[i]));
         SetProject(u"", false);
         const QString before = f->windowTitle();
-        korvex::UiNotify(4108, u"ignored");
-        korvex::UiNotify(4351);
+        korvex::UiNotify(static_cast<korvex::NotifyCode>(4108), u"ignored");
+        korvex::UiNotify(static_cast<korvex::NotifyCode>(4351));
         f->RouteWord(0x0B01, korvex::NotifyArg{true, 0, u"pane 11"});
         f->RouteWord(0xFF00, korvex::NotifyArg{});
         for (RecordingForm* form : forms)
@@ -137,18 +140,36 @@ private slots:
     {
         Frame f;
         f->show();
-        RecordingForm* ladder = CMainFrameTestAccess::Record(*f.frame, 4);
-        korvex::UiNotify(4352 + 5);  // frame action 6: show pane 7
-        QVERIFY(f->Dock(7)->isVisible());
-        korvex::UiNotify(4352 + 5);  // asked again: stays shown
-        QVERIFY(f->Dock(7)->isVisible());
-        korvex::UiNotify(korvex::notify::FindShowLocation, 0x3123);
-        QVERIFY(f->Dock(4)->isVisible());
+        RecordingForm* ladder = CMainFrameTestAccess::Record(*f.frame, PaneId::Ladder);
+        korvex::UiNotify(korvex::NotifyCode::TreeShowStatus);
+        QVERIFY(f->Dock(PaneId::Status)->isVisible());
+        korvex::UiNotify(korvex::NotifyCode::TreeShowStatus);  // asked again: stays shown
+        QVERIFY(f->Dock(PaneId::Status)->isVisible());
+        korvex::UiNotify(korvex::NotifyCode::FindShowLocation, 0x3123);
+        QVERIFY(f->Dock(PaneId::Ladder)->isVisible());
         // 0x0407 from the show command's focus change, then 0x0402 with the location.
         QVERIFY(!ladder->actions.empty());
         QCOMPARE(ladder->actions.back(), (std::pair<int, int64_t>{2, 0x3123}));
         korvex::UiOnlineRefresh();
         QCOMPARE(ladder->actions.back(), (std::pair<int, int64_t>{1, 0}));
+    }
+
+    // An upload of an empty program that continues online asks for a new
+    // network: the window runs its own Insert Network command, which the
+    // shown ladder takes.
+    void insertNetworkRequestRunsTheInsertNetworkCommand()
+    {
+        Frame f;
+        f->show();
+        korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);  // shows the ladder
+        QVERIFY(f->Dock(PaneId::Ladder)->isVisible());
+        const size_t before = korvex::Project().networks.size();
+        korvex::Project().selection = korvex::CellSelection{0, 0, 0, 0, 0, 0, 1, 1};
+        korvex::UiNotify(korvex::NotifyCode::InsertNetworkRequested);
+        QCOMPARE(korvex::Project().networks.size(), before + 1);
+        // Any other frame command still runs as asked.
+        korvex::UiFrameCommand(cmd::Id(cmd::InsertNetwork));
+        QCOMPARE(korvex::Project().networks.size(), before + 2);
     }
 
     void workerNotifiesAndAsksWhileHoldingTheProject()
@@ -163,9 +184,9 @@ private slots:
         std::thread worker([&] {
             std::lock_guard lock(korvex::DataLock());
             const std::u16string line = u"Download Ladder Code ...";
-            korvex::UiNotify(korvex::notify::OutputLine, line);
+            korvex::UiNotify(korvex::NotifyCode::OutputLine, line);
             korvex::Services().Progress(u"Download", 40, 10);
-            korvex::UiNotify(korvex::notify::LadderEdited);
+            korvex::UiNotify(korvex::NotifyCode::LadderEdited);
             answer = korvex::Services().MessageBox(u"Download OK, Keep Online?",
                                                    korvex::mb::YesNo | korvex::mb::IconQuestion);
             korvex::Services().Progress(u"", 100, 100);
@@ -196,7 +217,7 @@ private slots:
         QTRY_VERIFY(holding.load());
         // Sent from the UI thread while the worker works: the caption is left
         // as it was instead of waiting, and follows once the project is free.
-        korvex::UiNotify(korvex::notify::StatusPagesChanged);
+        korvex::UiNotify(korvex::NotifyCode::StatusPagesChanged);
         QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - [/tmp/d.fpp]"));
         release = true;
         worker.join();

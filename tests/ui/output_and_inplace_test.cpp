@@ -8,9 +8,9 @@
 #include <QtTest>
 
 #include "support/test_support.h"
+#include "ui/panes/output/output_message_frm.h"
 #include "ui/widgets/inplace_edit.h"
 #include "ui/widgets/inplace_list.h"
-#include "ui/panes/output/output_message_frm.h"
 #include "ui/widgets/scroll_wnd.h"
 #include "ui_fixture.h"
 
@@ -19,6 +19,9 @@ using namespace uitest;
 namespace {
 
 korvex::NotifyArg TextArg(const std::u16string& s) { return korvex::NotifyArg{true, 0, s}; }
+
+using A = korvex::OutputAction;
+constexpr int Act(A action) { return static_cast<int>(action); }
 
 class TallContent : public CScrollWnd {
 public:
@@ -42,21 +45,22 @@ private slots:
         pane.resize(300, 120);
         pane.show();
         CFormOutputMessageCtrl* list = pane.List();
-        pane.OnPaneNotification(2, TextArg(u"replace on empty"));
+        pane.OnPaneNotification(Act(A::ReplaceLastLine), TextArg(u"replace on empty"));
         QCOMPARE(list->count(), 0);
         for (int i = 0; i < 40; ++i)
-            pane.OnPaneNotification(1, TextArg(u"line " + std::u16string(1, char16_t(u'A' + i % 26))));
+            pane.OnPaneNotification(Act(A::AppendLine),
+                                    TextArg(u"line " + std::u16string(1, char16_t(u'A' + i % 26))));
         QCOMPARE(list->count(), 40);
         // The user scrolls up; the next line brings the list back to its end.
         list->verticalScrollBar()->setValue(0);
-        pane.OnPaneNotification(1, TextArg(u"last"));
+        pane.OnPaneNotification(Act(A::AppendLine), TextArg(u"last"));
         QCOMPARE(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
-        pane.OnPaneNotification(2, TextArg(u"last, replaced"));
+        pane.OnPaneNotification(Act(A::ReplaceLastLine), TextArg(u"last, replaced"));
         QCOMPARE(list->count(), 41);
         QCOMPARE(list->Lines().back(), QStringLiteral("last, replaced"));
         pane.OnPaneNotification(5, TextArg(u"unknown action"));
         QCOMPARE(list->count(), 41);
-        pane.OnPaneNotification(0, korvex::NotifyArg{});
+        pane.OnPaneNotification(Act(A::Clear), korvex::NotifyArg{});
         QCOMPARE(list->count(), 0);
     }
 
@@ -68,9 +72,10 @@ private slots:
         pane.resize(400, 200);
         pane.show();
         CFormOutputMessageCtrl* list = pane.List();
-        pane.OnPaneNotification(1, TextArg(u"Open File OK."));
-        pane.OnPaneNotification(1, TextArg(u"Open File Failed.\r\n Reason : No such file or directory"));
-        pane.OnPaneNotification(1, TextArg(u"Open File OK."));
+        pane.OnPaneNotification(Act(A::AppendLine), TextArg(u"Open File OK."));
+        pane.OnPaneNotification(Act(A::AppendLine),
+                                TextArg(u"Open File Failed.\r\n Reason : No such file or directory"));
+        pane.OnPaneNotification(Act(A::AppendLine), TextArg(u"Open File OK."));
         QApplication::processEvents();
         const int one = list->visualItemRect(list->item(0)).height();
         const int two = list->visualItemRect(list->item(1)).height();
@@ -145,7 +150,7 @@ private slots:
         korvex::test::NotifyRecorder recorder;
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
         QCOMPARE(recorder.seen.size(), size_t(1));
-        QCOMPARE(recorder.seen[0].code, 5122);
+        QCOMPARE(recorder.seen[0].code, korvex::NotifyCode::LadderCommandFocus);
         QCOMPARE(recorder.seen[0].number, 0);
     }
 

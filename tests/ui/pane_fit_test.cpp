@@ -165,14 +165,14 @@ struct Window {
         const std::string example = korvex::ExecutableDir() + "/examples/conveyor.fpp";
         if (!korvex::OpenProject(korvex::FromUtf8(example)))
             qFatal("the example project is not built");
-        korvex::UiNotify(korvex::notify::ProjectReplaced);
+        korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);
     }
     // Shows the pane where the window puts it, puts it into the state
     // asked for and lets the layout settle.
-    QWidget* Show(int pane, const Arrange& arrange)
+    QWidget* Show(PaneId pane, const Arrange& arrange)
     {
         // As a double-click in the project tree opens it: shown and raised, never toggled away.
-        f->RouteWord(static_cast<uint16_t>(pane - 1), korvex::NotifyArg{});
+        f->RouteWord(korvex::Word(korvex::ShowAction(pane)), korvex::NotifyArg{});
         if (arrange)
             arrange(f.frame.get());
         QTest::qWait(100);
@@ -217,41 +217,46 @@ private slots:
 
     void fitsAtDefaultSize_data()
     {
-        QTest::addColumn<int>("pane");
+        QTest::addColumn<PaneId>("pane");
         QTest::addColumn<Arrange>("arrange");
         auto configPage = [](int page) {
-            return Arrange(
-                [page](CMainFrame* f) { ShowTab(static_cast<CFormConfigTableFrm*>(f->Form(2))->Tabs(), page); });
+            return Arrange([page](CMainFrame* f) {
+                ShowTab(static_cast<CFormConfigTableFrm*>(f->Form(PaneId::Config))->Tabs(), page);
+            });
         };
         auto usagePage = [](int page) {
-            return Arrange(
-                [page](CMainFrame* f) { ShowTab(static_cast<CFormReferenceUseageFrm*>(f->Form(8))->Tabs(), page); });
+            return Arrange([page](CMainFrame* f) {
+                ShowTab(static_cast<CFormReferenceUseageFrm*>(f->Form(PaneId::Usage))->Tabs(), page);
+            });
         };
-        QTest::newRow("project tree") << 1 << Arrange();
-        QTest::newRow("config: comm port") << 2 << configPage(0);
-        QTest::newRow("config: advanced") << 2 << configPage(1);
-        QTest::newRow("config: password") << 2 << configPage(2);
-        QTest::newRow("config: system information") << 2 << configPage(3);
-        QTest::newRow("latch grid") << 3 << Arrange();
-        QTest::newRow("latch list") << 3 << Arrange([](CMainFrame* f) {
-            ShowTab(static_cast<CFormLatchCoilFrm*>(f->Form(3))->Tabs(), 1);
+        QTest::newRow("project tree") << PaneId::ProjectTree << Arrange();
+        QTest::newRow("config: comm port") << PaneId::Config << configPage(0);
+        QTest::newRow("config: advanced") << PaneId::Config << configPage(1);
+        QTest::newRow("config: password") << PaneId::Config << configPage(2);
+        QTest::newRow("config: system information") << PaneId::Config << configPage(3);
+        QTest::newRow("latch grid") << PaneId::Latch << Arrange();
+        QTest::newRow("latch list") << PaneId::Latch << Arrange([](CMainFrame* f) {
+            ShowTab(static_cast<CFormLatchCoilFrm*>(f->Form(PaneId::Latch))->Tabs(), 1);
         });
-        QTest::newRow("ladder") << 4 << Arrange();
-        QTest::newRow("i/o map") << 5 << Arrange();
-        QTest::newRow("comments") << 6 << Arrange();
-        QTest::newRow("status") << 7 << Arrange();
+        QTest::newRow("ladder") << PaneId::Ladder << Arrange();
+        QTest::newRow("i/o map") << PaneId::UserMap << Arrange();
+        QTest::newRow("comments") << PaneId::Comments << Arrange();
+        QTest::newRow("status") << PaneId::Status << Arrange();
         QTest::newRow("status with trend")
-            << 7 << Arrange([](CMainFrame* f) { static_cast<CFormStatusInfoFrm*>(f->Form(7))->ShowTrend(true); });
-        QTest::newRow("usage list") << 8 << usagePage(0);
-        QTest::newRow("usage table") << 8 << usagePage(2);
-        QTest::newRow("find") << 9 << Arrange([](CMainFrame* f) {
-            static_cast<CFormFindAndReplaceFrm*>(f->Form(9))->Control()->FindEdit()->setText(QStringLiteral("00001"));
+            << PaneId::Status << Arrange([](CMainFrame* f) {
+                   static_cast<CFormStatusInfoFrm*>(f->Form(PaneId::Status))->ShowTrend(true);
+               });
+        QTest::newRow("usage list") << PaneId::Usage << usagePage(0);
+        QTest::newRow("usage table") << PaneId::Usage << usagePage(2);
+        QTest::newRow("find") << PaneId::Find << Arrange([](CMainFrame* f) {
+            auto* find = static_cast<CFormFindAndReplaceFrm*>(f->Form(PaneId::Find));
+            find->Control()->FindEdit()->setText(QStringLiteral("00001"));
         });
-        QTest::newRow("output") << 10 << Arrange();
+        QTest::newRow("output") << PaneId::Output << Arrange();
     }
     void fitsAtDefaultSize()
     {
-        QFETCH(int, pane);
+        QFETCH(PaneId, pane);
         QFETCH(Arrange, arrange);
         korvex::test::ServicesScope services;
         Window w;
@@ -270,8 +275,9 @@ private slots:
     {
         korvex::test::ServicesScope services;
         Window w;
-        auto* status = static_cast<CFormStatusInfoFrm*>(
-            w.Show(7, [](CMainFrame* f) { static_cast<CFormStatusInfoFrm*>(f->Form(7))->ShowTrend(true); }));
+        auto* status = static_cast<CFormStatusInfoFrm*>(w.Show(PaneId::Status, [](CMainFrame* f) {
+            static_cast<CFormStatusInfoFrm*>(f->Form(PaneId::Status))->ShowTrend(true);
+        }));
         QTRY_VERIFY(status->Trend()->isVisible());
         QChart* chart = status->Trend()->Chart();
         const QStringList texts = ChartTexts(chart);
@@ -289,7 +295,7 @@ private slots:
     {
         korvex::test::ServicesScope services;
         Window w;
-        auto* status = static_cast<CFormStatusInfoFrm*>(w.Show(7, {}));
+        auto* status = static_cast<CFormStatusInfoFrm*>(w.Show(PaneId::Status, {}));
         CStatusInfoCtrl* grid = status->Ctrl();
         const int comment = CStatusInfoCtrl::CommentPart;
         struct Case {
@@ -317,7 +323,7 @@ private slots:
         }
 
         // The find results' cut locations, the same way.
-        auto* find = static_cast<CFormFindAndReplaceFrm*>(w.Show(9, {}))->Control();
+        auto* find = static_cast<CFormFindAndReplaceFrm*>(w.Show(PaneId::Find, {}))->Control();
         find->FindEdit()->setText(QStringLiteral("00001"));
         CFindResultList* list = find->Results();
         QVERIFY(list->RowCount() > 0);

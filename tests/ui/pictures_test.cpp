@@ -31,8 +31,8 @@ QList<Named> AllPictures()
         all.append({QStringLiteral("command %1 (bar button)").arg(id),
                     [id](qreal dpr) { return CommandIcon(id).pixmap(QSize(15, 15), dpr); }});
     }
-    for (int pane = 1; pane <= cmd::kPaneCount; ++pane)
-        all.append({QStringLiteral("pane %1").arg(pane),
+    for (PaneId pane : korvex::kPanes)
+        all.append({QStringLiteral("pane %1").arg(korvex::PaneNumber(pane)),
                     [pane](qreal dpr) { return PaneIcon(pane).pixmap(QSize(16, 16), dpr); }});
     all.append({QStringLiteral("window"), [](qreal dpr) { return ApplicationIcon().pixmap(QSize(16, 16), dpr); }});
     for (int i = 0; i < treepic::kCount; ++i) {

@@ -31,14 +31,15 @@ using korvex::test::ServicesScope;
 
 namespace {
 
-using Sent = std::pair<int, int64_t>;
+using C = korvex::NotifyCode;
+using Sent = std::pair<C, int64_t>;
 
 // Records the codes and numbers sent, and hands them on to the frame unless told not to.
 class SentRecorder {
 public:
     explicit SentRecorder(bool forward = true)
     {
-        previous_ = korvex::SetUiNotifySink([this, forward](int code, const korvex::NotifyArg& arg) {
+        previous_ = korvex::SetUiNotifySink([this, forward](korvex::NotifyCode code, const korvex::NotifyArg& arg) {
             sent.emplace_back(code, arg.number);
             if (forward && previous_)
                 previous_(code, arg);
@@ -51,7 +52,7 @@ public:
     {
         std::vector<Sent> out;
         for (const Sent& s : sent)
-            if (s.first >= 4352 && s.first <= 4366)
+            if (s.first >= C::TreeShowConfig && s.first <= C::TreeCommandFocus)
                 out.push_back(s);
         return out;
     }
@@ -102,7 +103,7 @@ struct RackModeAnswer {
 
 CFormProjectManagerCtrl* Tree(CMainFrame& f)
 {
-    return static_cast<CFormProjectManagerFrm*>(f.Form(1))->Tree();
+    return static_cast<CFormProjectManagerFrm*>(f.Form(PaneId::ProjectTree))->Tree();
 }
 
 // The items under `item` in insertion order, one line each: indent, text, picture.
@@ -326,17 +327,17 @@ private slots:
         QVERIFY(instruction->isExpanded() && instruction->child(0)->isExpanded() && functionBox->isExpanded());
         QVERIFY(!functionBox->child(0)->isExpanded());
 
-        // Each reload (4098) rebuilds the branch and shows the map pane drop 0, rack 0.
+        // Each reload rebuilds the branch and shows the map pane drop 0, rack 0.
         std::vector<Sent> expected;
         for (const Sent& s : recorder.sent)
-            if (s.first == korvex::notify::ProjectReload)
-                expected.insert(expected.end(), {{4365, 900}, {4355, 0}});
+            if (s.first == korvex::NotifyCode::ProjectReload)
+                expected.insert(expected.end(), {{C::TreeSelectMap, 900}, {C::TreeShowUserMap, 0}});
         QVERIFY(!expected.empty());
         QCOMPARE(recorder.TreeCodes(), expected);
         f->resize(900, 700);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
-        SaveShot(f->Dock(1),
+        SaveShot(f->Dock(PaneId::ProjectTree),
                  language == korvex::LanguageEnglish ? QStringLiteral("tree_en.png") : QStringLiteral("tree_zh.png"));
     }
 
@@ -372,9 +373,9 @@ private slots:
         QCOMPARE(tree->SelectedDrop(), drop);
         QCOMPARE(tree->SelectedRack(), rack);
         QCOMPARE(tree->CommandFocus(), 2);
-        const std::vector<Sent> expected = {{4365, selection}, {4355, 0}};
+        const std::vector<Sent> expected = {{C::TreeSelectMap, selection}, {C::TreeShowUserMap, 0}};
         QCOMPARE(recorder.TreeCodes(), expected);
-        QVERIFY(f->Dock(5)->isVisible());  // 4355 showed the I/O map pane
+        QVERIFY(f->Dock(PaneId::UserMap)->isVisible());  // the tree showed the I/O map pane
 
         // Another item takes the focus away and keeps the selection; the map root sends nothing.
         recorder.sent.clear();
@@ -437,7 +438,7 @@ private slots:
         QCOMPARE(tree->currentItem(), before);
 
         // Another pane taking the command focus disables them all.
-        korvex::UiNotify(korvex::notify::TreeCommandFocus, 0);
+        korvex::UiNotify(korvex::NotifyCode::TreeCommandFocus, 0);
         QCOMPARE(Enabled(*f.frame), QStringLiteral("000000"));
     }
 
@@ -474,7 +475,7 @@ private slots:
         SentRecorder recorder;
         QVERIFY(korvex::NewProject());
         QCOMPARE(map->childCount(), 0);
-        QCOMPARE(recorder.TreeCodes(), (std::vector<Sent>{{4365, 900}, {4355, 0}}));
+        QCOMPARE(recorder.TreeCodes(), (std::vector<Sent>{{C::TreeSelectMap, 900}, {C::TreeShowUserMap, 0}}));
 
         RackModeAnswer dialog;
         answer = AnswerRackMode(&dialog, {}, false);
@@ -488,8 +489,8 @@ private slots:
         // The rebuild shows drop 0 first; the new drop comes back last.
         const std::vector<Sent> codes = recorder.TreeCodes();
         const std::vector<Sent> tail(codes.end() - 2, codes.end());
-        QCOMPARE(tail, (std::vector<Sent>{{4365, 90}, {4355, 0}}));
-        QVERIFY(f->Dock(5)->isVisible());
+        QCOMPARE(tail, (std::vector<Sent>{{C::TreeSelectMap, 90}, {C::TreeShowUserMap, 0}}));
+        QVERIFY(f->Dock(PaneId::UserMap)->isVisible());
     }
 
     void dropAndRackCommandsChangeTheMapAndRebuild()
@@ -522,8 +523,8 @@ private slots:
         QVERIFY(seen.slotChoiceEnabled);
         QCOMPARE(Lines(map),
                  (QStringList{"User I/O Map #7", "  Drop 0 #30", "    Rack 0 #28", "  Drop 5 #30", "    Rack 0 #27"}));
-        QCOMPARE(recorder.TreeCodes().back(), Sent(4355, 0));
-        QCOMPARE(*(recorder.TreeCodes().end() - 2), Sent(4365, 95));
+        QCOMPARE(recorder.TreeCodes().back(), Sent(C::TreeShowUserMap, 0));
+        QCOMPARE(*(recorder.TreeCodes().end() - 2), Sent(C::TreeSelectMap, 95));
 
         // Add Rack: the drop's own number only, its rack's slot count chosen; 8 slots.
         Click(tree, QStringLiteral("User I/O Map|Drop 5"));
@@ -533,7 +534,7 @@ private slots:
         QCOMPARE(seen.drops, QStringList{"5"});
         QCOMPARE(seen.slotCountShown, 4);
         QCOMPARE(Lines(map->child(1)), (QStringList{"Drop 5 #30", "  Rack 0 #27", "  Rack 1 #29"}));
-        QCOMPARE(*(recorder.TreeCodes().end() - 2), Sent(4365, 15));
+        QCOMPARE(*(recorder.TreeCodes().end() - 2), Sent(C::TreeSelectMap, 15));
         QCOMPARE(tree->currentItem(), FindItem(tree, QStringLiteral("User I/O Map|Drop 5")));
 
         // Cancel adds nothing; OK without a slot count (Add Drop starts without one) warns.
@@ -559,7 +560,7 @@ private slots:
         Click(tree, QStringLiteral("User I/O Map|Drop 5|Rack 1"));
         Trigger(*f.frame, cmd::DeleteRack);
         QCOMPARE(map->child(1)->childCount(), 1);
-        QCOMPARE(*(recorder.TreeCodes().end() - 2), Sent(4365, 95));
+        QCOMPARE(*(recorder.TreeCodes().end() - 2), Sent(C::TreeSelectMap, 95));
         Click(tree, QStringLiteral("User I/O Map|Drop 5"));
         seen = {};
         answer = AnswerRackMode(&seen, [](CUserMapSelectDropRackDlg* d) {
@@ -645,35 +646,35 @@ private slots:
     void doubleClickSends_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<int>("code");  // 0: nothing
+        QTest::addColumn<C>("code");  // C{}: nothing
         QTest::addColumn<int>("argument");
-        QTest::newRow("PC Port Config") << "PC Port Config" << 4361 << 0;
-        QTest::newRow("PC Advance Config") << "PC Advance Config" << 4362 << 0;
-        QTest::newRow("PLC Configuration") << "PLC Configuration" << 4352 << 0;
-        QTest::newRow("Ladder Code") << "Ladder Code" << 4354 << 0;
-        QTest::newRow("Status Information") << "Status Information" << 4357 << 0;
-        QTest::newRow("Latch Coil") << "Latch Coil" << 4353 << 0;
-        QTest::newRow("Reference Comment") << "Reference Comment" << 4356 << 0;
-        QTest::newRow("Reference Useage") << "Reference Useage" << 4358 << 0;
-        QTest::newRow("Find And Replace") << "Find And Replace" << 4359 << 0;
-        QTest::newRow("Output Message") << "Output Message" << 4360 << 0;
-        QTest::newRow("Open Contact") << "Open Contact" << 4363 << 1;
-        QTest::newRow("Close Contact") << "Close Contact" << 4363 << 2;
-        QTest::newRow("Coil") << "Coil" << 4363 << 7;
-        QTest::newRow("Set Coil") << "Set Coil" << 4363 << 5;
-        QTest::newRow("Reset Coil") << "Reset Coil" << 4363 << 6;
-        QTest::newRow("Up Pulse Coil") << "Up Pulse Coil" << 4363 << 3;
-        QTest::newRow("Down Pulse Coil") << "Down Pulse Coil" << 4363 << 4;
-        QTest::newRow("CTU block") << "Counters|CTU \"Up counter with reset input\" " << 4364 << 8;
-        QTest::newRow("User I/O Map") << "User I/O Map" << 0 << 0;
-        QTest::newRow("Project") << "Project" << 0 << 0;
-        QTest::newRow("a function group") << "Timers" << 0 << 0;
-        QTest::newRow("Function Box") << "Function Box" << 0 << 0;
+        QTest::newRow("PC Port Config") << "PC Port Config" << C::TreeOpenPcPort << 0;
+        QTest::newRow("PC Advance Config") << "PC Advance Config" << C::TreeOpenPcAdvanced << 0;
+        QTest::newRow("PLC Configuration") << "PLC Configuration" << C::TreeShowConfig << 0;
+        QTest::newRow("Ladder Code") << "Ladder Code" << C::TreeShowLadder << 0;
+        QTest::newRow("Status Information") << "Status Information" << C::TreeShowStatus << 0;
+        QTest::newRow("Latch Coil") << "Latch Coil" << C::TreeShowLatch << 0;
+        QTest::newRow("Reference Comment") << "Reference Comment" << C::TreeShowComments << 0;
+        QTest::newRow("Reference Useage") << "Reference Useage" << C::TreeShowUsage << 0;
+        QTest::newRow("Find And Replace") << "Find And Replace" << C::TreeShowFind << 0;
+        QTest::newRow("Output Message") << "Output Message" << C::TreeShowOutput << 0;
+        QTest::newRow("Open Contact") << "Open Contact" << C::TreePlaceElement << 1;
+        QTest::newRow("Close Contact") << "Close Contact" << C::TreePlaceElement << 2;
+        QTest::newRow("Coil") << "Coil" << C::TreePlaceElement << 7;
+        QTest::newRow("Set Coil") << "Set Coil" << C::TreePlaceElement << 5;
+        QTest::newRow("Reset Coil") << "Reset Coil" << C::TreePlaceElement << 6;
+        QTest::newRow("Up Pulse Coil") << "Up Pulse Coil" << C::TreePlaceElement << 3;
+        QTest::newRow("Down Pulse Coil") << "Down Pulse Coil" << C::TreePlaceElement << 4;
+        QTest::newRow("CTU block") << "Counters|CTU \"Up counter with reset input\" " << C::TreePlaceFunction << 8;
+        QTest::newRow("User I/O Map") << "User I/O Map" << C{} << 0;
+        QTest::newRow("Project") << "Project" << C{} << 0;
+        QTest::newRow("a function group") << "Timers" << C{} << 0;
+        QTest::newRow("Function Box") << "Function Box" << C{} << 0;
     }
     void doubleClickSends()
     {
         QFETCH(QString, path);
-        QFETCH(int, code);
+        QFETCH(C, code);
         QFETCH(int, argument);
         Frame f;
         f->show();
@@ -684,7 +685,7 @@ private slots:
         QVERIFY2(item, qPrintable(path));
         DoubleClick(tree, path);
         std::vector<Sent> expected;
-        if (code != 0)
+        if (code != C{})
             expected.emplace_back(code, argument);
         QCOMPARE(recorder.TreeCodes(), expected);
     }
@@ -705,7 +706,7 @@ private slots:
         DoubleClick(tree, QStringLiteral("User I/O Map|Drop 0"));
         QTest::qWait(50);
         QVERIFY(!seen.seen);
-        for (const Sent& s : recorder.TreeCodes()) QVERIFY(s == Sent(4365, 90) || s == Sent(4355, 0));
+        for (const Sent& s : recorder.TreeCodes()) QVERIFY(s == Sent(C::TreeSelectMap, 90) || s == Sent(C::TreeShowUserMap, 0));
         // Rack 0 opens the rack-mode dialog of Edit Rack with its slot count.
         DoubleClick(tree, QStringLiteral("User I/O Map|Drop 0|Rack 0"));
         QTRY_VERIFY(seen.seen);
@@ -713,9 +714,9 @@ private slots:
         QCOMPARE(seen.slotCountShown, 6);
         QVERIFY(seen.slotChoiceEnabled);
         // A double click on "PLC Configuration" shows the configuration pane.
-        QVERIFY(!f->Dock(2)->isVisible());
+        QVERIFY(!f->Dock(PaneId::Config)->isVisible());
         DoubleClick(tree, QStringLiteral("PLC Configuration"));
-        QVERIFY(f->Dock(2)->isVisible());
+        QVERIFY(f->Dock(PaneId::Config)->isVisible());
     }
 
     // The tree holds no status pages: a page inserted through the pages' model leaves it as it was.
@@ -731,7 +732,7 @@ private slots:
         const QStringList before = Lines(tree->topLevelItem(0));
         SentRecorder recorder;
         QVERIFY(korvex::InsertStatusPage(korvex::Project().statusPages, u"Commissioning").has_value());
-        korvex::UiNotify(korvex::notify::StatusPagesChanged);
+        korvex::UiNotify(korvex::NotifyCode::StatusPagesChanged);
         QCOMPARE(Lines(tree->topLevelItem(0)), before);
         QVERIFY(recorder.TreeCodes().empty());
         QCOMPARE(tree->SelectedDrop(), 3);
@@ -745,18 +746,18 @@ private slots:
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
         CFormProjectManagerCtrl* tree = Tree(*f.frame);
-        f->Dock(1)->resize(240, 700);
+        f->Dock(PaneId::ProjectTree)->resize(240, 700);
         auto probe = [tree] {
             const QImage shot = tree->viewport()->grab().toImage();
             return shot.pixelColor(shot.width() - 3, shot.height() - 3);
         };
         QCOMPARE(probe(), QColor(255, 255, 255));
-        f->RouteWord(0x0101, korvex::NotifyArg{});
+        f->RouteWord(korvex::Word(korvex::TreeAction::Reload), korvex::NotifyArg{});
         QCOMPARE(probe(), QColor(245, 245, 245));
-        // Going offline (4107) brings the white back.
-        korvex::UiNotify(korvex::notify::OnlineLeft);
+        // Going offline brings the white back.
+        korvex::UiNotify(korvex::NotifyCode::OnlineLeft);
         QCOMPARE(probe(), QColor(255, 255, 255));
-        f->RouteWord(0x0103, korvex::NotifyArg{false, 2, {}});
+        f->RouteWord(korvex::Word(korvex::TreeAction::CommandFocus), korvex::NotifyArg{false, 2, {}});
         QCOMPARE(tree->CommandFocus(), 2);
     }
 

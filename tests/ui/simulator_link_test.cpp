@@ -54,7 +54,10 @@ void AcceptNext(std::function<void(D*)> fill = {})
     timer->start();
 }
 
-QStringList Output(CMainFrame& f) { return static_cast<CFormOutputMessageFrm*>(f.Form(10))->List()->Lines(); }
+QStringList Output(CMainFrame& f)
+{
+    return static_cast<CFormOutputMessageFrm*>(f.Form(PaneId::Output))->List()->Lines();
+}
 
 }  // namespace
 

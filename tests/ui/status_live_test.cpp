@@ -73,10 +73,10 @@ private slots:
         auto previous = korvex::SetServices(std::make_shared<QtUiServices>());
         QVERIFY(f->UseSimulator());
         QVERIFY(korvex::OpenProject(korvex::FromUtf8(example)));
-        auto* form = static_cast<CFormStatusInfoFrm*>(f->Form(7));
-        f->Dock(7)->setFloating(true);
-        f->Dock(7)->show();
-        f->Dock(7)->resize(1100, 560);
+        auto* form = static_cast<CFormStatusInfoFrm*>(f->Form(PaneId::Status));
+        f->Dock(PaneId::Status)->setFloating(true);
+        f->Dock(PaneId::Status)->show();
+        f->Dock(PaneId::Status)->resize(1100, 560);
         CStatusInfoCtrl* ctrl = form->Ctrl();
         // The example's page: 10001-10003 and 00001-00003 in group 0, 40001 and 40002 in group 1.
         QCOMPARE(ctrl->CellText(0, 0), QStringLiteral("10001"));
@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(Status(ctrl, 3, 0), QStringLiteral("Disable Force"));
         QCOMPARE(Value(ctrl, 3, 0), QStringLiteral("OFF"));
         QStringList writes;
-        for (const QString& line : static_cast<CFormOutputMessageFrm*>(f->Form(10))->List()->Lines())
+        for (const QString& line : static_cast<CFormOutputMessageFrm*>(f->Form(PaneId::Output))->List()->Lines())
             if (line.startsWith(QStringLiteral("Write ")))
                 writes << line;
         QCOMPARE(writes, QStringList{QStringLiteral("Write 40010 = 77")});

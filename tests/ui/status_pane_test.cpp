@@ -34,7 +34,7 @@ using namespace uitest;
 
 namespace {
 
-CFormStatusInfoFrm* StatusForm(Frame& f) { return static_cast<CFormStatusInfoFrm*>(f->Form(7)); }
+CFormStatusInfoFrm* StatusForm(Frame& f) { return static_cast<CFormStatusInfoFrm*>(f->Form(PaneId::Status)); }
 
 QString Text(CStatusInfoCtrl* c, int row, int group, int part)
 {
@@ -53,9 +53,9 @@ void Answer(uint32_t first, std::initializer_list<uint16_t> words, uint32_t stam
 
 void ShowFloating(Frame& f)
 {
-    f->Dock(7)->setFloating(true);
-    f->Dock(7)->show();
-    f->Dock(7)->resize(1100, 520);
+    f->Dock(PaneId::Status)->setFloating(true);
+    f->Dock(PaneId::Status)->show();
+    f->Dock(PaneId::Status)->resize(1100, 520);
     QApplication::processEvents();
 }
 
@@ -376,7 +376,7 @@ private slots:
             QVERIFY(korvex::InsertStatusPage(korvex::Project().statusPages, u"Beta").has_value());
         }
         SetProject(u"/tmp/pages.fpp", false);
-        korvex::UiNotify(korvex::notify::ProjectReload);  // tabs and caption from the project
+        korvex::UiNotify(korvex::NotifyCode::ProjectReload);  // tabs and caption from the project
         form->SelectPage(selected);
         if (command != 0) {
             QVERIFY(f->UpdateCommand(cmd::Id(command)).enabled);
@@ -480,7 +480,7 @@ private slots:
             korvex::EditStatusReference(page, 0, 1, u"40001-40003");
             korvex::SetStatusFormat(page, 1, 1, 1);
             korvex::SetStatusFormat(page, 2, 1, 12);
-            form->OnPaneNotification(0, {});
+            form->OnPaneNotification(static_cast<int>(korvex::StatusAction::Reload), {});
             form->ShowTrend(true);
             SetLink(false, true);
             // Answers every 100 ms for four seconds (all of them still fresh).

@@ -48,10 +48,10 @@ private slots:
         f->resize(1280, 860);
         f->show();
         QVERIFY(korvex::OpenProject(korvex::FromUtf8(example)));
-        korvex::UiNotify(korvex::notify::ProjectReplaced);
+        korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);
         const QString tag = QTest::currentDataTag();
         // Each pane floats at a size a person would give it.
-        auto floatDock = [&](int pane, QSize size) {
+        auto floatDock = [&](PaneId pane, QSize size) {
             QDockWidget* dock = f->Dock(pane);
             dock->show();
             dock->setFloating(true);
@@ -63,21 +63,21 @@ private slots:
             QVERIFY(w->grab().save(folder + QStringLiteral("/%1_%2.png").arg(name, tag)));
         };
 
-        auto* comments = static_cast<CFormReferenceCommentFrm*>(f->Form(6));
-        floatDock(6, QSize(760, 280));
+        auto* comments = static_cast<CFormReferenceCommentFrm*>(f->Form(PaneId::Comments));
+        floatDock(PaneId::Comments, QSize(760, 280));
         comments->List()->SetCursor(1, 2);
         save(comments, QStringLiteral("comments"));
 
-        auto* usage = static_cast<CFormReferenceUseageFrm*>(f->Form(8));
-        floatDock(8, QSize(820, 300));
+        auto* usage = static_cast<CFormReferenceUseageFrm*>(f->Form(PaneId::Usage));
+        floatDock(PaneId::Usage, QSize(820, 300));
         usage->UsageList()->SetCursor(2, 4);
         save(usage, QStringLiteral("usage_list"));
         usage->Tabs()->setCurrentIndex(2);
         usage->Table(1)->SetCursor(0, 3);
         save(usage, QStringLiteral("usage_0xxxx"));
 
-        auto* find = static_cast<CFormFindAndReplaceFrm*>(f->Form(9));
-        floatDock(9, QSize(520, 420));
+        auto* find = static_cast<CFormFindAndReplaceFrm*>(f->Form(PaneId::Find));
+        floatDock(PaneId::Find, QSize(520, 420));
         find->Control()->FindEdit()->setText(QStringLiteral("00001"));
         find->Control()->ReplaceEdit()->setText(QStringLiteral("0000X"));
         save(find, QStringLiteral("find"));

@@ -145,9 +145,9 @@ private slots:
         form.Tabs()->setCurrentIndex(0);
         QCOMPARE(form.UsageList()->RowCount(), before + 1);
         QVERIFY(Column(form.UsageList(), 1).contains("10002"));
-        // ...and on pane action 0.
+        // ...and on the pane's reload action.
         Element(3, 1, 0, ElementKind::OpenContact, u"10003");
-        form.OnPaneNotification(0, {});
+        form.OnPaneNotification(static_cast<int>(korvex::UsageAction::Reload), {});
         QCOMPARE(form.UsageList()->RowCount(), before + 2);
         // The tables too: 10003 is marked.
         QVERIFY(form.Table(0)->Used(3));
@@ -162,13 +162,13 @@ private slots:
         for (int n = 0; n < 30; ++n)
             Element(n, 0, 0, ElementKind::OpenContact, n == 27 ? u"10009" : u"10001");
         Block(28, 2, 0, kMov, false, {u"00017", u"40021"});
-        auto* form = static_cast<CFormReferenceUseageFrm*>(f->Form(8));
-        f->Dock(8)->show();
-        f->Dock(8)->raise();
+        auto* form = static_cast<CFormReferenceUseageFrm*>(f->Form(PaneId::Usage));
+        f->Dock(PaneId::Usage)->show();
+        f->Dock(PaneId::Usage)->raise();
         QTRY_VERIFY(form->isVisible());
-        CFormLadderCodeCtrl* view = static_cast<CFormLadderCodeFrm*>(f->Form(4))->View();
-        f->Dock(4)->show();
-        f->Dock(4)->raise();
+        CFormLadderCodeCtrl* view = static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View();
+        f->Dock(PaneId::Ladder)->show();
+        f->Dock(PaneId::Ladder)->raise();
         QTRY_VERIFY(view->isVisible());
         view->Relayout();  // the program was written without the view
         CReferenceUseageCtrl* list = form->UsageList();

@@ -304,8 +304,8 @@ private slots:
             korvex::Project().selection = korvex::CellSelection{0, 0, 0, 0, 0, 0, 1, 1};
             korvex::PlaceElement(korvex::ElementKind::OpenContact, u"10001");
         }
-        korvex::UiNotify(korvex::notify::ProjectReplaced);
-        CFormLadderCodeCtrl* view = static_cast<CFormLadderCodeFrm*>(f->Form(4))->View();
+        korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);
+        CFormLadderCodeCtrl* view = static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View();
         QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
         QImage busy(view->viewport()->size(), QImage::Format_RGB32);
         {

@@ -15,6 +15,7 @@
 #include "support/test_support.h"
 #include "ui/base/command_ids.h"
 #include "ui/base/command_table.h"
+#include "ui/base/pane_ids.h"
 #include "ui/panes/find/find_and_replace_frm.h"
 #include "ui/panes/ladder/ladder_code_frm.h"
 #include "ui/shell/pane_factory.h"
@@ -49,7 +50,7 @@ struct KeyWindow {
         Element(0, 0, 0, korvex::ElementKind::OpenContact, u"10001");
         korvex::Project().history.Clear();
         korvex::Project().modified = false;
-        view = static_cast<CFormLadderCodeFrm*>(f->Form(pane::LadderCode))->View();
+        view = static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View();
         view->dialogs.element = [this](QWidget*, int&, std::u16string&) { return ++ladderDialogs, false; };
         view->dialogs.function = [this](QWidget*, int&, bool&, std::vector<std::u16string>&) {
             return ++ladderDialogs, false;
@@ -70,7 +71,7 @@ struct KeyWindow {
         }
         f->resize(1280, 800);
         f->show();
-        korvex::UiNotify(korvex::notify::LadderReplaced);
+        korvex::UiNotify(korvex::NotifyCode::LadderReplaced);
         korvex::Project().modified = false;
         f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
@@ -84,8 +85,8 @@ struct KeyWindow {
         if (name == QStringLiteral("ladder"))
             return view;
         if (name == QStringLiteral("tree"))
-            return f->Form(pane::ProjectManager)->focusProxy();
-        return f->Form(pane::OutputMessage)->focusProxy();
+            return f->Form(PaneId::ProjectTree)->focusProxy();
+        return f->Form(PaneId::Output)->focusProxy();
     }
     void Focus(const QString& name)
     {
@@ -100,11 +101,11 @@ struct KeyWindow {
     }
     bool FindInFront() const
     {
-        return !f->Dock(pane::FindAndReplace)->visibleRegion().isEmpty() && QApplication::focusWidget() == FindEdit();
+        return !f->Dock(PaneId::Find)->visibleRegion().isEmpty() && QApplication::focusWidget() == FindEdit();
     }
     QLineEdit* FindEdit() const
     {
-        return static_cast<CFormFindAndReplaceFrm*>(f->Form(pane::FindAndReplace))->Control()->FindEdit();
+        return static_cast<CFormFindAndReplaceFrm*>(f->Form(PaneId::Find))->Control()->FindEdit();
     }
 };
 
@@ -171,7 +172,7 @@ private slots:
     {
         KeyWindow w;
         w.Focus(QStringLiteral("ladder"));
-        korvex::UiNotify(korvex::notify::LadderCommandFocus, 0);
+        korvex::UiNotify(korvex::NotifyCode::LadderCommandFocus, 0);
         QApplication::clipboard()->clear();
         w.Press(QKeySequence(QStringLiteral("Ctrl+C")));
         QVERIFY(QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("application/x-korvex-ladder")));
@@ -235,7 +236,7 @@ private slots:
     void findComesToTheFrontAndStays()
     {
         KeyWindow w;
-        QVERIFY(w.f->Dock(pane::FindAndReplace)->visibleRegion().isEmpty());
+        QVERIFY(w.f->Dock(PaneId::Find)->visibleRegion().isEmpty());
         w.FindEdit()->setText(QStringLiteral("10001"));
         w.Focus(QStringLiteral("ladder"));
         w.Press(QKeySequence(QStringLiteral("Ctrl+F")));
@@ -249,12 +250,12 @@ private slots:
         w.Press(QKeySequence(QStringLiteral("Ctrl+F")));
         QTRY_VERIFY(w.FindInFront());
         // Behind another tab once more, the menu's command.
-        w.f->Dock(pane::StatusInformation)->raise();
-        QTRY_VERIFY(w.f->Dock(pane::FindAndReplace)->visibleRegion().isEmpty());
+        w.f->Dock(PaneId::Status)->raise();
+        QTRY_VERIFY(w.f->Dock(PaneId::Find)->visibleRegion().isEmpty());
         w.f->Action(cmd::Id(cmd::Find))->trigger();
         QTRY_VERIFY(w.FindInFront());
-        w.f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 8));
-        QVERIFY(!w.f->Dock(pane::FindAndReplace)->isVisible());
+        w.f->OnCommand(cmd::Id(cmd::ShowPaneOf(PaneId::Find)));
+        QVERIFY(!w.f->Dock(PaneId::Find)->isVisible());
     }
 
     void userGuideIsFound()

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "ui/base/command_ids.h"
+#include "ui/base/pane_ids.h"
 #include "ui/shell/pane_factory.h"
 #include "ui_fixture.h"
 
@@ -30,7 +31,7 @@ void ShowAsAtStart(CMainFrame& frame)
 
 QSize LadderSize(const Frame& f)
 {
-    return f->Dock(pane::LadderCode)->size();
+    return f->Dock(PaneId::Ladder)->size();
 }
 
 bool Near(QSize a, QSize b)
@@ -58,7 +59,7 @@ private slots:
             Frame f;
             ShowAsAtStart(*f.frame);
             // An opened project shows its map above the tree.
-            f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 4));
+            f->OnCommand(cmd::Id(cmd::ShowPaneOf(PaneId::UserMap)));
             QCoreApplication::processEvents();
             before = LadderSize(f);
             // The ladder has most of the window's height.
@@ -69,7 +70,7 @@ private slots:
         for (int start = 1; start <= 2; ++start) {
             Frame f;
             ShowAsAtStart(*f.frame);
-            QVERIFY(f->Dock(pane::UserMap)->isVisible());
+            QVERIFY(f->Dock(PaneId::UserMap)->isVisible());
             QVERIFY2(
                 Near(LadderSize(f), before),
                 qPrintable(QStringLiteral("start %1: %2, was %3").arg(start).arg(Text(LadderSize(f)), Text(before))));
@@ -87,9 +88,9 @@ private slots:
         }
         Frame f;
         ShowAsAtStart(*f.frame);
-        f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 9));  // Output Message away
-        f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 4));  // the map above the tree
-        f->resizeDocks({f->Dock(pane::LadderCode), f->Dock(pane::StatusInformation)}, {200, 600}, Qt::Vertical);
+        f->OnCommand(cmd::Id(cmd::ShowPaneOf(PaneId::Output)));  // Output Message away
+        f->OnCommand(cmd::Id(cmd::ShowPaneOf(PaneId::UserMap)));  // the map above the tree
+        f->resizeDocks({f->Dock(PaneId::Ladder), f->Dock(PaneId::Status)}, {200, 600}, Qt::Vertical);
         QCoreApplication::processEvents();
         QVERIFY(!Near(LadderSize(f), standard));
 
@@ -101,8 +102,8 @@ private slots:
         QVERIFY(view->actions().contains(reset));
         reset->trigger();
         QTRY_VERIFY2(Near(LadderSize(f), standard), qPrintable(Text(LadderSize(f)) + " / " + Text(standard)));
-        QVERIFY(f->Dock(pane::OutputMessage)->isVisible());
-        QVERIFY(!f->Dock(pane::UserMap)->isVisible());
+        QVERIFY(f->Dock(PaneId::Output)->isVisible());
+        QVERIFY(!f->Dock(PaneId::UserMap)->isVisible());
     }
 
     void layoutFromAnotherScreenFallsBack_data()
@@ -127,7 +128,7 @@ private slots:
         {
             Frame f;
             ShowAsAtStart(*f.frame);
-            f->OnCommand(cmd::Id(cmd::ShowPaneFirst + 9));  // Output Message away: not the default
+            f->OnCommand(cmd::Id(cmd::ShowPaneOf(PaneId::Output)));  // Output Message away: not the default
             QVERIFY(f->close());
         }
         QSettings settings;
@@ -140,8 +141,8 @@ private slots:
         settings.sync();
         Frame f;
         ShowAsAtStart(*f.frame);
-        QCOMPARE(!f->Dock(pane::OutputMessage)->isVisible(), restored);
-        QVERIFY(f->Dock(pane::LadderCode)->isVisible());
+        QCOMPARE(!f->Dock(PaneId::Output)->isVisible(), restored);
+        QVERIFY(f->Dock(PaneId::Ladder)->isVisible());
         if (!restored)
             QVERIFY2(LadderSize(f).height() > f->height() / 2, qPrintable(Text(LadderSize(f))));
     }

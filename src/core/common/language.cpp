@@ -9,7 +9,6 @@ std::atomic<int> g_language{LanguageEnglish};
 
 int LanguageIndex() { return g_language.load(std::memory_order_relaxed); }
 int ResourceBase() { return LanguageIndex() == LanguageChinese ? 200 : 100; }
-int CommandBase() { return LanguageIndex() == LanguageChinese ? 2000 : 1000; }
 
 void SetLanguage(int languageIndex)
 {

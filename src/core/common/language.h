@@ -9,8 +9,6 @@ enum Language : int { LanguageEnglish = 1, LanguageChinese = 2 };
 int LanguageIndex();
 // 100 or 200: resource numbers are ResourceBase() + n.
 int ResourceBase();
-// 1000 or 2000: command ids are CommandBase() + 3000 + n.
-int CommandBase();
 
 // Any value but 2 selects English, as the saved profile value is read.
 void SetLanguage(int languageIndex);

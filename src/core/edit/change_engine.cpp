@@ -74,7 +74,7 @@ void ReportCanceled(const ErrorText& e)
     if (e.silent())
         return;
     const std::u16string text = Text(msg::ActionCanceled) + Text(msg::LineBreak) + Text(msg::Reason) + e.text();
-    UiNotify(notify::OutputLine, text);
+    UiNotify(NotifyCode::OutputLine, text);
     Services().MessageBox(text, mb::Ok | mb::IconInformation);
 }
 

@@ -172,7 +172,7 @@ void ReportDrop(uint32_t network, int column, int row, const Drop& d)
     std::u16string line = Text(msg::PasteCellNotPasted) + Text(msg::LocationNetwork) + number(network) + u"  " +
                           Text(msg::LocationX) + number(column) + u"  " + Text(msg::LocationY) + number(row);
     line += u" - " + (d.reason ? Text(*d.reason) : d.text);
-    UiNotify(notify::OutputLine, line);
+    UiNotify(NotifyCode::OutputLine, line);
 }
 
 void PasteCells(ProjectData& p, const ClipboardData& data)

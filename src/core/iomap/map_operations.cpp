@@ -27,7 +27,7 @@ bool Commit(bool changed)
 {
     if (changed) {
         Project().userMap = TheMapEditor().image();
-        UiNotify(notify::UserMapChanged, 0);
+        UiNotify(NotifyCode::UserMapChanged, 0);
     }
     return changed;
 }
@@ -35,8 +35,8 @@ bool Commit(bool changed)
 bool CommitDropRack(bool changed, int drop, int rack)
 {
     if (Commit(changed)) {
-        UiNotify(notify::TreeSelectMap, SelectionNumber(drop, rack));
-        UiNotify(kNotifyShowMapPane, 0);
+        UiNotify(NotifyCode::TreeSelectMap, SelectionNumber(drop, rack));
+        UiNotify(NotifyCode::TreeShowUserMap, 0);
     }
     return changed;
 }

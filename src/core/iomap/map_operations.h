@@ -17,9 +17,6 @@
 
 namespace korvex {
 
-// Shows the I/O map pane (frame action 4, as the project tree's show commands do).
-inline constexpr int kNotifyShowMapPane = 4355;
-
 // Working copy := UserMap, spaces rebuilt from the module catalogue.
 void ReloadMapEditor();
 

@@ -55,7 +55,7 @@ bool ApplyRange(LatchTable& table, std::u16string_view text, uint32_t coilCount,
     return true;
 }
 
-void Notify() { UiNotify(notify::LatchChanged, 0); }
+void Notify() { UiNotify(NotifyCode::LatchChanged, 0); }
 
 }  // namespace
 

@@ -23,8 +23,6 @@
 namespace korvex {
 namespace {
 
-constexpr int kOnlineEntered = 4106;
-constexpr int kOnlineLeft = 4107;
 constexpr size_t kConfigBytes = 128;
 
 // The failure to open the port. Called while holding PortLock: once it is
@@ -130,7 +128,7 @@ void EnterOnline()
         Link().onlineActive = false;
         throw ErrorText(failure);
     }
-    UiNotify(kOnlineEntered);
+    UiNotify(NotifyCode::OnlineEntered);
 }
 
 void ExitOnline()
@@ -146,7 +144,7 @@ void ExitOnline()
     PortLock().unlock();
     if (!wasActive)
         throw ErrorText(Text(msg::SwitchExitOnline));
-    UiNotify(kOnlineLeft);
+    UiNotify(NotifyCode::OnlineLeft);
 }
 
 std::vector<uint16_t> PasswordWords(std::string_view typed)
@@ -194,7 +192,7 @@ std::vector<uint8_t> LogIn()
     return table;
 }
 
-void ReportLine(std::u16string_view text) { UiNotify(notify::OutputLine, text); }
+void ReportLine(std::u16string_view text) { UiNotify(NotifyCode::OutputLine, text); }
 
 void ReportLine(const MessageText& text) { ReportLine(Text(text)); }
 
@@ -202,7 +200,7 @@ void ReportFailure(std::u16string_view text)
 {
     if (text.empty())
         return;
-    UiNotify(notify::OutputLine, text);
+    UiNotify(NotifyCode::OutputLine, text);
     Services().MessageBox(text, mb::Ok | mb::IconInformation);
 }
 

@@ -115,7 +115,7 @@ bool UpdateIoMapWorker()
                 p.modified = true;
                 data.unlock();
                 ReportLine(msg::MapUpdateDataOk);
-                UiNotify(notify::ProjectReload);
+                UiNotify(NotifyCode::ProjectReload);
             });
         } catch (const ErrorText&) {
             if (!data.owns_lock())
@@ -125,7 +125,7 @@ bool UpdateIoMapWorker()
             if (hooks.reloadMapEditor)
                 hooks.reloadMapEditor();
             data.unlock();
-            UiNotify(notify::ProjectReplaced);
+            UiNotify(NotifyCode::ProjectReplaced);
             HideProgress();
             throw;
         }

@@ -55,7 +55,7 @@ void GroupWarning(int attempt)
 {
     if (!View().showLinkWarnings)
         return;
-    UiNotify(notify::OutputLine, u"    " + Text(msg::WarningPrefix) + u"[1." + DecimalText(attempt) + u"] " +
+    UiNotify(NotifyCode::OutputLine, u"    " + Text(msg::WarningPrefix) + u"[1." + DecimalText(attempt) + u"] " +
                                      Text(msg::GroupOperationFailed));
 }
 

@@ -60,7 +60,7 @@ void Warn(int attempt, uint8_t code, const std::u16string& error)
         return;
     std::u16string line = u"    " + Text(msg::WarningPrefix) + u"[0." + DecimalText(attempt) + u"] [" +
                           OperationName(code) + u"] " + error;
-    UiNotify(notify::OutputLine, line);
+    UiNotify(NotifyCode::OutputLine, line);
 }
 
 [[noreturn]] void Fail(const MessageText& m) { throw ErrorText(Text(m)); }

@@ -23,7 +23,7 @@ EditResult ChangePages(F&& change)
         changed = change(Project());
     }
     if (changed)
-        UiNotify(notify::StatusPagesChanged);
+        UiNotify(NotifyCode::StatusPagesChanged);
     return EditResult::Of(changed);
 }
 

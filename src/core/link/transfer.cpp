@@ -28,17 +28,7 @@
 namespace korvex {
 namespace {
 
-constexpr int kInsertNetworkCommand = 3000 + 523;  // offset of Insert Network from CommandBase
 constexpr int kFlashPauses = 8;
-
-std::mutex g_hooksMutex;
-TransferHooks g_hooks;
-
-TransferHooks Hooks()
-{
-    std::lock_guard lock(g_hooksMutex);
-    return g_hooks;
-}
 
 // Everything a transfer puts back when it fails: the project snapshot and
 // the ladder editing model's backup, then the map editor's working copy.
@@ -122,13 +112,7 @@ void ContinueOnline(bool insertNetwork)
         RunOnlineConnection(false);
         return;
     }
-    RunOnlineConnection(false, [] {
-        const TransferHooks hooks = Hooks();
-        if (hooks.insertNetwork)
-            hooks.insertNetwork();
-        else
-            UiFrameCommand(CommandBase() + kInsertNetworkCommand);
-    });
+    RunOnlineConnection(false, [] { UiNotify(NotifyCode::InsertNetworkRequested); });
 }
 
 // The common end of a failed transfer: the project back as it was before
@@ -140,19 +124,13 @@ void FailTransfer(std::unique_lock<std::recursive_mutex>& data, TransferProtecti
         data.lock();
     protection.Restore(p);
     data.unlock();
-    UiNotify(notify::ProjectReplaced);
+    UiNotify(NotifyCode::ProjectReplaced);
     HideProgress();
     ReportFailure(e.text());
     ExitCommandReporting();
 }
 
 }  // namespace
-
-void SetTransferHooks(TransferHooks hooks)
-{
-    std::lock_guard lock(g_hooksMutex);
-    g_hooks = std::move(hooks);
-}
 
 bool UploadWorker()
 {
@@ -166,7 +144,7 @@ bool UploadWorker()
     SetNewState(p, false);
     Link().lastPage = -1;
     protection.TakeProgramBackup(p);
-    UiNotify(notify::ProjectReplaced);
+    UiNotify(NotifyCode::ProjectReplaced);
     try {
         Step(msg::UpLogInFailed, [] {
             Begin(msg::UpLogIn, 0);
@@ -222,17 +200,17 @@ bool UploadWorker()
         });
     } catch (const ErrorText& e) {
         FailTransfer(data, protection, p, e);
-        UiNotify(notify::ProjectReload);
-        UiNotify(notify::ProjectReplaced);
+        UiNotify(NotifyCode::ProjectReload);
+        UiNotify(NotifyCode::ProjectReplaced);
         return false;
     }
     HideProgress();
-    UiNotify(notify::ProjectReplaced);
+    UiNotify(NotifyCode::ProjectReplaced);
     ExitCommandReporting();
 
     const bool keepOnline = AskYes(msg::UpKeepOnline, mb::IconQuestion, msg::KeepOnlineStay, msg::KeepOnlineLeave);
-    UiNotify(notify::ProjectReload);
-    UiNotify(notify::ProjectReplaced);
+    UiNotify(NotifyCode::ProjectReload);
+    UiNotify(NotifyCode::ProjectReplaced);
     if (!keepOnline)
         return true;
     bool empty;
@@ -253,7 +231,7 @@ bool DownloadWorker()
     TransferProtection protection;
     protection.TakeSnapshot(p);
     protection.TakeProgramBackup(p);
-    UiNotify(notify::ProjectReplaced);
+    UiNotify(NotifyCode::ProjectReplaced);
     try {
         Step(msg::DownLogInFailed, [] {
             Begin(msg::DownLogIn, 0);
@@ -398,7 +376,7 @@ bool DownloadWorker()
         FailTransfer(data, protection, p, e);
         return false;
     }
-    UiNotify(notify::ProjectReplaced);
+    UiNotify(NotifyCode::ProjectReplaced);
     HideProgress();
     ExitCommandReporting();
     if (AskYes(msg::DownKeepOnline, mb::IconQuestion, msg::KeepOnlineStay, msg::KeepOnlineLeave))

@@ -22,12 +22,4 @@ bool DownloadWorker();
 bool StartUpload();
 bool StartDownload();
 
-// After an upload of an empty program the user may ask for a new network
-// before the online connection starts. Unset, the main frame is sent its
-// Insert Network command.
-struct TransferHooks {
-    std::function<void()> insertNetwork;
-};
-void SetTransferHooks(TransferHooks hooks);
-
 }  // namespace korvex

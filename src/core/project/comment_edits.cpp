@@ -141,7 +141,7 @@ namespace {
 // Runs `change` on the comment map under the lock if the lock is free now;
 // sends `code` after letting go of it.
 template <class F>
-EditResult ChangeComments(int code, F&& change)
+EditResult ChangeComments(NotifyCode code, F&& change)
 {
     bool changed = false;
     {
@@ -159,19 +159,19 @@ EditResult ChangeComments(int code, F&& change)
 
 EditResult EditCommentReference(const std::u16string& old, std::u16string_view text)
 {
-    return ChangeComments(notify::CommentChanged,
+    return ChangeComments(NotifyCode::CommentChanged,
                           [&](comments::CommentMap& map) { return comments::ApplyReference(map, old, text); });
 }
 
 EditResult EditCommentText(const std::u16string& reference, int column, std::u16string_view text)
 {
-    return ChangeComments(notify::CommentChanged,
+    return ChangeComments(NotifyCode::CommentChanged,
                           [&](comments::CommentMap& map) { return comments::ApplyText(map, reference, column, text); });
 }
 
 EditResult StoreDialogComments(const std::vector<std::pair<std::u16string, std::u16string>>& comments)
 {
-    return ChangeComments(notify::DialogCommentChanged, [&](comments::CommentMap& map) {
+    return ChangeComments(NotifyCode::DialogCommentChanged, [&](comments::CommentMap& map) {
         bool changed = false;
         for (const auto& [reference, comment] : comments)
             changed = comments::StoreComment(map, reference, comment) || changed;

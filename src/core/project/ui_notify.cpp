@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/common/pane_words.h"
 #include "core/project/project_data.h"
 
 namespace korvex {
@@ -20,70 +21,90 @@ UiNotifySink CurrentSink()
 }
 
 struct CodeWords {
-    int code;
+    NotifyCode code;
     bool setsModified;
     std::vector<uint16_t> words;
 };
 
-// The whole notification table. Codes 4352..4362 are generated below.
+using C = NotifyCode;
+constexpr uint16_t kCaption = Word(FrameAction::RecomputeCaption);
+
+// The whole notification table.
 const std::vector<CodeWords> kTable = {
-    {4096, false, {0x0018}},
-    {4097, false, {0x0200, 0x0300, 0x0400, 0x0500, 0x0600, 0x0700, 0x0003, 0x0018}},
-    {4098, false, {0x0200, 0x0300, 0x0400, 0x0500, 0x0600, 0x0700, 0x0004, 0x0018, 0x0101}},
-    {4099, false, {0x0400}},
-    {4100, false, {0x0400}},
-    {4101, false, {0x0400}},
-    {4102, false, {0x0400}},
-    {4103, false, {0x0400}},
-    {4104, false, {0x0400}},
-    {4105, false, {0x0400}},
-    {4106, false, {0x0202, 0x0301, 0x0405, 0x0501, 0x0601, 0x0702, 0x0801, 0x0901, 0x0A03}},
-    {4107, false, {0x0102, 0x0203, 0x0302, 0x0406, 0x0502, 0x0602, 0x0703, 0x0802, 0x0902, 0x0A04}},
-    {4352, false, {0x0001}},
-    {4353, false, {0x0002}},
-    {4354, false, {0x0003}},
-    {4355, false, {0x0004}},
-    {4356, false, {0x0005}},
-    {4357, false, {0x0006}},
-    {4358, false, {0x0007}},
-    {4359, false, {0x0008}},
-    {4360, false, {0x0009}},
-    {4361, false, {0x000A}},
-    {4362, false, {0x000B}},
-    {4363, false, {0x0403}},
-    {4364, false, {0x0404}},
-    {4365, false, {0x0503}},
-    {4366, false, {0x0103}},
-    {4608, true, {0x0018}},
-    {4609, true, {0x0200, 0x0018}},
-    {4864, true, {0x0018}},
-    {4865, true, {0x0300, 0x0018}},
-    // A ladder change reaches the configuration pane as action 1: only the
-    // memory counters of its system information page follow, so port and
-    // timing values typed but not yet confirmed stay (action 0 reloads all).
-    // The find pane (action 3) takes back the "Replaced" marks of replacements
-    // an undo took back.
-    {5120, true, {0x0201, 0x0903, 0x0018}},
-    {5121, true, {0x0400, 0x0201, 0x0018}},
-    {5122, false, {0x0407}},
-    {5376, true, {0x0018}},
-    {5377, true, {0x0500, 0x0018}},
-    {5378, false, {0x0504}},
-    {5632, true, {0x0400, 0x0018}},
-    {5633, true, {0x0600, 0x0400, 0x0018}},
-    {5888, true, {0x0018}},
-    {5889, true, {0x0700, 0x0018}},
-    {6144, false, {0x0003, 0x0402}},
-    {6400, false, {0x0003, 0x0402}},
-    {6656, false, {0x0A00}},
-    {6657, false, {0x0A01}},
-    {6658, false, {0x0A02}},
-    {6659, false, {0x0003, 0x0402}},
+    {C::TitleChanged, false, {kCaption}},
+    {C::ProjectReplaced,
+     false,
+     {Word(ConfigAction::Reload), Word(LatchAction::Reload), Word(LadderAction::Relayout),
+      Word(UserMapAction::Reload), Word(CommentsAction::Reload), Word(StatusAction::Reload),
+      Word(FrameAction::ShowLadder), kCaption}},
+    {C::ProjectReload,
+     false,
+     {Word(ConfigAction::Reload), Word(LatchAction::Reload), Word(LadderAction::Relayout),
+      Word(UserMapAction::Reload), Word(CommentsAction::Reload), Word(StatusAction::Reload),
+      Word(FrameAction::ShowUserMap), kCaption, Word(TreeAction::Reload)}},
+    {C::ScaleChanged, false, {Word(LadderAction::Relayout)}},
+    {C::ShowReferenceChanged, false, {Word(LadderAction::Relayout)}},
+    {C::ShowCommentChanged, false, {Word(LadderAction::Relayout)}},
+    {C::NumberFormatChanged, false, {Word(LadderAction::Relayout)}},
+    {C::DebugModeChanged, false, {Word(LadderAction::Relayout)}},
+    {C::PcPortConfirmed, false, {Word(LadderAction::Relayout)}},
+    {C::PcAdvancedConfirmed, false, {Word(LadderAction::Relayout)}},
+    {C::OnlineEntered,
+     false,
+     {Word(ConfigAction::OnlineEntered), Word(LatchAction::OnlineEntered), Word(LadderAction::OnlineEntered),
+      Word(UserMapAction::OnlineEntered), Word(CommentsAction::OnlineEntered), Word(StatusAction::OnlineEntered),
+      Word(UsageAction::OnlineEntered), Word(FindAction::OnlineEntered), Word(OutputAction::OnlineEntered)}},
+    {C::OnlineLeft,
+     false,
+     {Word(TreeAction::OnlineLeft), Word(ConfigAction::OnlineLeft), Word(LatchAction::OnlineLeft),
+      Word(LadderAction::OnlineLeft), Word(UserMapAction::OnlineLeft), Word(CommentsAction::OnlineLeft),
+      Word(StatusAction::OnlineLeft), Word(UsageAction::OnlineLeft), Word(FindAction::OnlineLeft),
+      Word(OutputAction::OnlineLeft)}},
+    {C::TreeShowConfig, false, {Word(FrameAction::ShowConfig)}},
+    {C::TreeShowLatch, false, {Word(FrameAction::ShowLatch)}},
+    {C::TreeShowLadder, false, {Word(FrameAction::ShowLadder)}},
+    {C::TreeShowUserMap, false, {Word(FrameAction::ShowUserMap)}},
+    {C::TreeShowComments, false, {Word(FrameAction::ShowComments)}},
+    {C::TreeShowStatus, false, {Word(FrameAction::ShowStatus)}},
+    {C::TreeShowUsage, false, {Word(FrameAction::ShowUsage)}},
+    {C::TreeShowFind, false, {Word(FrameAction::ShowFind)}},
+    {C::TreeShowOutput, false, {Word(FrameAction::ShowOutput)}},
+    {C::TreeOpenPcPort, false, {Word(FrameAction::OpenPcPort)}},
+    {C::TreeOpenPcAdvanced, false, {Word(FrameAction::OpenPcAdvanced)}},
+    {C::TreePlaceElement, false, {Word(LadderAction::PlaceElement)}},
+    {C::TreePlaceFunction, false, {Word(LadderAction::PlaceFunction)}},
+    {C::TreeSelectMap, false, {Word(UserMapAction::ShowRack)}},
+    {C::TreeCommandFocus, false, {Word(TreeAction::CommandFocus)}},
+    {C::ConfigChanged, true, {kCaption}},
+    {C::ConfigReplaced, true, {Word(ConfigAction::Reload), kCaption}},
+    {C::LatchChanged, true, {kCaption}},
+    {C::LatchReplaced, true, {Word(LatchAction::Reload), kCaption}},
+    // A ladder change reaches the configuration pane as LadderChanged: only
+    // the memory counters of its system information page follow, so port and
+    // timing values typed but not yet confirmed stay (Reload reloads all).
+    // The find pane takes back the "Replaced" marks of replacements an undo
+    // took back.
+    {C::LadderEdited, true, {Word(ConfigAction::LadderChanged), Word(FindAction::FollowHistory), kCaption}},
+    {C::LadderReplaced, true, {Word(LadderAction::Relayout), Word(ConfigAction::LadderChanged), kCaption}},
+    {C::LadderCommandFocus, false, {Word(LadderAction::CommandFocus)}},
+    {C::UserMapChanged, true, {kCaption}},
+    {C::UserMapReplaced, true, {Word(UserMapAction::Reload), kCaption}},
+    {C::MapCommandFocus, false, {Word(UserMapAction::CommandFocus)}},
+    {C::CommentChanged, true, {Word(LadderAction::Relayout), kCaption}},
+    {C::DialogCommentChanged, true, {Word(CommentsAction::Reload), Word(LadderAction::Relayout), kCaption}},
+    {C::StatusPagesChanged, true, {kCaption}},
+    {C::StatusPagesReplaced, true, {Word(StatusAction::Reload), kCaption}},
+    {C::UsageShowLocation, false, {Word(FrameAction::ShowLadder), Word(LadderAction::ShowLocation)}},
+    {C::FindShowLocation, false, {Word(FrameAction::ShowLadder), Word(LadderAction::ShowLocation)}},
+    {C::OutputClear, false, {Word(OutputAction::Clear)}},
+    {C::OutputLine, false, {Word(OutputAction::AppendLine)}},
+    {C::OutputReplaceLast, false, {Word(OutputAction::ReplaceLastLine)}},
+    {C::ShowLocation, false, {Word(FrameAction::ShowLadder), Word(LadderAction::ShowLocation)}},
     // Not table codes; see the header.
-    {notify::OnlineRefresh, false, {0x0401, 0x0701}},
+    {C::OnlineRefresh, false, {Word(LadderAction::LiveValues), Word(StatusAction::LiveValues)}},
 };
 
-const CodeWords* Find(int code)
+const CodeWords* Find(NotifyCode code)
 {
     auto it = std::find_if(kTable.begin(), kTable.end(), [code](const CodeWords& c) { return c.code == code; });
     return it == kTable.end() ? nullptr : &*it;
@@ -97,7 +118,7 @@ void MarkModified()
     std::atomic_ref<bool>(Project().modified).store(true);
 }
 
-void Deliver(int code, const NotifyArg& arg)
+void Deliver(NotifyCode code, const NotifyArg& arg)
 {
     if (CodeSetsModified(code))
         MarkModified();
@@ -115,7 +136,7 @@ UiNotifySink SetUiNotifySink(UiNotifySink sink)
     return sink;
 }
 
-std::span<const uint16_t> PaneWordsForCode(int code)
+std::span<const uint16_t> PaneWordsForCode(NotifyCode code)
 {
     const CodeWords* c = Find(code);
     if (!c)
@@ -123,18 +144,18 @@ std::span<const uint16_t> PaneWordsForCode(int code)
     return c->words;
 }
 
-bool CodeSetsModified(int code)
+bool CodeSetsModified(NotifyCode code)
 {
     const CodeWords* c = Find(code);
     return c && c->setsModified;
 }
 
-void UiNotify(int code, int64_t number) { Deliver(code, NotifyArg{false, number, {}}); }
+void UiNotify(NotifyCode code, int64_t number) { Deliver(code, NotifyArg{false, number, {}}); }
 
-void UiNotify(int code, std::u16string_view text) { Deliver(code, NotifyArg{true, 0, text}); }
+void UiNotify(NotifyCode code, std::u16string_view text) { Deliver(code, NotifyArg{true, 0, text}); }
 
-void UiOnlineRefresh() { Deliver(notify::OnlineRefresh, NotifyArg{}); }
+void UiOnlineRefresh() { Deliver(NotifyCode::OnlineRefresh, NotifyArg{}); }
 
-void UiFrameCommand(int commandId) { Deliver(notify::FrameCommand, NotifyArg{false, commandId, {}}); }
+void UiFrameCommand(int commandId) { Deliver(NotifyCode::FrameCommand, NotifyArg{false, commandId, {}}); }
 
 }  // namespace korvex

@@ -51,7 +51,7 @@ private:
     bool backedUp_ = false;
 };
 
-void Output(const MessageText& text) { UiNotify(notify::OutputLine, Text(text)); }
+void Output(const MessageText& text) { UiNotify(NotifyCode::OutputLine, Text(text)); }
 
 // The failure report: own text, CR LF, " Reason : ", the cause, under the
 // warning icon (something failed). An empty cause is a silent failure.
@@ -60,7 +60,7 @@ void Report(const MessageText& failure, const ErrorText& cause)
     if (cause.silent())
         return;
     const std::u16string text = Text(failure) + Text(msg::LineBreak) + Text(msg::Reason) + cause.text();
-    UiNotify(notify::OutputLine, text);
+    UiNotify(NotifyCode::OutputLine, text);
     Services().MessageBox(text, mb::Ok | mb::IconExclamation);
 }
 
@@ -96,7 +96,7 @@ bool NewProject()
     if (!ok)
         return false;
     SetLastPage(-1);  // the PLC's selected page says nothing about the new program
-    UiNotify(notify::ProjectReload, 0);
+    UiNotify(NotifyCode::ProjectReload, 0);
     Output(msg::CreateNewFileOk);
     return true;
 }
@@ -106,7 +106,7 @@ bool OpenProject(std::u16string_view path)
     if (Refused(true))
         return false;
     ReloadMapEditor();
-    UiNotify(notify::ProjectReload, 0);
+    UiNotify(NotifyCode::ProjectReload, 0);
     const bool ok = ReplaceProject(msg::OpenFileFailed, [path](Protection& protection) {
         SetNewState(Project(), false);
         protection.TakeBackup();
@@ -115,7 +115,7 @@ bool OpenProject(std::u16string_view path)
     if (!ok)
         return false;
     Output(msg::OpenFileOk);
-    UiNotify(notify::ProjectReload, 0);
+    UiNotify(NotifyCode::ProjectReload, 0);
     return true;
 }
 
@@ -168,7 +168,7 @@ bool RestoreRecovery(const RecoveryEntry& entry)
     }
     // The copy is ours now; the next one replaces it.
     ClaimRecovery(entry);
-    UiNotify(notify::TitleChanged);
+    UiNotify(NotifyCode::TitleChanged);
     return true;
 }
 

@@ -4,13 +4,16 @@
 // same ids in both languages.
 
 #include "core/common/language.h"
+#include "ui/base/pane_ids.h"
 
 namespace cmd {
 
+// 1000 in English, 2000 in Chinese.
+inline int CommandBase() { return korvex::LanguageIndex() == korvex::LanguageChinese ? 2000 : 1000; }
 // The language's id of command offset n (4001.. in English, 5001.. in Chinese).
-inline int Id(int n) { return korvex::CommandBase() + 3000 + n; }
+inline int Id(int n) { return CommandBase() + 3000 + n; }
 // The offset n of a language id, or the id itself for the fixed ids.
-inline int Offset(int id) { return id >= 30000 ? id : id - korvex::CommandBase() - 3000; }
+inline int Offset(int id) { return id >= 30000 ? id : id - CommandBase() - 3000; }
 
 // Offsets.
 inline constexpr int New = 1;
@@ -21,8 +24,11 @@ inline constexpr int Exit = 5;
 inline constexpr int ImportComment = 6;
 inline constexpr int ImportStatus = 7;
 
-inline constexpr int ShowPaneFirst = 101;  // 101..110: PaneId 1..10
+inline constexpr int ShowPaneFirst = 101;  // 101..110: the panes in PaneId order
 inline constexpr int ShowPaneLast = 110;
+// The View > Panes command of a pane (an offset), and the pane of one.
+inline constexpr int ShowPaneOf(PaneId pane) { return ShowPaneFirst + korvex::PaneIndex(pane); }
+inline constexpr PaneId PaneShownBy(int offset) { return static_cast<PaneId>(offset - ShowPaneFirst + 1); }
 inline constexpr int MenuBarPart = 111;
 inline constexpr int ToolbarFirst = 112;   // 112..115: File, Edit, PLC, I/O Map
 inline constexpr int ToolbarLast = 115;
@@ -85,8 +91,8 @@ inline constexpr int DeleteRack = 32793;
 inline constexpr int EditDrop = 32808;
 inline constexpr int DeleteSlot = 32811;
 
-// Pane ids of the docking site, 15000..15009 for PaneId 1..10.
+// Pane ids of the docking site, 15000..15009 for the panes in PaneId order.
 inline constexpr int PaneIdBase = 15000;
-inline constexpr int kPaneCount = 10;
+inline constexpr int kPaneCount = korvex::kPaneCount;
 
 }  // namespace cmd

@@ -7,9 +7,9 @@
 
 void ReleaseSharedCommandFocus()
 {
-    korvex::UiNotify(korvex::notify::LadderCommandFocus, 0);
-    korvex::UiNotify(korvex::notify::MapCommandFocus, 0);
-    korvex::UiNotify(korvex::notify::TreeCommandFocus, 0);
+    korvex::UiNotify(korvex::NotifyCode::LadderCommandFocus, 0);
+    korvex::UiNotify(korvex::NotifyCode::MapCommandFocus, 0);
+    korvex::UiNotify(korvex::NotifyCode::TreeCommandFocus, 0);
 }
 
 void WatchCommandFocus(QWidget* widget)

@@ -1,6 +1,6 @@
 #include "ui/base/pane_form.h"
 
-CPaneForm::CPaneForm(int paneId, QWidget* parent) : QWidget(parent), paneId_(paneId) {}
+CPaneForm::CPaneForm(PaneId pane, QWidget* parent) : QWidget(parent), pane_(pane) {}
 
 void CPaneForm::OnPaneNotification(int, const korvex::NotifyArg&) {}
 

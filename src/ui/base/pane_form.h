@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/project/ui_notify.h"
+#include "ui/base/pane_ids.h"
 
 struct CommandState {
     bool enabled = false;
@@ -16,12 +17,13 @@ struct CommandState {
 class CPaneForm : public QWidget {
     Q_OBJECT
 public:
-    CPaneForm(int paneId, QWidget* parent = nullptr);
+    CPaneForm(PaneId pane, QWidget* parent = nullptr);
 
-    int PaneId() const { return paneId_; }
+    PaneId Pane() const { return pane_; }
 
-    // A PaneNotification word for this pane: its low byte and the argument,
-    // which lives for the call only. Actions a form does not know do nothing.
+    // A PaneNotification word for this pane: its low byte (the pane's action
+    // enum in pane_words.h) and the argument, which lives for the call only.
+    // Actions a form does not know do nothing.
     virtual void OnPaneNotification(int action, const korvex::NotifyArg& arg);
     // True when the form took the command.
     virtual bool OnCommand(int id);
@@ -30,5 +32,5 @@ public:
     virtual std::optional<CommandState> CommandUpdate(int id) const;
 
 private:
-    int paneId_;
+    PaneId pane_;
 };

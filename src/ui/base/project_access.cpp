@@ -31,7 +31,7 @@ void ProjectAccess::Release()
 void ShowBusy()
 {
     const QString text = QText(korvex::msg::ProjectBusy);
-    korvex::UiNotify(korvex::notify::OutputLine, text.toStdU16String());
+    korvex::UiNotify(korvex::NotifyCode::OutputLine, text.toStdU16String());
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* frame = qobject_cast<QMainWindow*>(w))
             if (auto* bar = frame->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))

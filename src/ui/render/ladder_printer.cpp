@@ -211,7 +211,7 @@ int CPrintLadder::PrintLadder(const QPaintDevice& view, const PrintSeams& seams)
     const bool forced = viewScale != 0;
     if (forced) {
         korvex::View().scaleIndex = 0;
-        korvex::UiNotify(korvex::notify::ScaleChanged);
+        korvex::UiNotify(korvex::NotifyCode::ScaleChanged);
         // The view resets us during that notification; without a view attached, so do we.
         ResetPrinting();
     }
@@ -226,7 +226,7 @@ int CPrintLadder::PrintLadder(const QPaintDevice& view, const PrintSeams& seams)
             if (scale == 0)
                 return;
             korvex::View().scaleIndex = scale;
-            korvex::UiNotify(korvex::notify::ScaleChanged);
+            korvex::UiNotify(korvex::NotifyCode::ScaleChanged);
             self->ResetPrinting();
         }
     } restore{this, viewScale};

@@ -438,10 +438,10 @@ Draw ButtonDraw(ButtonPicture picture)
     return {};
 }
 
-Draw PaneDraw(int paneId)
+Draw PaneDraw(PaneId pane)
 {
-    switch (paneId) {
-    case 1:
+    switch (pane) {
+    case PaneId::ProjectTree:
         return [](QPainter& p) {
             p.setPen(Pen(kInk));
             p.drawLine(QPointF(3.5, 4), QPointF(3.5, 13.5));
@@ -453,8 +453,8 @@ Draw PaneDraw(int paneId)
             p.drawRect(QRectF(7.5, 7, 7, 3));
             p.drawRect(QRectF(7.5, 12, 7, 3));
         };
-    case 2: return [](QPainter& p) { PlcUnit(p, QRectF(3.5, 1.5, 9, 13)); };
-    case 3:
+    case PaneId::Config: return [](QPainter& p) { PlcUnit(p, QRectF(3.5, 1.5, 9, 13)); };
+    case PaneId::Latch:
         return [](QPainter& p) {
             Coil(p);
             p.setPen(Pen(kInk));
@@ -463,7 +463,7 @@ Draw PaneDraw(int paneId)
             p.setBrush(Qt::NoBrush);
             p.drawArc(QRectF(10.5, 6.5, 4, 6), 0, 180 * 16);
         };
-    case 4:
+    case PaneId::Ladder:
         return [](QPainter& p) {
             p.setPen(Pen(kInk, 1.2));
             p.drawLine(QPointF(1.5, 1), QPointF(1.5, 15));
@@ -477,8 +477,8 @@ Draw PaneDraw(int paneId)
             p.drawArc(QRectF(8.5, 9, 3, 4), 100 * 16, 160 * 16);
             p.drawArc(QRectF(9.5, 9, 3, 4), -80 * 16, 160 * 16);
         };
-    case 5: return [](QPainter& p) { Rack(p); };
-    case 6:
+    case PaneId::UserMap: return [](QPainter& p) { Rack(p); };
+    case PaneId::Comments:
         return [](QPainter& p) {
             p.setPen(Pen(kInk));
             p.setBrush(QColor(255, 250, 200));
@@ -487,7 +487,7 @@ Draw PaneDraw(int paneId)
             p.drawLine(QPointF(4, 5), QPointF(12, 5));
             p.drawLine(QPointF(4, 8), QPointF(10, 8));
         };
-    case 7:
+    case PaneId::Status:
         return [](QPainter& p) {
             p.setPen(Pen(kInk));
             p.setBrush(kPaper);
@@ -497,14 +497,14 @@ Draw PaneDraw(int paneId)
             p.fillRect(QRectF(9, 4, 2, 10), kRed);
             p.fillRect(QRectF(12, 7, 2, 7), kYellow);
         };
-    case 8:
+    case PaneId::Usage:
         return [](QPainter& p) {
             Page(p);
             p.setPen(Pen(kBlue));
             for (int y = 5; y <= 12; y += 3)
                 p.drawLine(QPointF(5, y + 0.5), QPointF(10, y + 0.5));
         };
-    case 9:
+    case PaneId::Find:
         return [](QPainter& p) {
             p.setPen(QPen(kInk, 1.6));
             p.setBrush(QColor(200, 225, 250));
@@ -512,7 +512,7 @@ Draw PaneDraw(int paneId)
             p.setPen(QPen(kInk, 2.4, Qt::SolidLine, Qt::RoundCap));
             p.drawLine(QPointF(9.5, 9.5), QPointF(14.5, 14.5));
         };
-    case 10:
+    case PaneId::Output:
         return [](QPainter& p) {
             p.setPen(Pen(kInk));
             p.setBrush(QColor(30, 30, 40));
@@ -584,7 +584,7 @@ Draw TreeDraw(int index)
         case 0:  // Project
             return [](QPainter& p) {
                 Folder(p, 14.5, QColor(120, 160, 220));
-                p.drawPixmap(QRectF(6, 5, 10, 10), At(PaneIcon(4), p, 10), QRectF());
+                p.drawPixmap(QRectF(6, 5, 10, 10), At(PaneIcon(PaneId::Ladder), p, 10), QRectF());
             };
         case 1: return [](QPainter& p) { Gear(p, QPointF(8, 8), 7, kYellow); };
         case 2: return FromIcon(ButtonIcon(ButtonPicture::PcPort));
@@ -593,8 +593,8 @@ Draw TreeDraw(int index)
                 p.drawPixmap(QRectF(0, 0, 16, 16), At(ButtonIcon(ButtonPicture::PcPort), p, 16), QRectF());
                 Gear(p, QPointF(11.5, 11.5), 4.5, kYellow);
             };
-        case 4: return FromIcon(PaneIcon(2));
-        case 5: return FromIcon(PaneIcon(4));
+        case 4: return FromIcon(PaneIcon(PaneId::Config));
+        case 5: return FromIcon(PaneIcon(PaneId::Ladder));
         case 6:  // Tool: a toolbox
             return [](QPainter& p) {
                 p.setPen(Pen(kInk));
@@ -605,14 +605,14 @@ Draw TreeDraw(int index)
                 p.drawLine(QPointF(1.5, 8.5), QPointF(14.5, 8.5));
                 p.fillRect(QRectF(7, 8, 2, 2), kYellow);
             };
-        case 7: return FromIcon(PaneIcon(5));
-        case 8: return FromIcon(PaneIcon(7));
-        case 9: return FromIcon(PaneIcon(3));
+        case 7: return FromIcon(PaneIcon(PaneId::UserMap));
+        case 8: return FromIcon(PaneIcon(PaneId::Status));
+        case 9: return FromIcon(PaneIcon(PaneId::Latch));
         case 10: return [](QPainter& p) { Folder(p, 14.5); };
-        case 11: return FromIcon(PaneIcon(6));
-        case 12: return FromIcon(PaneIcon(8));
-        case 13: return FromIcon(PaneIcon(9));
-        case 14: return FromIcon(PaneIcon(10));
+        case 11: return FromIcon(PaneIcon(PaneId::Comments));
+        case 12: return FromIcon(PaneIcon(PaneId::Usage));
+        case 13: return FromIcon(PaneIcon(PaneId::Find));
+        case 14: return FromIcon(PaneIcon(PaneId::Output));
         case 15:  // Instruction: a book
             return [](QPainter& p) {
                 p.setPen(Pen(kInk));
@@ -701,9 +701,9 @@ QIcon ButtonIcon(ButtonPicture picture)
     return draw ? IconOf(draw) : QIcon();
 }
 
-QIcon PaneIcon(int paneId)
+QIcon PaneIcon(PaneId pane)
 {
-    Draw draw = PaneDraw(paneId);
+    Draw draw = PaneDraw(pane);
     return draw ? IconOf(draw) : QIcon();
 }
 

@@ -12,6 +12,8 @@
 #include <map>
 #include <utility>
 
+#include "ui/base/pane_ids.h"
+
 class QPainter;
 
 // A picture drawn on the 16 x 16 grid into a transparent pixmap of `size`
@@ -83,8 +85,8 @@ ButtonPicture LadderTool(int n);
 // A button picture at the bar sizes (15 x 15 and 16 x 15) and the pane size,
 // each at one, two and three device pixels a pixel.
 QIcon ButtonIcon(ButtonPicture picture);
-// The 16 x 16 icon of a pane (PaneId 1..10); a null icon for other numbers.
-QIcon PaneIcon(int paneId);
+// The 16 x 16 icon of a pane; a null icon for the frame.
+QIcon PaneIcon(PaneId pane);
 QIcon ApplicationIcon();
 
 // The 31 pictures of the project tree. Many reuse the button and pane

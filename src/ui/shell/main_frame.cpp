@@ -279,7 +279,7 @@ bool CMainFrame::CreateToolBars()
 
 void CMainFrame::CreatePanes()
 {
-    for (int id = 1; id <= cmd::kPaneCount; ++id) {
+    for (PaneId id : korvex::kPanes) {
         auto* dock = new QDockWidget(PaneCaption(id), this);
         dock->setObjectName(PaneObjectName(id));
         dock->setWindowIcon(PaneIcon(id));
@@ -295,8 +295,8 @@ void CMainFrame::CreatePanes()
         dock->setWidget(form);
         dock->resize(200, 200);
         dock->hide();
-        forms_[static_cast<size_t>(id - 1)] = form;
-        docks_[static_cast<size_t>(id - 1)] = dock;
+        forms_[static_cast<size_t>(korvex::PaneIndex(id))] = form;
+        docks_[static_cast<size_t>(korvex::PaneIndex(id))] = dock;
         addDockWidget(Qt::LeftDockWidgetArea, dock);
         dock->hide();
     }
@@ -317,21 +317,22 @@ void CMainFrame::DefaultLayout()
     // status information with the comment, usage and find panes as tabs
     // beside it, and the output. The map, configuration and latch panes open
     // above the tree when asked for.
-    addDockWidget(Qt::LeftDockWidgetArea, Dock(5));
-    addDockWidget(Qt::LeftDockWidgetArea, Dock(1), Qt::Vertical);
-    tabifyDockWidget(Dock(5), Dock(2));
-    tabifyDockWidget(Dock(5), Dock(3));
-    for (int id : {2, 3, 5})
+    addDockWidget(Qt::LeftDockWidgetArea, Dock(PaneId::UserMap));
+    addDockWidget(Qt::LeftDockWidgetArea, Dock(PaneId::ProjectTree), Qt::Vertical);
+    tabifyDockWidget(Dock(PaneId::UserMap), Dock(PaneId::Config));
+    tabifyDockWidget(Dock(PaneId::UserMap), Dock(PaneId::Latch));
+    for (PaneId id : {PaneId::Config, PaneId::Latch, PaneId::UserMap})
         Dock(id)->hide();
-    addDockWidget(Qt::RightDockWidgetArea, Dock(4));
-    addDockWidget(Qt::BottomDockWidgetArea, Dock(7));
-    addDockWidget(Qt::BottomDockWidgetArea, Dock(10));
-    splitDockWidget(Dock(7), Dock(10), Qt::Horizontal);
-    for (int id : {6, 8, 9})
-        tabifyDockWidget(Dock(7), Dock(id));
-    for (int id : {1, 4, 6, 7, 8, 9, 10})
+    addDockWidget(Qt::RightDockWidgetArea, Dock(PaneId::Ladder));
+    addDockWidget(Qt::BottomDockWidgetArea, Dock(PaneId::Status));
+    addDockWidget(Qt::BottomDockWidgetArea, Dock(PaneId::Output));
+    splitDockWidget(Dock(PaneId::Status), Dock(PaneId::Output), Qt::Horizontal);
+    for (PaneId id : {PaneId::Comments, PaneId::Usage, PaneId::Find})
+        tabifyDockWidget(Dock(PaneId::Status), Dock(id));
+    for (PaneId id : {PaneId::ProjectTree, PaneId::Ladder, PaneId::Comments, PaneId::Status, PaneId::Usage,
+                      PaneId::Find, PaneId::Output})
         Dock(id)->show();
-    Dock(7)->raise();
+    Dock(PaneId::Status)->raise();
     ApplyDefaultSizes();
     // The window gets its final size later: share it out again when it shows.
     defaultSizesPending_ = true;
@@ -351,9 +352,10 @@ void CMainFrame::ApplyDefaultSizes()
     const int width = std::max(this->width(), 800);
     const int height = std::max(this->height(), 600);
     const int tree = DefaultTreeWidth(width);
-    resizeDocks({Dock(1), Dock(4)}, {tree, width - tree}, Qt::Horizontal);
-    resizeDocks({Dock(4), Dock(7)}, {height - height * 3 / 10, height * 3 / 10}, Qt::Vertical);
-    resizeDocks({Dock(7), Dock(10)}, {width / 2, width / 2}, Qt::Horizontal);
+    resizeDocks({Dock(PaneId::ProjectTree), Dock(PaneId::Ladder)}, {tree, width - tree}, Qt::Horizontal);
+    resizeDocks({Dock(PaneId::Ladder), Dock(PaneId::Status)}, {height - height * 3 / 10, height * 3 / 10},
+                Qt::Vertical);
+    resizeDocks({Dock(PaneId::Status), Dock(PaneId::Output)}, {width / 2, width / 2}, Qt::Horizontal);
 }
 
 void CMainFrame::showEvent(QShowEvent* event)
@@ -515,10 +517,14 @@ void CMainFrame::changeEvent(QEvent* event)
 }
 
 // Notifications: the words of a code, each routed by its high byte.
-void CMainFrame::OnUiNotify(int code, const korvex::NotifyArg& arg)
+void CMainFrame::OnUiNotify(korvex::NotifyCode code, const korvex::NotifyArg& arg)
 {
-    if (code == korvex::notify::FrameCommand) {
+    if (code == korvex::NotifyCode::FrameCommand) {
         OnCommand(static_cast<int>(arg.number));
+        return;
+    }
+    if (code == korvex::NotifyCode::InsertNetworkRequested) {
+        OnCommand(cmd::Id(cmd::InsertNetwork));
         return;
     }
     for (uint16_t word : korvex::PaneWordsForCode(code))
@@ -527,23 +533,24 @@ void CMainFrame::OnUiNotify(int code, const korvex::NotifyArg& arg)
 
 void CMainFrame::RouteWord(uint16_t word, const korvex::NotifyArg& arg)
 {
-    const int target = word >> 8;
-    const int action = word & 0xFF;
-    if (target == 0)
-        FrameAction(action, arg);
-    else if (target <= cmd::kPaneCount && Form(target))
+    const korvex::PaneId target = korvex::WordTarget(word);
+    const int action = korvex::WordAction(word);
+    if (target == korvex::PaneId::Frame)
+        RunFrameAction(static_cast<korvex::FrameAction>(action), arg);
+    else if (korvex::IsPane(target) && Form(target))
         Form(target)->OnPaneNotification(action, arg);
 }
 
-void CMainFrame::FrameAction(int action, const korvex::NotifyArg&)
+void CMainFrame::RunFrameAction(korvex::FrameAction action, const korvex::NotifyArg&)
 {
-    if (action >= 0 && action <= 9)
-        ShowPane(action + 1, false);
-    else if (action == 10)
+    using A = korvex::FrameAction;
+    if (korvex::IsShowAction(action))
+        ShowPane(korvex::PaneShownBy(action), false);
+    else if (action == A::OpenPcPort)
         OnCommand(cmd::Id(cmd::PcPort));
-    else if (action == 11)
+    else if (action == A::OpenPcAdvanced)
         OnCommand(cmd::Id(cmd::PcAdvanced));
-    else if (action == 0x18)
+    else if (action == A::RecomputeCaption)
         RecomputeCaption();
 }
 

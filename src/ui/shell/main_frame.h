@@ -46,12 +46,13 @@ public:
     QAction* Action(int id) const;
 
     // A notification code from the core (on the UI thread).
-    void OnUiNotify(int code, const korvex::NotifyArg& arg);
-    // One PaneNotification word: high byte the target, low byte the action.
+    void OnUiNotify(korvex::NotifyCode code, const korvex::NotifyArg& arg);
+    // One PaneNotification word: high byte the target, low byte the action
+    // (core/common/pane_words.h).
     void RouteWord(uint16_t word, const korvex::NotifyArg& arg);
 
-    CPaneForm* Form(int paneId) const { return forms_.at(static_cast<size_t>(paneId - 1)); }
-    QDockWidget* Dock(int paneId) const { return docks_.at(static_cast<size_t>(paneId - 1)); }
+    CPaneForm* Form(PaneId pane) const { return forms_.at(static_cast<size_t>(korvex::PaneIndex(pane))); }
+    QDockWidget* Dock(PaneId pane) const { return docks_.at(static_cast<size_t>(korvex::PaneIndex(pane))); }
     QToolBar* ToolBar(int index) const { return toolbars_.at(static_cast<size_t>(index)); }
     CMainProgressDlg* ProgressWindow() const { return progress_; }
     CMainStatusBar* StatusPanes() const { return status_; }
@@ -170,8 +171,8 @@ private:
     // Frame handlers (main_frame_commands.cpp).
     bool FrameCommand(int id);
     CommandState FrameCommandState(int id) const;
-    void ShowPane(int paneId, bool toggle);
-    void FrameAction(int action, const korvex::NotifyArg& arg);
+    void ShowPane(PaneId pane, bool toggle);
+    void RunFrameAction(korvex::FrameAction action, const korvex::NotifyArg& arg);
     void OnFileNew();
     void OnFileOpen();
     bool OnFileSave();

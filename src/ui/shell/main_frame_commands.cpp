@@ -29,7 +29,7 @@
 #include "ui/shell/simulator_process.h"
 
 using korvex::UiNotify;
-namespace notify = korvex::notify;
+using korvex::NotifyCode;
 
 namespace {
 
@@ -105,7 +105,7 @@ CommandState CMainFrame::FrameCommandState(int id) const
     else if (n >= cmd::ToolbarFirst && n <= cmd::ToolbarLast)
         s.checked = ToolBar(n - cmd::ToolbarFirst)->isVisible();
     else if (n >= cmd::ShowPaneFirst && n <= cmd::ShowPaneLast)
-        s.checked = Form(n - cmd::ShowPaneFirst + 1)->isVisible();
+        s.checked = Form(cmd::PaneShownBy(n))->isVisible();
     else if (n == cmd::English)
         s.checked = korvex::LanguageIndex() == korvex::LanguageEnglish;
     else if (n == cmd::Chinese)
@@ -128,15 +128,15 @@ bool CMainFrame::FrameCommand(int id)
     korvex::ViewOptions& v = korvex::View();
     if (n >= cmd::ScaleFirst && n <= cmd::ScaleLast) {
         v.scaleIndex = n - cmd::ScaleFirst;
-        UiNotify(notify::ScaleChanged);
+        UiNotify(NotifyCode::ScaleChanged);
     } else if (n >= cmd::FormatFirst && n <= cmd::FormatLast) {
         v.numberFormat = n - cmd::FormatFirst;
-        UiNotify(notify::NumberFormatChanged);
+        UiNotify(NotifyCode::NumberFormatChanged);
     } else if (n >= cmd::ToolbarFirst && n <= cmd::ToolbarLast) {
         QToolBar* bar = ToolBar(n - cmd::ToolbarFirst);
         bar->setVisible(!bar->isVisible());
     } else if (n >= cmd::ShowPaneFirst && n <= cmd::ShowPaneLast) {
-        ShowPane(n - cmd::ShowPaneFirst + 1, true);
+        ShowPane(cmd::PaneShownBy(n), true);
     } else {
         switch (n) {
         case cmd::New: OnFileNew(); break;
@@ -151,15 +151,15 @@ bool CMainFrame::FrameCommand(int id)
         case cmd::UserGuide: OnUserGuide(); break;
         case cmd::ShowReference:
             v.showReference = !v.showReference;
-            UiNotify(notify::ShowReferenceChanged);
+            UiNotify(NotifyCode::ShowReferenceChanged);
             break;
         case cmd::ShowComment:
             v.showComment = !v.showComment;
-            UiNotify(notify::ShowCommentChanged);
+            UiNotify(NotifyCode::ShowCommentChanged);
             break;
         case cmd::DebugMode:
             v.showLinkWarnings = !v.showLinkWarnings;
-            UiNotify(notify::DebugModeChanged);
+            UiNotify(NotifyCode::DebugModeChanged);
             break;
         case cmd::PcPort: OnPcPort(); break;
         case cmd::PcAdvanced:
@@ -172,21 +172,21 @@ bool CMainFrame::FrameCommand(int id)
     return true;
 }
 
-void CMainFrame::ShowPane(int paneId, bool toggle)
+void CMainFrame::ShowPane(PaneId pane, bool toggle)
 {
-    QDockWidget* dock = Dock(paneId);
-    if (toggle && Form(paneId)->isVisible()) {
+    QDockWidget* dock = Dock(pane);
+    if (toggle && Form(pane)->isVisible()) {
         dock->hide();
     } else {
         dock->show();
         dock->raise();
     }
     // Who answers the shared Edit commands: the ladder, the I/O map, the tree.
-    UiNotify(notify::LadderCommandFocus, paneId == 4 ? 1 : 0);
-    if (paneId != 1)
-        UiNotify(notify::MapCommandFocus, paneId == 5 ? 2 : 0);
-    if (paneId != 1 && paneId != 5)
-        UiNotify(notify::TreeCommandFocus, 0);
+    UiNotify(NotifyCode::LadderCommandFocus, pane == PaneId::Ladder ? 1 : 0);
+    if (pane != PaneId::ProjectTree)
+        UiNotify(NotifyCode::MapCommandFocus, pane == PaneId::UserMap ? 2 : 0);
+    if (pane != PaneId::ProjectTree && pane != PaneId::UserMap)
+        UiNotify(NotifyCode::TreeCommandFocus, 0);
 }
 
 QString CMainFrame::AskFile(bool save, const QString& caption)
@@ -225,7 +225,7 @@ void CMainFrame::OnFileNew()
         return;
     if (coreops::NewProject()) {
         guard_.Closed();
-        UiNotify(notify::ProjectReplaced);
+        UiNotify(NotifyCode::ProjectReplaced);
     }
 }
 
@@ -248,7 +248,7 @@ bool CMainFrame::OpenFile(const QString& path)
         return false;
     guard_.Opened(ProjectPath(), choice == CProjectGuard::OpenChoice::ReadOnly);
     RememberFile(path);
-    UiNotify(notify::ProjectReplaced);
+    UiNotify(NotifyCode::ProjectReplaced);
     return true;
 }
 
@@ -277,7 +277,7 @@ void CMainFrame::CheckDiskChange()
         guard_.Opened(path, guard_.ReadOnly());
         if (autosave_)
             autosave_->ProjectSaved();  // the changes given up leave no recovery copy
-        UiNotify(notify::ProjectReplaced);
+        UiNotify(NotifyCode::ProjectReplaced);
     }
 }
 
@@ -302,7 +302,7 @@ bool CMainFrame::OnFileSave()
     if (ok && autosave_)
         autosave_->ProjectSaved();
     // The caption follows whether or not the save succeeded.
-    UiNotify(notify::TitleChanged);
+    UiNotify(NotifyCode::TitleChanged);
     return ok;
 }
 
@@ -321,7 +321,7 @@ bool CMainFrame::OnFileSaveAs()
     RememberFile(path);
     if (autosave_)
         autosave_->ProjectSaved();
-    UiNotify(notify::TitleChanged);
+    UiNotify(NotifyCode::TitleChanged);
     return true;
 }
 
@@ -333,7 +333,7 @@ void CMainFrame::OnFileImport(bool comments)
     const bool ok = comments ? coreops::ImportReferenceComments(path.toStdU16String())
                              : coreops::ImportStatusInformation(path.toStdU16String());
     if (ok)
-        UiNotify(notify::ProjectReplaced);
+        UiNotify(NotifyCode::ProjectReplaced);
 }
 
 bool CMainFrame::UseSimulator()
@@ -368,7 +368,7 @@ void CMainFrame::OnPcPort()
         simulator_->Stop();
         korvex::SetSimulatorLink({});
     }
-    UiNotify(notify::PcPortConfirmed);
+    UiNotify(NotifyCode::PcPortConfirmed);
 }
 
 void CMainFrame::OnPcAdvanced(bool debugVariant)
@@ -379,7 +379,7 @@ void CMainFrame::OnPcAdvanced(bool debugVariant)
     if (dialog.exec() != QDialog::Accepted || !korvex::IsLinkIdle())
         return;
     korvex::Settings() = dialog.Result();
-    UiNotify(notify::PcAdvancedConfirmed);
+    UiNotify(NotifyCode::PcAdvancedConfirmed);
 }
 
 void CMainFrame::OnPlcCommand(int n)

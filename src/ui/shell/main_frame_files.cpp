@@ -13,10 +13,10 @@
 #include "core/common/ui_services.h"
 #include "ui/base/command_ids.h"
 #include "ui/base/command_table.h"
+#include "ui/base/pane_ids.h"
 #include "ui/base/ui_text.h"
 #include "ui/panes/find/find_and_replace_frm.h"
 #include "ui/shell/main_frame.h"
-#include "ui/shell/pane_factory.h"
 #include "ui/shell/recent_files.h"
 
 namespace {
@@ -110,9 +110,9 @@ void CMainFrame::ShowFind()
 {
     // Unlike the pane's own View item this never hides it: Find comes to the
     // front of its tabs, ready for the text.
-    ShowPane(pane::FindAndReplace, false);
-    QLineEdit* edit = static_cast<CFormFindAndReplaceFrm*>(Form(pane::FindAndReplace))->Control()->FindEdit();
-    Dock(pane::FindAndReplace)->activateWindow();
+    ShowPane(PaneId::Find, false);
+    QLineEdit* edit = static_cast<CFormFindAndReplaceFrm*>(Form(PaneId::Find))->Control()->FindEdit();
+    Dock(PaneId::Find)->activateWindow();
     edit->setFocus(Qt::ShortcutFocusReason);
     edit->selectAll();
 }

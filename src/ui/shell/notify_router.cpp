@@ -19,7 +19,7 @@ void InstallNotifySink(CMainFrame* frame)
 {
     g_frame = frame;
     uithread::Open();
-    korvex::SetUiNotifySink([](int code, const korvex::NotifyArg& arg) {
+    korvex::SetUiNotifySink([](korvex::NotifyCode code, const korvex::NotifyArg& arg) {
         // The argument (a text on the caller's stack) lives until Call returns.
         uithread::Call([&] {
             if (CMainFrame* f = CurrentFrame())

@@ -37,30 +37,30 @@ const PaneInfo kPanes[10] = {
 
 }  // namespace
 
-QString PaneCaption(int paneId)
+QString PaneCaption(PaneId pane)
 {
-    const PaneInfo& p = kPanes[paneId - 1];
+    const PaneInfo& p = kPanes[korvex::PaneIndex(pane)];
     return Lang(p.english, p.chinese);
 }
 
-QString PaneObjectName(int paneId) { return QString::fromLatin1(kPanes[paneId - 1].objectName); }
+QString PaneObjectName(PaneId pane) { return QString::fromLatin1(kPanes[korvex::PaneIndex(pane)].objectName); }
 
-CPaneForm* CreatePaneForm(int paneId, QWidget* parent)
+CPaneForm* CreatePaneForm(PaneId pane, QWidget* parent)
 {
     CPaneForm* form = nullptr;
-    switch (paneId) {
-    case pane::LadderCode: form = new CFormLadderCodeFrm(parent); break;
-    case pane::LatchCoil: form = new CFormLatchCoilFrm(parent); break;
-    case pane::UserMap: form = new CFormUserMapFrm(parent); break;
-    case pane::StatusInformation: form = new CFormStatusInfoFrm(parent); break;
-    case pane::ProjectManager: form = new CFormProjectManagerFrm(parent); break;
-    case pane::PlcConfiguration: form = new CFormConfigTableFrm(parent); break;
-    case pane::ReferenceComment: form = new CFormReferenceCommentFrm(parent); break;
-    case pane::ReferenceUseage: form = new CFormReferenceUseageFrm(parent); break;
-    case pane::FindAndReplace: form = new CFormFindAndReplaceFrm(parent); break;
-    case pane::OutputMessage: form = new CFormOutputMessageFrm(parent); break;
-    default: form = new CPaneForm(paneId, parent); break;
+    switch (pane) {
+    case PaneId::Ladder: form = new CFormLadderCodeFrm(parent); break;
+    case PaneId::Latch: form = new CFormLatchCoilFrm(parent); break;
+    case PaneId::UserMap: form = new CFormUserMapFrm(parent); break;
+    case PaneId::Status: form = new CFormStatusInfoFrm(parent); break;
+    case PaneId::ProjectTree: form = new CFormProjectManagerFrm(parent); break;
+    case PaneId::Config: form = new CFormConfigTableFrm(parent); break;
+    case PaneId::Comments: form = new CFormReferenceCommentFrm(parent); break;
+    case PaneId::Usage: form = new CFormReferenceUseageFrm(parent); break;
+    case PaneId::Find: form = new CFormFindAndReplaceFrm(parent); break;
+    case PaneId::Output: form = new CFormOutputMessageFrm(parent); break;
+    default: form = new CPaneForm(pane, parent); break;
     }
-    form->setObjectName(PaneObjectName(paneId) + QStringLiteral("Form"));
+    form->setObjectName(PaneObjectName(pane) + QStringLiteral("Form"));
     return form;
 }

@@ -69,7 +69,7 @@ void CProjectGuard::Opened(const std::u16string& path, bool readOnly)
             korvex::ReleaseLock(path_);
         locked_ = false;
         korvex::UiNotify(
-            korvex::notify::OutputLine,
+            korvex::NotifyCode::OutputLine,
             Lang(u"Opened read-only: %1", u"以只读方式打开: %1").arg(QString::fromStdU16String(path)).toStdU16String());
     } else {
         locked_ = korvex::TakeLock(path_);

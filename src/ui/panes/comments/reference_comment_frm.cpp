@@ -3,9 +3,9 @@
 #include <QVBoxLayout>
 
 #include "ui/base/pane_focus.h"
-#include "ui/shell/pane_factory.h"
+#include "ui/base/pane_ids.h"
 
-CFormReferenceCommentFrm::CFormReferenceCommentFrm(QWidget* parent) : CPaneForm(pane::ReferenceComment, parent)
+CFormReferenceCommentFrm::CFormReferenceCommentFrm(QWidget* parent) : CPaneForm(PaneId::Comments, parent)
 {
     list_ = new CReferenceCommentCtrl(this);
     list_->setObjectName(QStringLiteral("ReferenceCommentList"));
@@ -18,7 +18,7 @@ CFormReferenceCommentFrm::CFormReferenceCommentFrm(QWidget* parent) : CPaneForm(
 
 void CFormReferenceCommentFrm::OnPaneNotification(int action, const korvex::NotifyArg&)
 {
-    if (action == 0)
+    if (static_cast<korvex::CommentsAction>(action) == korvex::CommentsAction::Reload)
         list_->Refill();
 }
 

@@ -14,6 +14,7 @@
 #include "core/project/ui_notify.h"
 #include "core/settings/link_settings.h"
 #include "ui/base/command_table.h"
+#include "ui/base/pane_ids.h"
 #include "ui/base/ui_font.h"
 #include "ui/base/ui_text.h"
 #include "ui/panes/config/config_advanced_page.h"
@@ -21,7 +22,6 @@
 #include "ui/panes/config/config_port_page.h"
 #include "ui/panes/config/config_port_values.h"
 #include "ui/panes/config/config_sysinfo_page.h"
-#include "ui/shell/pane_factory.h"
 #include "ui/widgets/pane_scroller.h"
 
 namespace {
@@ -43,7 +43,7 @@ std::string PasswordBytes(const QString& typed)
 
 }  // namespace
 
-CFormConfigTableFrm::CFormConfigTableFrm(QWidget* parent) : CPaneForm(pane::PlcConfiguration, parent)
+CFormConfigTableFrm::CFormConfigTableFrm(QWidget* parent) : CPaneForm(PaneId::Config, parent)
 {
     // The pages use the panes' small text font, as dialog pages inside a pane do.
     setFont(NormalLadderFont());
@@ -83,10 +83,13 @@ void CFormConfigTableFrm::NotifyPages(int code)
 
 void CFormConfigTableFrm::OnPaneNotification(int action, const korvex::NotifyArg&)
 {
-    if (action == 0)
-        NotifyPages(configcode::Reload);
-    else if (action == 1)
-        system_->OnConfigNotification(configcode::Reload);  // a ladder change: the memory counters
+    switch (static_cast<korvex::ConfigAction>(action)) {
+    case korvex::ConfigAction::Reload: NotifyPages(configcode::Reload); break;
+    case korvex::ConfigAction::LadderChanged:
+        system_->OnConfigNotification(configcode::Reload);  // the memory counters
+        break;
+    default: break;
+    }
 }
 
 void CFormConfigTableFrm::OnOK()
@@ -110,7 +113,7 @@ void CFormConfigTableFrm::OnOK()
     }
     port_->Read(values);
     ApplyConfigPortValues(values, korvex::Project().configTable);
-    korvex::UiNotify(korvex::notify::ConfigChanged);
+    korvex::UiNotify(korvex::NotifyCode::ConfigChanged);
     if (online)
         korvex::StartWriteConfigTable(ClampTiming(values.terminateTimeout));
 }

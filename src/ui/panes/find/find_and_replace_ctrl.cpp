@@ -195,7 +195,7 @@ void CFormFindAndReplaceCtrl::ShowCurrent()
 {
     const korvex::SearchRequest& request = korvex::CurrentSearch();
     if (request.HasCurrent())
-        korvex::UiNotify(korvex::notify::FindShowLocation,
+        korvex::UiNotify(korvex::NotifyCode::FindShowLocation,
                          static_cast<int64_t>(request.results[request.current].location));
 }
 
@@ -237,7 +237,7 @@ void CFormFindAndReplaceCtrl::ReplaceOne()
         Step(ReplaceCurrent());
     NoteReplaced();
     Refill();
-    korvex::UiNotify(korvex::notify::LadderReplaced);
+    korvex::UiNotify(korvex::NotifyCode::LadderReplaced);
     ShowCurrent();
 }
 
@@ -264,7 +264,7 @@ void CFormFindAndReplaceCtrl::ReplaceAll()
     }
     NoteReplaced();
     Refill();
-    korvex::UiNotify(korvex::notify::LadderReplaced);
+    korvex::UiNotify(korvex::NotifyCode::LadderReplaced);
     ShowCurrent();
 }
 

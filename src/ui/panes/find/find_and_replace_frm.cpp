@@ -4,10 +4,10 @@
 #include <QVBoxLayout>
 
 #include "ui/base/pane_focus.h"
-#include "ui/shell/pane_factory.h"
+#include "ui/base/pane_ids.h"
 #include "ui/widgets/pane_scroller.h"
 
-CFormFindAndReplaceFrm::CFormFindAndReplaceFrm(QWidget* parent) : CPaneForm(pane::FindAndReplace, parent)
+CFormFindAndReplaceFrm::CFormFindAndReplaceFrm(QWidget* parent) : CPaneForm(PaneId::Find, parent)
 {
     ctrl_ = new CFormFindAndReplaceCtrl(this);
     ctrl_->setObjectName(QStringLiteral("FindAndReplace"));
@@ -19,14 +19,15 @@ CFormFindAndReplaceFrm::CFormFindAndReplaceFrm(QWidget* parent) : CPaneForm(pane
 
 void CFormFindAndReplaceFrm::OnPaneNotification(int action, const korvex::NotifyArg&)
 {
-    switch (action) {
-    case 0:
+    using A = korvex::FindAction;
+    switch (static_cast<A>(action)) {
+    case A::Reload:
         ctrl_->Search();
         ctrl_->Refill();
         break;
-    case 1:
-    case 2: ctrl_->UpdateButtons(); break;
-    case 3: ctrl_->FollowHistory(); break;
+    case A::OnlineEntered:
+    case A::OnlineLeft: ctrl_->UpdateButtons(); break;
+    case A::FollowHistory: ctrl_->FollowHistory(); break;
     default: break;
     }
 }

@@ -10,7 +10,7 @@
 #include "ui/base/ui_text.h"
 #include "ui/panes/iomap/user_map_ctrl.h"
 
-CFormUserMapFrm::CFormUserMapFrm(QWidget* parent) : CPaneForm(5, parent)
+CFormUserMapFrm::CFormUserMapFrm(QWidget* parent) : CPaneForm(PaneId::UserMap, parent)
 {
     ctrl_ = new CUserMapCtrl(this);
     auto* layout = new QVBoxLayout(this);
@@ -24,13 +24,14 @@ CFormUserMapFrm::CFormUserMapFrm(QWidget* parent) : CPaneForm(5, parent)
 
 void CFormUserMapFrm::OnPaneNotification(int action, const korvex::NotifyArg& arg)
 {
-    switch (action) {
-    case 0:
+    using A = korvex::UserMapAction;
+    switch (static_cast<A>(action)) {
+    case A::Reload:
         // A new or replaced project: the editor follows UserMap again.
         korvex::ReloadMapEditor();
         ctrl_->Reload();
         break;
-    case 3: {
+    case A::ShowRack: {
         const auto [drop, rack] = korvex::DecodeSelectionNumber(static_cast<int>(arg.number));
         if (drop >= 0) {
             ctrl_->ShowRack(drop, rack);
@@ -38,7 +39,7 @@ void CFormUserMapFrm::OnPaneNotification(int action, const korvex::NotifyArg& ar
         }
         break;
     }
-    case 4: commandFocus_ = static_cast<int>(arg.number); break;
+    case A::CommandFocus: commandFocus_ = static_cast<int>(arg.number); break;
     default: break;
     }
 }
@@ -61,9 +62,9 @@ std::optional<CommandState> CFormUserMapFrm::CommandUpdate(int id) const
 void CFormUserMapFrm::TakeCommandFocus()
 {
     // The ladder pane and the project tree give up their commands to this pane.
-    korvex::UiNotify(korvex::notify::LadderCommandFocus, 0);
-    korvex::UiNotify(korvex::notify::TreeCommandFocus, 0);
-    korvex::UiNotify(korvex::notify::MapCommandFocus, 2);
+    korvex::UiNotify(korvex::NotifyCode::LadderCommandFocus, 0);
+    korvex::UiNotify(korvex::NotifyCode::TreeCommandFocus, 0);
+    korvex::UiNotify(korvex::NotifyCode::MapCommandFocus, 2);
 }
 
 void CFormUserMapFrm::focusInEvent(QFocusEvent* event)

@@ -211,7 +211,7 @@ void CFormLadderCodeCtrl::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     setFocus(Qt::MouseFocusReason);
-    korvex::UiNotify(korvex::notify::LadderCommandFocus, 1);
+    korvex::UiNotify(korvex::NotifyCode::LadderCommandFocus, 1);
     printing_.MarkSelectionEnd(event->position().toPoint().y(), VerticalPosition());
     drag_.dragging = false;
     viewport()->update();
@@ -526,7 +526,7 @@ void CFormLadderCodeCtrl::Edited()
 {
     Relayout();
     viewport()->update();
-    korvex::UiNotify(korvex::notify::LadderEdited);
+    korvex::UiNotify(korvex::NotifyCode::LadderEdited);
 }
 
 bool CFormLadderCodeCtrl::AskElement(int& kind, std::u16string& reference)
@@ -765,14 +765,15 @@ void CFormLadderCodeCtrl::RunPrintCommand(int id)
 
 // --- ladder actions -------------------------------------------------------------
 
-void CFormLadderCodeCtrl::OnLadderAction(int action, const korvex::NotifyArg& arg)
+void CFormLadderCodeCtrl::OnLadderAction(korvex::LadderAction action, const korvex::NotifyArg& arg)
 {
+    using A = korvex::LadderAction;
     switch (action) {
-    case 0:
+    case A::Relayout:
         Relayout();
         viewport()->update();
         break;
-    case 1:
+    case A::LiveValues:
         if (watchPending_)
             SelectNetworkToWatch();
         // Live values: the paint marks the pages and references it shows.
@@ -782,7 +783,7 @@ void CFormLadderCodeCtrl::OnLadderAction(int action, const korvex::NotifyArg& ar
             korvex::CollectingRequests() = false;
         }
         break;
-    case 2: {
+    case A::ShowLocation: {
         const auto location = static_cast<korvex::LadderLocation>(arg.number);
         {
             projectaccess::ProjectAccess lock;
@@ -804,14 +805,14 @@ void CFormLadderCodeCtrl::OnLadderAction(int action, const korvex::NotifyArg& ar
         viewport()->update();
         break;
     }
-    case 3: PlaceElementByDialog(static_cast<int>(arg.number)); break;
-    case 4: PlaceFunctionByDialog(static_cast<int>(arg.number)); break;
-    case 5:
+    case A::PlaceElement: PlaceElementByDialog(static_cast<int>(arg.number)); break;
+    case A::PlaceFunction: PlaceFunctionByDialog(static_cast<int>(arg.number)); break;
+    case A::OnlineEntered:
         watchPending_ = true;
         SelectNetworkToWatch();
         break;
-    case 6: watchPending_ = false; break;
-    case 7:
+    case A::OnlineLeft: watchPending_ = false; break;
+    case A::CommandFocus:
         if (!Blocked())
             commandFocus_ = static_cast<int>(arg.number);
         break;

@@ -26,7 +26,7 @@ public:
     int CommandFocus() const { return commandFocus_; }
 
     // Ladder actions 0-7 of the main window.
-    void OnLadderAction(int action, const korvex::NotifyArg& arg);
+    void OnLadderAction(korvex::LadderAction action, const korvex::NotifyArg& arg);
     // The Edit commands (and Print Ladder); true when the id is one of them.
     bool OnCommand(int id);
     // The same without the command-focus test, as the view's own keys run them.

@@ -2,9 +2,9 @@
 
 #include <QVBoxLayout>
 
-#include "ui/shell/pane_factory.h"
+#include "ui/base/pane_ids.h"
 
-CFormLadderCodeFrm::CFormLadderCodeFrm(QWidget* parent) : CPaneForm(pane::LadderCode, parent)
+CFormLadderCodeFrm::CFormLadderCodeFrm(QWidget* parent) : CPaneForm(PaneId::Ladder, parent)
 {
     view_ = new CFormLadderCodeCtrl(this);
     view_->setObjectName(QStringLiteral("LadderView"));
@@ -16,7 +16,7 @@ CFormLadderCodeFrm::CFormLadderCodeFrm(QWidget* parent) : CPaneForm(pane::Ladder
 
 void CFormLadderCodeFrm::OnPaneNotification(int action, const korvex::NotifyArg& arg)
 {
-    view_->OnLadderAction(action, arg);
+    view_->OnLadderAction(static_cast<korvex::LadderAction>(action), arg);
 }
 
 bool CFormLadderCodeFrm::OnCommand(int id) { return view_->OnCommand(id); }
@@ -28,6 +28,6 @@ void CFormLadderCodeFrm::focusInEvent(QFocusEvent* event)
     CPaneForm::focusInEvent(event);
     view_->setFocus();
     // The I/O map pane and the project tree give up the Edit commands.
-    korvex::UiNotify(korvex::notify::MapCommandFocus, 0);
-    korvex::UiNotify(korvex::notify::TreeCommandFocus, 0);
+    korvex::UiNotify(korvex::NotifyCode::MapCommandFocus, 0);
+    korvex::UiNotify(korvex::NotifyCode::TreeCommandFocus, 0);
 }

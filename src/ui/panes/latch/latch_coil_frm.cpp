@@ -10,7 +10,7 @@
 #include "ui/panes/latch/latch_coil_grid_ctrl.h"
 #include "ui/panes/latch/latch_coil_list_ctrl.h"
 
-CFormLatchCoilFrm::CFormLatchCoilFrm(QWidget* parent) : CPaneForm(3, parent)
+CFormLatchCoilFrm::CFormLatchCoilFrm(QWidget* parent) : CPaneForm(PaneId::Latch, parent)
 {
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("LatchCoilTabs"));
@@ -33,7 +33,7 @@ CFormLatchCoilFrm::CFormLatchCoilFrm(QWidget* parent) : CPaneForm(3, parent)
 
 void CFormLatchCoilFrm::OnPaneNotification(int action, const korvex::NotifyArg&)
 {
-    if (action != 0)
+    if (static_cast<korvex::LatchAction>(action) != korvex::LatchAction::Reload)
         return;
     grid_->viewport()->update();
     list_->Rebuild();
@@ -49,9 +49,9 @@ bool CFormLatchCoilFrm::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == grid_ || watched == list_) && event->type() == QEvent::FocusIn) {
         // The ladder pane, the I/O map pane and the project tree lose command focus.
-        korvex::UiNotify(korvex::notify::LadderCommandFocus, 0);
-        korvex::UiNotify(korvex::notify::MapCommandFocus, 0);
-        korvex::UiNotify(korvex::notify::TreeCommandFocus, 0);
+        korvex::UiNotify(korvex::NotifyCode::LadderCommandFocus, 0);
+        korvex::UiNotify(korvex::NotifyCode::MapCommandFocus, 0);
+        korvex::UiNotify(korvex::NotifyCode::TreeCommandFocus, 0);
     }
     return CPaneForm::eventFilter(watched, event);
 }

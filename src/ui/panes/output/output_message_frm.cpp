@@ -159,11 +159,11 @@ void CFormOutputMessageCtrl::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     if (event->button() == Qt::LeftButton)
-        korvex::UiNotify(korvex::notify::LadderCommandFocus, 0);  // the ladder gives up the Edit commands
+        korvex::UiNotify(korvex::NotifyCode::LadderCommandFocus, 0);  // the ladder gives up the Edit commands
     QListWidget::mouseDoubleClickEvent(event);
 }
 
-CFormOutputMessageFrm::CFormOutputMessageFrm(QWidget* parent) : CPaneForm(10, parent)
+CFormOutputMessageFrm::CFormOutputMessageFrm(QWidget* parent) : CPaneForm(PaneId::Output, parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -175,10 +175,11 @@ CFormOutputMessageFrm::CFormOutputMessageFrm(QWidget* parent) : CPaneForm(10, pa
 
 void CFormOutputMessageFrm::OnPaneNotification(int action, const korvex::NotifyArg& arg)
 {
-    switch (action) {
-    case 0: list_->Clear(); break;
-    case 1: list_->AppendLine(ArgText(arg)); break;
-    case 2: list_->ReplaceLastLine(ArgText(arg)); break;
+    using A = korvex::OutputAction;
+    switch (static_cast<A>(action)) {
+    case A::Clear: list_->Clear(); break;
+    case A::AppendLine: list_->AppendLine(ArgText(arg)); break;
+    case A::ReplaceLastLine: list_->ReplaceLastLine(ArgText(arg)); break;
     default: break;
     }
 }

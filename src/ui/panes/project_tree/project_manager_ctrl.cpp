@@ -5,12 +5,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <optional>
 
 #include "core/iomap/map_editor.h"
 #include "core/iomap/map_image.h"
 #include "core/iomap/map_operations.h"
 #include "core/ladder/function_catalogue.h"
 #include "core/project/project_data.h"
+#include "core/project/ui_notify.h"
 #include "ui/base/command_ids.h"
 #include "ui/base/command_table.h"
 #include "ui/base/ui_font.h"
@@ -27,38 +29,40 @@ enum ItemKind { FixedKind, GroupKind, EntryKind, DropKind, RackKind };
 struct FixedItemInfo {
     const char16_t* english;
     const char16_t* chinese;
-    int parent;      // index of the parent item; -1 for the root
-    int notifyCode;  // sent on a double click; 0 for none
+    int parent;                                    // index of the parent item; -1 for the root
+    std::optional<korvex::NotifyCode> notifyCode;  // sent on a double click
     int argument;
 };
 
+using C = korvex::NotifyCode;
+
 // In insertion order; the index is also the picture.
 const FixedItemInfo kFixed[CFormProjectManagerCtrl::kFixedCount] = {
-    {u"Project", u"项目", -1, 0, 0},
-    {u"Configuration", u"设置", 0, 0, 0},
-    {u"PC Port Config", u"PC串口设置", 1, 4361, 0},
-    {u"PC Advance Config", u"PC高级设置", 1, 4362, 0},
-    {u"PLC Configuration", u"PLC设置", 1, 4352, 0},
-    {u"Ladder Code", u"梯形图程序", 0, 4354, 0},
-    {u"Tool", u"工具", 0, 0, 0},
-    {u"User I/O Map", u"用户I/O配置表", 6, 0, 0},
-    {u"Status Information", u"状态信息", 6, 4357, 0},
-    {u"Latch Coil", u"掉电保持线圈", 6, 4353, 0},
-    {u"Accessorie", u"辅助工具", 0, 0, 0},
-    {u"Reference Comment", u"变量注释", 10, 4356, 0},
-    {u"Reference Useage", u"变量引用", 10, 4358, 0},
-    {u"Find And Replace", u"查找替换", 10, 4359, 0},
-    {u"Output Message", u"输出信息", 10, 4360, 0},
-    {u"Instruction", u"指令集", -1, 0, 0},
-    {u"Bit Logic", u"位逻辑", 15, 0, 0},
-    {u"Open Contact", u"常开节点", 16, korvex::notify::TreePlaceElement, 1},
-    {u"Close Contact", u"常闭节点", 16, korvex::notify::TreePlaceElement, 2},
-    {u"Coil", u"线圈", 16, korvex::notify::TreePlaceElement, 7},
-    {u"Set Coil", u"置位线圈", 16, korvex::notify::TreePlaceElement, 5},
-    {u"Reset Coil", u"复位线圈", 16, korvex::notify::TreePlaceElement, 6},
-    {u"Up Pulse Coil", u"正跳变线圈", 16, korvex::notify::TreePlaceElement, 3},
-    {u"Down Pulse Coil", u"负跳变线圈", 16, korvex::notify::TreePlaceElement, 4},
-    {u"Function Box", u"功能块", 15, 0, 0},
+    {u"Project", u"项目", -1, {}, 0},
+    {u"Configuration", u"设置", 0, {}, 0},
+    {u"PC Port Config", u"PC串口设置", 1, C::TreeOpenPcPort, 0},
+    {u"PC Advance Config", u"PC高级设置", 1, C::TreeOpenPcAdvanced, 0},
+    {u"PLC Configuration", u"PLC设置", 1, C::TreeShowConfig, 0},
+    {u"Ladder Code", u"梯形图程序", 0, C::TreeShowLadder, 0},
+    {u"Tool", u"工具", 0, {}, 0},
+    {u"User I/O Map", u"用户I/O配置表", 6, {}, 0},
+    {u"Status Information", u"状态信息", 6, C::TreeShowStatus, 0},
+    {u"Latch Coil", u"掉电保持线圈", 6, C::TreeShowLatch, 0},
+    {u"Accessorie", u"辅助工具", 0, {}, 0},
+    {u"Reference Comment", u"变量注释", 10, C::TreeShowComments, 0},
+    {u"Reference Useage", u"变量引用", 10, C::TreeShowUsage, 0},
+    {u"Find And Replace", u"查找替换", 10, C::TreeShowFind, 0},
+    {u"Output Message", u"输出信息", 10, C::TreeShowOutput, 0},
+    {u"Instruction", u"指令集", -1, {}, 0},
+    {u"Bit Logic", u"位逻辑", 15, {}, 0},
+    {u"Open Contact", u"常开节点", 16, C::TreePlaceElement, 1},
+    {u"Close Contact", u"常闭节点", 16, C::TreePlaceElement, 2},
+    {u"Coil", u"线圈", 16, C::TreePlaceElement, 7},
+    {u"Set Coil", u"置位线圈", 16, C::TreePlaceElement, 5},
+    {u"Reset Coil", u"复位线圈", 16, C::TreePlaceElement, 6},
+    {u"Up Pulse Coil", u"正跳变线圈", 16, C::TreePlaceElement, 3},
+    {u"Down Pulse Coil", u"负跳变线圈", 16, C::TreePlaceElement, 4},
+    {u"Function Box", u"功能块", 15, {}, 0},
 };
 
 // Expanded once the tree is built.
@@ -182,15 +186,15 @@ void CFormProjectManagerCtrl::SetBackground(int paletteIndex)
     setPalette(p);
 }
 
-void CFormProjectManagerCtrl::OnPaneAction(int action, const korvex::NotifyArg& arg)
+void CFormProjectManagerCtrl::OnPaneAction(korvex::TreeAction action, const korvex::NotifyArg& arg)
 {
     switch (action) {
-        case 1:
+        case korvex::TreeAction::Reload:
             SetBackground(render::colour::TreeReloadedBackground);
             RebuildMapBranch();
             break;
-        case 2: SetBackground(render::colour::TreeBackground); break;
-        case 3: commandFocus_ = static_cast<int>(arg.number); break;
+        case korvex::TreeAction::OnlineLeft: SetBackground(render::colour::TreeBackground); break;
+        case korvex::TreeAction::CommandFocus: commandFocus_ = static_cast<int>(arg.number); break;
         default: break;
     }
 }
@@ -212,8 +216,8 @@ void CFormProjectManagerCtrl::RebuildMapBranch()
     map->setExpanded(true);
     SelectStateItem();
     setUpdatesEnabled(true);
-    korvex::UiNotify(korvex::notify::TreeSelectMap, kRebuildSelection);
-    korvex::UiNotify(korvex::kNotifyShowMapPane);
+    korvex::UiNotify(korvex::NotifyCode::TreeSelectMap, kRebuildSelection);
+    korvex::UiNotify(korvex::NotifyCode::TreeShowUserMap);
 }
 
 // After a rebuild the highlight follows the drop or rack the commands work
@@ -316,8 +320,8 @@ void CFormProjectManagerCtrl::LeftButtonDown()
         commandFocus_ = 0;
         return;
     }
-    korvex::UiNotify(korvex::notify::TreeSelectMap, korvex::SelectionNumber(selectedDrop_, selectedRack_));
-    korvex::UiNotify(korvex::kNotifyShowMapPane);
+    korvex::UiNotify(korvex::NotifyCode::TreeSelectMap, korvex::SelectionNumber(selectedDrop_, selectedRack_));
+    korvex::UiNotify(korvex::NotifyCode::TreeShowUserMap);
     commandFocus_ = 2;
 }
 
@@ -329,8 +333,8 @@ void CFormProjectManagerCtrl::DoubleClick()
     switch (item->data(0, KindRole).toInt()) {
         case FixedKind: {
             const FixedItemInfo& f = kFixed[item->data(0, ValueRole).toInt()];
-            if (f.notifyCode != 0)
-                korvex::UiNotify(f.notifyCode, f.argument);
+            if (f.notifyCode)
+                korvex::UiNotify(*f.notifyCode, f.argument);
             break;
         }
         case EntryKind: {
@@ -338,7 +342,7 @@ void CFormProjectManagerCtrl::DoubleClick()
             const std::u16string name = item->text(0).section(QLatin1Char(' '), 0, 0).toStdU16String();
             for (const korvex::FunctionDefinition& f : korvex::FunctionEntries()) {
                 if (f.name == name) {
-                    korvex::UiNotify(korvex::notify::TreePlaceFunction, f.code);
+                    korvex::UiNotify(korvex::NotifyCode::TreePlaceFunction, f.code);
                     break;
                 }
             }
@@ -416,8 +420,8 @@ void CFormProjectManagerCtrl::RunMapCommand(int id)
     }
     // The rebuild shows drop 0 in the map pane; the drop or rack just changed comes back after it.
     RebuildMapBranch();
-    korvex::UiNotify(korvex::notify::TreeSelectMap, korvex::SelectionNumber(shown->drop, shown->rack));
-    korvex::UiNotify(korvex::kNotifyShowMapPane);
+    korvex::UiNotify(korvex::NotifyCode::TreeSelectMap, korvex::SelectionNumber(shown->drop, shown->rack));
+    korvex::UiNotify(korvex::NotifyCode::TreeShowUserMap);
 }
 
 QMenu* CFormProjectManagerCtrl::CreatePopupMenu(QWidget* parent)

@@ -32,7 +32,7 @@ public:
 
     // Pane actions: 1 grey background and map branch rebuilt, 2 white
     // background, 3 command focus := the argument.
-    void OnPaneAction(int action, const korvex::NotifyArg& arg);
+    void OnPaneAction(korvex::TreeAction action, const korvex::NotifyArg& arg);
     // The drop and rack items from UserMap; then the map pane is sent drop 0, rack 0.
     void RebuildMapBranch();
 

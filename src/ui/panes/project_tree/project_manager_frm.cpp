@@ -4,14 +4,14 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "ui/base/pane_ids.h"
 #include "ui/panes/project_tree/project_manager_ctrl.h"
-#include "ui/shell/pane_factory.h"
 
 namespace {
 constexpr int kBorder = 2;
 }
 
-CFormProjectManagerFrm::CFormProjectManagerFrm(QWidget* parent) : CPaneForm(pane::ProjectManager, parent)
+CFormProjectManagerFrm::CFormProjectManagerFrm(QWidget* parent) : CPaneForm(PaneId::ProjectTree, parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
@@ -24,7 +24,7 @@ CFormProjectManagerFrm::CFormProjectManagerFrm(QWidget* parent) : CPaneForm(pane
 
 void CFormProjectManagerFrm::OnPaneNotification(int action, const korvex::NotifyArg& arg)
 {
-    tree_->OnPaneAction(action, arg);
+    tree_->OnPaneAction(static_cast<korvex::TreeAction>(action), arg);
 }
 
 bool CFormProjectManagerFrm::OnCommand(int id)

@@ -68,7 +68,7 @@ int Report(const korvex::StatusPageEdit& edit)
 
 }  // namespace
 
-CFormStatusInfoFrm::CFormStatusInfoFrm(QWidget* parent) : CPaneForm(7, parent)
+CFormStatusInfoFrm::CFormStatusInfoFrm(QWidget* parent) : CPaneForm(PaneId::Status, parent)
 {
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("StatusPageTabs"));
@@ -154,16 +154,17 @@ void CFormStatusInfoFrm::SelectPage(int index)
 
 void CFormStatusInfoFrm::OnPaneNotification(int action, const korvex::NotifyArg&)
 {
-    switch (action) {
-    case 0:
+    using A = korvex::StatusAction;
+    switch (static_cast<A>(action)) {
+    case A::Reload:
         // New pages: forget the rows chosen for the old ones.
         chosen_.clear();
         RebuildTabs();
         ctrl_->viewport()->update();
         break;
-    case 1: RefreshLive(); break;
-    case 2:
-    case 3: ctrl_->viewport()->update(); break;  // on line or off line: values appear or go
+    case A::LiveValues: RefreshLive(); break;
+    case A::OnlineEntered:
+    case A::OnlineLeft: ctrl_->viewport()->update(); break;  // on line or off line: values appear or go
     default: break;
     }
 }

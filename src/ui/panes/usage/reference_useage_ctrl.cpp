@@ -34,7 +34,7 @@ bool CReferenceUseageCtrl::ShowRow(int row) const
     auto location = korvex::ParseLocationText(rows_[static_cast<size_t>(row)].entry.locationText);
     if (!location)
         return false;
-    korvex::UiNotify(korvex::notify::UsageShowLocation, static_cast<int64_t>(*location));
+    korvex::UiNotify(korvex::NotifyCode::UsageShowLocation, static_cast<int64_t>(*location));
     return true;
 }
 

@@ -7,11 +7,11 @@
 
 #include "core/project/project_data.h"
 #include "ui/base/pane_focus.h"
+#include "ui/base/pane_ids.h"
 #include "ui/base/project_access.h"
 #include "ui/base/ui_text.h"
-#include "ui/shell/pane_factory.h"
 
-CFormReferenceUseageFrm::CFormReferenceUseageFrm(QWidget* parent) : CPaneForm(pane::ReferenceUseage, parent)
+CFormReferenceUseageFrm::CFormReferenceUseageFrm(QWidget* parent) : CPaneForm(PaneId::Usage, parent)
 {
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("UseageTabs"));
@@ -64,7 +64,7 @@ void CFormReferenceUseageFrm::RefillView(int tab)
 
 void CFormReferenceUseageFrm::OnPaneNotification(int action, const korvex::NotifyArg&)
 {
-    if (action != 0 || !Rebuild())
+    if (static_cast<korvex::UsageAction>(action) != korvex::UsageAction::Reload || !Rebuild())
         return;
     for (int tab = 0; tab < 5; ++tab)
         RefillView(tab);

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/shell/command_ids.h"
 #include "ui/shell/command_table.h"
 #include "ui_fixture.h"
@@ -177,5 +178,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CommandEnablingTest)
+KORVEX_UI_TEST(CommandEnablingTest, "command_enabling_test")
 #include "command_enabling_test.moc"

@@ -12,6 +12,7 @@
 #include "core/project/project_operations.h"
 #include "ladder_fixture.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/panes/comments/reference_comment_frm.h"
 #include "ui/shell/command_ids.h"
 #include "ui/widgets/inplace_edit.h"
@@ -276,5 +277,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CommentPaneTest)
+KORVEX_UI_TEST(CommentPaneTest, "comment_pane_test")
 #include "comment_pane_test.moc"

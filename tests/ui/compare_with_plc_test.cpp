@@ -14,6 +14,7 @@
 #include "core/link/link_state.h"
 #include "core/project/project_file.h"
 #include "core/project/startup.h"
+#include "support/ui_test_main.h"
 #include "ui/dialogs/message_box_dlg.h"
 #include "ui/dialogs/password_dlg.h"
 #include "ui/panes/output/output_message_frm.h"
@@ -115,5 +116,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CompareWithPlcTest)
+KORVEX_UI_TEST(CompareWithPlcTest, "compare_with_plc_test")
 #include "compare_with_plc_test.moc"

@@ -22,6 +22,7 @@
 #include "core/project/project_operations.h"
 #include "core/project/startup.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/dialogs/password_dlg.h"
 #include "ui/panes/config/config_advanced_page.h"
 #include "ui/panes/config/config_password_page.h"
@@ -627,5 +628,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ConfigPaneTest)
+KORVEX_UI_TEST(ConfigPaneTest, "config_pane_test")
 #include "config_pane_test.moc"

@@ -26,6 +26,7 @@
 #include "core/ladder/usage.h"
 #include "ladder_fixture.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/panes/find/find_and_replace_frm.h"
 #include "ui/panes/find/find_result_list.h"
 #include "ui/panes/ladder/ladder_code_frm.h"
@@ -421,5 +422,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FindPaneTest)
+KORVEX_UI_TEST(FindPaneTest, "find_pane_test")
 #include "find_pane_test.moc"

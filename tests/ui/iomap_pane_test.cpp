@@ -15,6 +15,7 @@
 #include "core/project/module_catalogue.h"
 #include "core/project/project_operations.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/panes/iomap/map_commands.h"
 #include "ui/panes/iomap/user_map_ctrl.h"
 #include "ui/panes/iomap/user_map_frm.h"
@@ -468,5 +469,5 @@ private:
     static int kDefaultStart() { return korvex::kDefaultModuleId; }
 };
 
-QTEST_MAIN(IoMapPaneTest)
+KORVEX_UI_TEST(IoMapPaneTest, "iomap_pane_test")
 #include "iomap_pane_test.moc"

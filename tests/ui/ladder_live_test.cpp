@@ -16,6 +16,7 @@
 #include "plcsim/plc_simulator.h"
 #include "plcsim/sim_inputs.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/panes/ladder/ladder_code_frm.h"
 #include "ui_fixture.h"
 
@@ -208,5 +209,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LadderLiveTest)
+KORVEX_UI_TEST(LadderLiveTest, "ladder_live_test")
 #include "ladder_live_test.moc"

@@ -9,6 +9,7 @@
 #include "core/latch/latch_table.h"
 #include "core/link/monitor_cache.h"
 #include "ladder_fixture.h"
+#include "support/ui_test_main.h"
 #include "ui/render/ladder_cells.h"
 #include "ui/render/ladder_flow.h"
 
@@ -501,5 +502,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LadderRenderTest)
+KORVEX_UI_TEST(LadderRenderTest, "ladder_render_test")
 #include "ladder_render_test.moc"

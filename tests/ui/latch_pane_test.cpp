@@ -9,6 +9,7 @@
 #include "core/iomap/iomap_messages.h"
 #include "core/latch/latch_table.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/panes/latch/latch_coil_frm.h"
 #include "ui/panes/latch/latch_coil_grid_ctrl.h"
 #include "ui/panes/latch/latch_coil_list_ctrl.h"
@@ -282,5 +283,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LatchPaneTest)
+KORVEX_UI_TEST(LatchPaneTest, "latch_pane_test")
 #include "latch_pane_test.moc"

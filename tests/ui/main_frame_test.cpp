@@ -11,6 +11,7 @@
 #include "core/common/common_messages.h"
 #include "core/project/project_operations.h"
 #include "core/project/recovery.h"
+#include "support/ui_test_main.h"
 #include "ui/shell/autosave.h"
 #include "support/test_support.h"
 #include "ui/shell/command_ids.h"
@@ -452,5 +453,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainFrameTest)
+KORVEX_UI_TEST(MainFrameTest, "main_frame_test")
 #include "main_frame_test.moc"

@@ -9,6 +9,7 @@
 
 #include "core/common/ui_notify.h"
 #include "core/common/ui_services.h"
+#include "support/ui_test_main.h"
 #include "ui/dialogs/progress_dlg.h"
 #include "ui/panes/output/output_message_frm.h"
 #include "ui/shell/qt_ui_services.h"
@@ -204,5 +205,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(NotificationRoutingTest)
+KORVEX_UI_TEST(NotificationRoutingTest, "notification_routing_test")
 #include "notification_routing_test.moc"

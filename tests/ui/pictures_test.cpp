@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "support/ui_test_main.h"
 #include "ui/panes/latch/latch_pictures.h"
 #include "ui/panes/project_tree/project_tree_pictures.h"
 #include "ui/panes/usage/usage_pictures.h"
@@ -124,5 +125,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PicturesTest)
+KORVEX_UI_TEST(PicturesTest, "pictures_test")
 #include "pictures_test.moc"

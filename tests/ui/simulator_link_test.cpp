@@ -16,6 +16,7 @@
 #include "core/link/link_modes.h"
 #include "core/link/online_connection.h"
 #include "core/project/project_operations.h"
+#include "support/ui_test_main.h"
 #include "ui/dialogs/message_box_dlg.h"
 #include "core/project/link_settings.h"
 #include "ui/dialogs/password_dlg.h"
@@ -276,5 +277,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SimulatorLinkTest)
+KORVEX_UI_TEST(SimulatorLinkTest, "simulator_link_test")
 #include "simulator_link_test.moc"

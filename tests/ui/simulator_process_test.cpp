@@ -18,6 +18,7 @@
 #include "core/common/paths.h"
 #include "core/project/link_settings.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/shell/simulator_process.h"
 #include "ui_fixture.h"
 
@@ -260,5 +261,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SimulatorProcessTest)
+KORVEX_UI_TEST(SimulatorProcessTest, "simulator_process_test")
 #include "simulator_process_test.moc"

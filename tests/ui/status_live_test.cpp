@@ -14,6 +14,7 @@
 #include "core/link/link_state.h"
 #include "core/link/status_pages.h"
 #include "core/project/project_operations.h"
+#include "support/ui_test_main.h"
 #include "ui/dialogs/message_box_dlg.h"
 #include "ui/dialogs/password_dlg.h"
 #include "ui/panes/output/output_message_frm.h"
@@ -207,5 +208,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StatusLiveTest)
+KORVEX_UI_TEST(StatusLiveTest, "status_live_test")
 #include "status_live_test.moc"

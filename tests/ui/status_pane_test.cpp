@@ -17,6 +17,7 @@
 #include "core/link/monitor_cache.h"
 #include "core/link/status_pages.h"
 #include "core/project/link_settings.h"
+#include "support/ui_test_main.h"
 #include "ui/panes/status/status_info_ctrl.h"
 #include "ui/panes/status/status_info_frm.h"
 #include "ui/panes/status/status_trend_view.h"
@@ -442,5 +443,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StatusPaneTest)
+KORVEX_UI_TEST(StatusPaneTest, "status_pane_test")
 #include "status_pane_test.moc"

@@ -18,6 +18,7 @@
 #include "core/project/link_settings.h"
 #include "plcsim/plc_simulator.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/dialogs/about_dlg.h"
 #include "ui/dialogs/advanced_config_dlg.h"
 #include "ui/dialogs/dialog_frame.h"
@@ -358,5 +359,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(WindowDetailsTest)
+KORVEX_UI_TEST(WindowDetailsTest, "window_details_test")
 #include "window_details_test.moc"

@@ -13,6 +13,7 @@
 #include "core/common/paths.h"
 #include "ladder_fixture.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/panes/find/find_and_replace_frm.h"
 #include "ui/panes/ladder/ladder_code_frm.h"
 #include "ui/shell/command_ids.h"
@@ -296,5 +297,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(WindowKeysTest)
+KORVEX_UI_TEST(WindowKeysTest, "window_keys_test")
 #include "window_keys_test.moc"

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/common/question.h"
@@ -86,6 +87,9 @@ private:
 
 // The text of the ErrorText that `f` throws, or "(no error)".
 std::u16string ErrorOf(const std::function<void()>& f);
+
+// The text of a module catalogue (Module.ini) with one group of one module.
+std::u16string OneModuleCatalogue(int id, std::u16string_view name, std::u16string_view io);
 
 // The folder where the build copied Config.Enu and Config.Chs.
 std::string BuiltDataDir();

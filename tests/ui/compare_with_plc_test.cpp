@@ -17,7 +17,6 @@
 #include "support/ui_test_main.h"
 #include "ui/dialogs/message_box_dlg.h"
 #include "ui/dialogs/password_dlg.h"
-#include "ui/panes/output/output_message_frm.h"
 #include "ui/shell/command_ids.h"
 #include "ui/shell/qt_ui_services.h"
 #include "ui/shell/simulator_process.h"
@@ -26,8 +25,6 @@
 using namespace uitest;
 
 namespace {
-
-QStringList Output(CMainFrame& f) { return static_cast<CFormOutputMessageFrm*>(f.Form(10))->List()->Lines(); }
 
 std::vector<uint8_t> ProjectImage()
 {
@@ -90,7 +87,7 @@ private slots:
         timer->stop();
         QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle(), 5000);
 
-        const QString output = Output(*f.frame).join('\n');
+        const QString output = OutputLines(*f.frame).join('\n');
         QVERIFY2(output.contains(QStringLiteral("Compare With PLC OK.")), qPrintable(output));
         // The simulated PLC starts with no program: the project's empty network is only in the project.
         QVERIFY2(output.contains(QStringLiteral("- network 0")), qPrintable(output));

@@ -30,7 +30,6 @@
 #include "ui/panes/config/config_port_values.h"
 #include "ui/panes/config/config_sysinfo_page.h"
 #include "ui/panes/config/config_table_frm.h"
-#include "ui/panes/output/output_message_frm.h"
 #include "ui/shell/command_ids.h"
 #include "ui/shell/qt_ui_services.h"
 #include "ui/shell/simulator_process.h"
@@ -84,11 +83,6 @@ QStringList SystemRows(CFormConfigTableFrm* pane)
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         rows << list->topLevelItem(i)->text(0) + QStringLiteral("=") + list->topLevelItem(i)->text(1);
     return rows;
-}
-
-QStringList Output(CMainFrame& f)
-{
-    return static_cast<CFormOutputMessageFrm*>(f.Form(10))->List()->Lines();
 }
 
 void SaveShot(QWidget* w, const QString& name)
@@ -552,15 +546,13 @@ private slots:
             f->UpdateCommandUi();
             f->Action(cmd::Id(cmd::ConnectPlc))->trigger();
             QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineActive() && !korvex::IsCommandActive() &&
-                                         Output(*f.frame).join('\n').contains("Log In PLC OK."),
+                                         OutputLines(*f.frame).join('\n').contains("Log In PLC OK."),
                                      15000);
         };
         auto disconnect = [&] {
             f->UpdateCommandUi();
             f->Action(cmd::Id(cmd::DisconnectPlc))->trigger();
-            QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle(), 15000);
-            QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
-            korvex::JoinLinkThreads();
+            QVERIFY(WaitForLinkIdle());
         };
         auto readConfig = [&](const QString& password) {
             QProcess p;

@@ -53,12 +53,6 @@ void FullSizeMap(int drops)
     korvex::ReloadMapEditor();
 }
 
-void Key(QWidget* w, int key, const QString& text = {})
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &press);
-}
-
 // The first key goes to the list; once an editor opened, the rest go to it.
 void Type(CUserMapCtrl* ctrl, const QString& text)
 {

@@ -41,11 +41,7 @@ private slots:
     // next case starts from idle.
     void cleanup()
     {
-        for (int i = 0; i < 200 && !korvex::IsLinkIdle(); ++i) {
-            korvex::GoOffline();
-            QTest::qWait(50);
-        }
-        korvex::JoinLinkThreads();
+        LeaveLinkIdle();
     }
 
     void initTestCase()
@@ -97,8 +93,7 @@ private slots:
         // The shipped settings watch the selected network only: click into network 0.
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, CellAt(0, 6, 2) + QPoint(30, 20));
         QCOMPARE(korvex::Project().selection.first, 0);
-        QVERIFY(korvex::GoOnline());
-        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineActive(), 15000);
+        QVERIFY(GoOnlineAndWait());
         // Running, button up: the rail is powered, the seal-in contact is open.
         QTRY_VERIFY_WITH_TIMEOUT(At(Picture(view), sealIn + QPoint(-1, 0)) == red, 15000);
         QImage picture = Picture(view);
@@ -123,10 +118,7 @@ private slots:
         QCOMPARE(At(picture, sealIn + QPoint(70, 0)), red);
         QCOMPARE(At(picture, sealIn + QPoint(-1, 0)), red);
 
-        QVERIFY(korvex::GoOffline());
-        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle(), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
-        korvex::JoinLinkThreads();
+        QVERIFY(GoOfflineAndWait());
         plc.Stop();
         // Offline again: black lines.
         QTRY_VERIFY_WITH_TIMEOUT(At(Picture(view), sealIn + QPoint(2, 0)) == black, 5000);
@@ -184,8 +176,7 @@ private slots:
         // Pages read by an earlier connection are not fresh any more.
         korvex::ResetMonitorCaches();
         QVERIFY(!powered(watched));
-        QVERIFY(korvex::GoOnline());
-        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineActive(), 15000);
+        QVERIFY(GoOnlineAndWait());
         QTRY_VERIFY_WITH_TIMEOUT(powered(watched), 15000);
         const korvex::CellSelection& now = korvex::Project().selection;
         QCOMPARE(now.first, watched);
@@ -201,10 +192,7 @@ private slots:
         QVERIFY2(status.contains(QStringLiteral("Only The Selected Network")), qPrintable(status));
         QVERIFY(status.contains(QStringLiteral("PC Advance Config")));
 
-        QVERIFY(korvex::GoOffline());
-        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle(), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
-        korvex::JoinLinkThreads();
+        QVERIFY(GoOfflineAndWait());
         plc.Stop();
     }
 };

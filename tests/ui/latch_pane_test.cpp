@@ -25,12 +25,6 @@ CFormLatchCoilFrm* LatchForm(Frame& f) { return static_cast<CFormLatchCoilFrm*>(
 
 bool Latched(uint32_t coil) { return korvex::IsLatched(korvex::Project().latchCoilTable, coil).value_or(false); }
 
-void Key(QWidget* w, int key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-}
-
 QStringList ListRows(CLatchCoilListCtrl* list)
 {
     QStringList rows;

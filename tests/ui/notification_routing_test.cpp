@@ -11,7 +11,6 @@
 #include "core/common/ui_services.h"
 #include "support/ui_test_main.h"
 #include "ui/dialogs/progress_dlg.h"
-#include "ui/panes/output/output_message_frm.h"
 #include "ui/shell/qt_ui_services.h"
 #include "ui_fixture.h"
 
@@ -39,13 +38,6 @@ public:
         return form;
     }
 };
-
-namespace {
-QStringList OutputLines(CMainFrame& f)
-{
-    return static_cast<CFormOutputMessageFrm*>(f.Form(10))->List()->Lines();
-}
-}  // namespace
 
 class NotificationRoutingTest : public QObject {
     Q_OBJECT

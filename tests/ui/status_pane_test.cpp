@@ -55,12 +55,6 @@ void ShowFloating(Frame& f)
     QApplication::processEvents();
 }
 
-void Key(QWidget* w, int key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-}
-
 }  // namespace
 
 class StatusPaneTest : public QObject {

@@ -346,9 +346,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineActive(), 15000);
             QVERIFY(korvex::GoOffline());
         }
-        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle(), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
-        korvex::JoinLinkThreads();
+        QVERIFY(WaitForLinkIdle());
         answerer.stop();
         korvex::SetServices(previous);
         plc.Stop();

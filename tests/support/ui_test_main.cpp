@@ -39,8 +39,6 @@ bool RegisterTest(const char* name, TestMain main)
     return true;
 }
 
-const char* CurrentTest() { return g_current; }
-
 QStringList SelfArguments(const QStringList& more)
 {
     return QStringList{QString::fromLatin1(g_current)} + more;

@@ -27,29 +27,28 @@ using TestMain = int (*)(int argc, char* argv[]);
 // Adds a test under its name; a name taken twice stops the program.
 bool RegisterTest(const char* name, TestMain main);
 
-// The name the program was started with, and the arguments that start another
-// copy of the same test with the given arguments after the name.
-const char* CurrentTest();
+// The arguments that start another copy of the running test, with `more`
+// after its name.
 QStringList SelfArguments(const QStringList& more = {});
 
 }  // namespace uitest
 
 // The body of QTEST_MAIN, with the test's own file as the source path.
-#define KORVEX_UI_TEST(TestObject, name)                                   \
-    namespace {                                                            \
-    int RunUiTest(int argc, char* argv[])                                  \
-    {                                                                      \
-        QTest::Internal::callInitMain<TestObject>();                       \
-        QApplication app(argc, argv);                                      \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                           \
-        TestObject tc;                                                     \
-        QTEST_SET_MAIN_SOURCE_PATH                                         \
-        return QTest::qExec(&tc, argc, argv);                              \
-    }                                                                      \
+#define KORVEX_UI_TEST(TestObject, name)                                                   \
+    namespace {                                                                            \
+    int RunUiTest(int argc, char* argv[])                                                  \
+    {                                                                                      \
+        QTest::Internal::callInitMain<TestObject>();                                       \
+        QApplication app(argc, argv);                                                      \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                           \
+        TestObject tc;                                                                     \
+        QTEST_SET_MAIN_SOURCE_PATH                                                         \
+        return QTest::qExec(&tc, argc, argv);                                              \
+    }                                                                                      \
     [[maybe_unused]] const bool kUiTestRegistered = uitest::RegisterTest(name, RunUiTest); \
     }
 
-#define KORVEX_UI_TEST_MAIN(function, name) \
-    namespace {                             \
+#define KORVEX_UI_TEST_MAIN(function, name)                                               \
+    namespace {                                                                           \
     [[maybe_unused]] const bool kUiTestRegistered = uitest::RegisterTest(name, function); \
     }

@@ -335,7 +335,7 @@ TEST_F(MapEditorTest, ModuleSelectionStartsFromTheSlotOrTheDefault)
     ASSERT_TRUE(PlaceModule(0, 0, 0, 4));
     EXPECT_EQ(TheMapEditor().ModuleSelectionStart(0, 0, 0), 4);
     Modules().Clear();
-    ASSERT_FALSE(Modules().Load(IniFile::Parse(u"[MODULE]\nA=G\n[G]\n1=X\n[X]\nID=4\nNAME=x\nIO=II\n")));
+    ASSERT_FALSE(Modules().Load(IniFile::Parse(test::OneModuleCatalogue(4, u"x", u"II"))));
     EXPECT_EQ(TheMapEditor().ModuleSelectionStart(0, 0, 1), std::nullopt);  // no 208: the dialog does not open
 }
 

@@ -60,20 +60,63 @@ TEST_F(MaintenanceTest, RunAndStop)
     EXPECT_TRUE(ui().Boxes().empty());
     EXPECT_FALSE(Link().plcRunning);  // left to the next configuration read
     EXPECT_TRUE(IsLinkIdle());
-
-    plc().SetDropOperation(op::RunPlc);
-    const auto before = Requests();
-    EXPECT_FALSE(RunPlcWorker());
-    EXPECT_EQ(Requests() - before, 5u);  // one try and four retries
-    ExpectFailure(u"Run PLC Failed.\r\n Reason : Exch Data - Time Out Waiting Comm Port.");
 }
 
-TEST_F(MaintenanceTest, StopFailsOnAnAnswerFromAnotherStation)
+namespace {
+
+// A worker against a PLC with one fault, and the failure it reports.
+struct FailureCase {
+    const char* name;
+    void (*fault)(sim::PlcSimulator&);
+    bool (*worker)();
+    const char16_t* text;
+    int requests;  // packages sent, counted when not -1
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os)
 {
-    plc().SetWrongStationEvery(1);
-    EXPECT_FALSE(StopPlcWorker());
-    ExpectFailure(u"Stop PLC Failed.\r\n Reason : Modbus Unpack Failed.");
+    *os << c.name;
 }
+
+class MaintenanceFailureTest : public MaintenanceTest, public ::testing::WithParamInterface<FailureCase> {};
+
+const FailureCase kFailures[] = {
+    // One try and four retries.
+    {"RunWithItsAnswerLost", [](sim::PlcSimulator& p) { p.SetDropOperation(op::RunPlc); }, RunPlcWorker,
+     u"Run PLC Failed.\r\n Reason : Exch Data - Time Out Waiting Comm Port.", 5},
+    {"StopOnAnAnswerFromAnotherStation", [](sim::PlcSimulator& p) { p.SetWrongStationEvery(1); }, StopPlcWorker,
+     u"Stop PLC Failed.\r\n Reason : Modbus Unpack Failed.", -1},
+    // The Write Flash request itself is lost: Check Flash finds the flash unwritten.
+    {"WriteFlashWithItsRequestLost", [](sim::PlcSimulator& p) { p.SetDropOperation(op::WriteFlash); }, WriteFlashWorker,
+     u"Write PLC Falsh Failed.\r\n Reason : Write PLC Flash Error.", -1},
+    // No check after a refused write.
+    {"WriteFlashOnAProtectedFlash", [](sim::PlcSimulator& p) { p.SetFlashProtected(true); }, WriteFlashWorker,
+     u"Write PLC Falsh Failed.\r\n Reason : Flash Is Protected By Hardware.", 1},
+    // The clock never reaches the dialog.
+    {"SetPlcTimeOnCorruptAnswers", [](sim::PlcSimulator& p) { p.SetCorruptEvery(1); }, SetPlcTimeWorker,
+     u"Write PLC Time Failed.\r\n Reason : CRC Unpack Failed.", -1},
+};
+
+}  // namespace
+
+TEST_P(MaintenanceFailureTest, OneBoxOneLineAndTheLinkIdle)
+{
+    const FailureCase& c = GetParam();
+    c.fault(plc());
+    const auto before = Requests();
+    EXPECT_FALSE(c.worker());
+    if (c.requests >= 0) {
+        EXPECT_EQ(Requests() - before, static_cast<uint64_t>(c.requests));
+    }
+    ExpectFailure(c.text);
+    if (!Overalls().empty()) {
+        EXPECT_EQ(Overalls().back(), 100);  // the progress window is gone
+    }
+    EXPECT_TRUE(ui().ShownClocks().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, MaintenanceFailureTest, ::testing::ValuesIn(kFailures),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MaintenanceTest, UpdateIoMapTakesBothMapsFromThePlc)
 {
@@ -174,24 +217,6 @@ TEST_F(MaintenanceTest, WriteFlash)
         EXPECT_EQ(c.step, 100);  // no step bar
 }
 
-TEST_F(MaintenanceTest, WriteFlashToleratesALostAnswerButNotAFailedCheck)
-{
-    // The Write Flash request itself is lost: Check Flash finds the flash unwritten.
-    plc().SetDropOperation(op::WriteFlash);
-    EXPECT_FALSE(WriteFlashWorker());
-    ExpectFailure(u"Write PLC Falsh Failed.\r\n Reason : Write PLC Flash Error.");
-    EXPECT_EQ(Overalls().back(), 100);
-}
-
-TEST_F(MaintenanceTest, WriteFlashOnAProtectedFlash)
-{
-    plc().SetFlashProtected(true);
-    const auto before = Requests();
-    EXPECT_FALSE(WriteFlashWorker());
-    ExpectFailure(u"Write PLC Falsh Failed.\r\n Reason : Flash Is Protected By Hardware.");
-    EXPECT_EQ(Requests() - before, 1u);  // no check after a refused write
-}
-
 TEST(ClockSelection, RecordAndListsBothWays)
 {
     const ClockBlock record = {0x59, 0x59, 0x23, 0x31, 0x12, 0x07, 0x99, 0x00};
@@ -264,14 +289,6 @@ TEST_F(MaintenanceTest, SetPlcTimeOnThePlc)
     EXPECT_EQ(ui().Boxes().size(), 1u);
     EXPECT_EQ(OutputLines().size(), 1u);
     EXPECT_TRUE(IsLinkIdle());
-}
-
-TEST_F(MaintenanceTest, SetPlcTimeFailure)
-{
-    plc().SetCorruptEvery(1);
-    EXPECT_FALSE(SetPlcTimeWorker());
-    ExpectFailure(u"Write PLC Time Failed.\r\n Reason : CRC Unpack Failed.");
-    EXPECT_TRUE(ui().ShownClocks().empty());
 }
 
 TEST_F(MaintenanceTest, WriteConfigTable)

@@ -50,7 +50,7 @@ protected:
         TransferTest::SetUp();
         SetLanguage(LanguageEnglish);
         Modules().Clear();
-        ASSERT_FALSE(Modules().Load(IniFile::Parse(u"[MODULE]\nA=G\n[G]\n1=X\n[X]\nID=208\nNAME=KX-DI816\nIO=I\n")));
+        ASSERT_FALSE(Modules().Load(IniFile::Parse(test::OneModuleCatalogue(208, u"KX-DI816", u"I"))));
         Settings().downloadMap = false;  // the shipped setting
     }
     void TearDown() override
@@ -93,7 +93,7 @@ TEST(UserMapDifferences, NameEachDropRackAndSlot)
 {
     SetLanguage(LanguageEnglish);
     Modules().Clear();
-    ASSERT_FALSE(Modules().Load(IniFile::Parse(u"[MODULE]\nA=G\n[G]\n1=X\n[X]\nID=208\nNAME=KX-DI816\nIO=I\n")));
+    ASSERT_FALSE(Modules().Load(IniFile::Parse(test::OneModuleCatalogue(208, u"KX-DI816", u"I"))));
     MapImage moved = DropZero(6, true);
     moved[SlotIndex(0, 0, 1, slot::DiscreteInput)] = 17;
     MapImage unknown = DropZero(6, false);

@@ -132,6 +132,13 @@ std::u16string ErrorOf(const std::function<void()>& f)
     return u"(no error)";
 }
 
+std::u16string OneModuleCatalogue(int id, std::u16string_view name, std::u16string_view io)
+{
+    const std::string number = std::to_string(id);
+    return u"[MODULE]\nA=G\n[G]\n1=X\n[X]\nID=" + std::u16string(number.begin(), number.end()) + u"\nNAME=" +
+           std::u16string(name) + u"\nIO=" + std::u16string(io) + u"\n";
+}
+
 std::string BuiltDataDir()
 {
     const char* dir = std::getenv("KORVEX_DATA_DIR");

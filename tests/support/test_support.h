@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <string_view>
 #include <vector>
 
 #include "core/common/question.h"
@@ -104,6 +105,9 @@ private:
 
 // The text of the ErrorText that `f` throws, or "(no error)".
 std::u16string ErrorOf(const std::function<void()>& f);
+
+// The text of a module catalogue (Module.ini) with one group of one module.
+std::u16string OneModuleCatalogue(int id, std::u16string_view name, std::u16string_view io);
 
 // The folder where the build copied Config.Enu and Config.Chs.
 std::string BuiltDataDir();

@@ -13,6 +13,7 @@
 #include "core/common/paths.h"
 #include "core/settings/link_settings.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/dialogs/about_dlg.h"
 #include "ui/shell/ladder_app.h"
@@ -79,5 +80,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AppLifecycleTest)
+KORVEX_UI_TEST(AppLifecycleTest, "app_lifecycle_test")
 #include "app_lifecycle_test.moc"

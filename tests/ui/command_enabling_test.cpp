@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/base/command_table.h"
 #include "ui_fixture.h"
@@ -180,5 +181,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CommandEnablingTest)
+KORVEX_UI_TEST(CommandEnablingTest, "command_enabling_test")
 #include "command_enabling_test.moc"

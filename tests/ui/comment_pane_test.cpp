@@ -12,6 +12,7 @@
 #include "core/session/project_operations.h"
 #include "ladder_fixture.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/panes/comments/reference_comment_frm.h"
 #include "ui/widgets/inplace_edit.h"
@@ -327,5 +328,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CommentPaneTest)
+KORVEX_UI_TEST(CommentPaneTest, "comment_pane_test")
 #include "comment_pane_test.moc"

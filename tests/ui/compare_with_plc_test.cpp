@@ -14,6 +14,7 @@
 #include "core/link/link_modes.h"
 #include "core/project/project_data.h"
 #include "core/session/startup.h"
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/dialogs/message_box_dlg.h"
 #include "ui/dialogs/password_dlg.h"
@@ -25,11 +26,6 @@
 using namespace uitest;
 
 namespace {
-
-QStringList Output(CMainFrame& f)
-{
-    return static_cast<CFormOutputMessageFrm*>(f.Form(PaneId::Output))->List()->Lines();
-}
 
 std::vector<uint8_t> ProjectImage()
 {
@@ -92,7 +88,7 @@ private slots:
         timer->stop();
         QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle(), 5000);
 
-        const QString output = Output(*f.frame).join('\n');
+        const QString output = OutputLines(*f.frame).join('\n');
         QVERIFY2(output.contains(QStringLiteral("Compare With PLC OK.")), qPrintable(output));
         // The simulated PLC starts with no program: the project's empty network is only in the project.
         QVERIFY2(output.contains(QStringLiteral("- network 0")), qPrintable(output));
@@ -118,5 +114,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CompareWithPlcTest)
+KORVEX_UI_TEST(CompareWithPlcTest, "compare_with_plc_test")
 #include "compare_with_plc_test.moc"

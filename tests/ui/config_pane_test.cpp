@@ -22,6 +22,7 @@
 #include "core/session/startup.h"
 #include "core/settings/link_settings.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/dialogs/password_dlg.h"
 #include "ui/panes/config/config_advanced_page.h"
@@ -83,11 +84,6 @@ QStringList SystemRows(CFormConfigTableFrm* pane)
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         rows << list->topLevelItem(i)->text(0) + QStringLiteral("=") + list->topLevelItem(i)->text(1);
     return rows;
-}
-
-QStringList Output(CMainFrame& f)
-{
-    return static_cast<CFormOutputMessageFrm*>(f.Form(PaneId::Output))->List()->Lines();
 }
 
 void SaveShot(QWidget* w, const QString& name)
@@ -551,15 +547,13 @@ private slots:
             f->UpdateCommandUi();
             f->Action(cmd::Id(cmd::ConnectPlc))->trigger();
             QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineActive() && !korvex::IsCommandActive() &&
-                                         Output(*f.frame).join('\n').contains("Log In PLC OK."),
+                                         OutputLines(*f.frame).join('\n').contains("Log In PLC OK."),
                                      15000);
         };
         auto disconnect = [&] {
             f->UpdateCommandUi();
             f->Action(cmd::Id(cmd::DisconnectPlc))->trigger();
-            QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle(), 15000);
-            QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
-            korvex::JoinLinkThreads();
+            QVERIFY(WaitForLinkIdle());
         };
         auto readConfig = [&](const QString& password) {
             QProcess p;
@@ -627,5 +621,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ConfigPaneTest)
+KORVEX_UI_TEST(ConfigPaneTest, "config_pane_test")
 #include "config_pane_test.moc"

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/dialogs/advanced_config_dlg.h"
 #include <QLabel>
 #include <QScrollArea>
@@ -329,5 +330,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DialogsTest)
+KORVEX_UI_TEST(DialogsTest, "dialogs_test")
 #include "dialogs_test.moc"

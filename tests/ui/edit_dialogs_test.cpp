@@ -17,6 +17,7 @@
 #include "core/project/project_data.h"
 #include "core/session/startup.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/panes/ladder/ladder_dialog_support.h"
 #include "ui/panes/ladder/ladder_edit_comment_dlg.h"
 #include "ui/panes/ladder/ladder_edit_element_dlg.h"
@@ -771,5 +772,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(EditDialogsTest)
+KORVEX_UI_TEST(EditDialogsTest, "edit_dialogs_test")
 #include "edit_dialogs_test.moc"

@@ -26,6 +26,7 @@
 #include "ladder_fixture.h"
 #include "plcsim/plc_simulator.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/panes/find/find_and_replace_frm.h"
 #include "ui/panes/find/find_result_list.h"
@@ -93,11 +94,6 @@ struct Pane {
     }
     CFormFindAndReplaceCtrl* operator->() const { return c; }
 };
-
-QString OutputText(Frame& f)
-{
-    return static_cast<CFormOutputMessageFrm*>(f->Form(PaneId::Output))->List()->Lines().join('\n');
-}
 
 // Ctrl+Z as the user presses it in the ladder view.
 void UndoInLadder(Pane& p)
@@ -385,8 +381,7 @@ private slots:
         korvex::LinkSettings& s = korvex::Settings();
         s.device = plc.Start();
         s.timeUpdateUi = 50;
-        QVERIFY(korvex::GoOnline());
-        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineActive(), 15000);
+        QVERIFY(GoOnlineAndWait());
         QTRY_VERIFY_WITH_TIMEOUT(!c->ReplaceAllButton()->isEnabled(), 5000);  // the online words arrived
 
         // The seal-in contact 00001 becomes 00009, one use at a time.
@@ -402,12 +397,9 @@ private slots:
         QVERIFY(code != options.program);
         // The change goes out on a link thread of its own; the UI thread keeps serving
         // the link's notifications meanwhile, so it must not block on it.
-        QTRY_VERIFY2_WITH_TIMEOUT(OutputText(f).contains("Update Changes To PLC OK."), qPrintable(OutputText(f)), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(OutputLines(*f.frame).join('\n').contains("Update Changes To PLC OK."), qPrintable(OutputLines(*f.frame).join('\n')), 15000);
 
-        QVERIFY(korvex::GoOffline());
-        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle(), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
-        korvex::JoinLinkThreads();
+        QVERIFY(GoOfflineAndWait());
 
         // Read back over the link into a new project: the PLC holds the replaced program.
         QVERIFY(korvex::NewProject());
@@ -421,5 +413,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FindPaneTest)
+KORVEX_UI_TEST(FindPaneTest, "find_pane_test")
 #include "find_pane_test.moc"

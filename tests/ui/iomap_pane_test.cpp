@@ -15,6 +15,7 @@
 #include "core/session/project_operations.h"
 #include "core/settings/module_catalogue.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/panes/iomap/user_map_ctrl.h"
 #include "ui/panes/iomap/user_map_frm.h"
@@ -50,12 +51,6 @@ void FullSizeMap(int drops)
     }
     korvex::Project().userMap = map;
     korvex::ReloadMapEditor();
-}
-
-void Key(QWidget* w, int key, const QString& text = {})
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &press);
 }
 
 // The first key goes to the list; once an editor opened, the rest go to it.
@@ -469,5 +464,5 @@ private:
     static int kDefaultStart() { return korvex::kDefaultModuleId; }
 };
 
-QTEST_MAIN(IoMapPaneTest)
+KORVEX_UI_TEST(IoMapPaneTest, "iomap_pane_test")
 #include "iomap_pane_test.moc"

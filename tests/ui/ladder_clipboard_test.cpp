@@ -16,6 +16,7 @@
 #include "core/ladder/ladder_clipboard.h"
 #include "ladder_fixture.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/panes/ladder/ladder_code_frm.h"
 #include "ui_fixture.h"
@@ -152,7 +153,7 @@ int CopyRole()
         QObject::connect(&other, &QProcess::finished, &loop, &QEventLoop::quit);
         QObject::connect(&other, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        other.start(QCoreApplication::applicationFilePath(), QStringList{});
+        other.start(QCoreApplication::applicationFilePath(), uitest::SelfArguments());
         // The clipboard is served from this event loop while the other process reads it.
         loop.exec();
         const QString got = QString::fromUtf8(other.readAllStandardOutput());
@@ -328,7 +329,7 @@ private slots:
         env.insert(QString::fromLatin1(kRoleVariable), QStringLiteral("copy"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         run.setProcessEnvironment(env);
-        run.start(xvfb, {QStringLiteral("-a"), QCoreApplication::applicationFilePath()});
+        run.start(xvfb, QStringList{QStringLiteral("-a"), QCoreApplication::applicationFilePath()} + uitest::SelfArguments());
         QVERIFY(run.waitForFinished(120000));
         const QByteArray out = run.readAllStandardOutput(), err = run.readAllStandardError();
         QVERIFY2(run.exitCode() == 0, (out + err).constData());
@@ -336,7 +337,7 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
+static int RunLadderClipboardTest(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const QByteArray role = qgetenv(kRoleVariable);
@@ -348,5 +349,7 @@ int main(int argc, char* argv[])
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
+
+KORVEX_UI_TEST_MAIN(RunLadderClipboardTest, "ladder_clipboard_test")
 
 #include "ladder_clipboard_test.moc"

@@ -16,6 +16,7 @@
 
 #include "core/edit/cell_edit.h"
 #include "ladder_fixture.h"
+#include "support/ui_test_main.h"
 #include "ui/panes/ladder/ladder_code_frm.h"
 #include "ui/panes/ladder/ladder_edit_element_dlg.h"
 #include "ui_fixture.h"
@@ -470,5 +471,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LadderKeyboardTest)
+KORVEX_UI_TEST(LadderKeyboardTest, "ladder_keyboard_test")
 #include "ladder_keyboard_test.moc"

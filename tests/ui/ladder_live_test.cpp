@@ -16,6 +16,7 @@
 #include "plcsim/plc_simulator.h"
 #include "plcsim/sim_inputs.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/panes/ladder/ladder_code_frm.h"
 #include "ui_fixture.h"
 
@@ -40,11 +41,7 @@ private slots:
     // next case starts from idle.
     void cleanup()
     {
-        for (int i = 0; i < 200 && !korvex::IsLinkIdle(); ++i) {
-            korvex::GoOffline();
-            QTest::qWait(50);
-        }
-        korvex::JoinLinkThreads();
+        LeaveLinkIdle();
     }
 
     void initTestCase()
@@ -96,8 +93,7 @@ private slots:
         // The shipped settings watch the selected network only: click into network 0.
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, CellAt(0, 6, 2) + QPoint(30, 20));
         QCOMPARE(korvex::Project().selection.first, 0);
-        QVERIFY(korvex::GoOnline());
-        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineActive(), 15000);
+        QVERIFY(GoOnlineAndWait());
         // Running, button up: the rail is powered, the seal-in contact is open.
         QTRY_VERIFY_WITH_TIMEOUT(At(Picture(view), sealIn + QPoint(-1, 0)) == red, 15000);
         QImage picture = Picture(view);
@@ -122,10 +118,7 @@ private slots:
         QCOMPARE(At(picture, sealIn + QPoint(70, 0)), red);
         QCOMPARE(At(picture, sealIn + QPoint(-1, 0)), red);
 
-        QVERIFY(korvex::GoOffline());
-        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle(), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
-        korvex::JoinLinkThreads();
+        QVERIFY(GoOfflineAndWait());
         plc.Stop();
         // Offline again: black lines.
         QTRY_VERIFY_WITH_TIMEOUT(At(Picture(view), sealIn + QPoint(2, 0)) == black, 5000);
@@ -184,8 +177,7 @@ private slots:
         // Pages read by an earlier connection are not fresh any more.
         korvex::ResetMonitorCaches();
         QVERIFY(!powered(watched));
-        QVERIFY(korvex::GoOnline());
-        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineActive(), 15000);
+        QVERIFY(GoOnlineAndWait());
         QTRY_VERIFY_WITH_TIMEOUT(powered(watched), 15000);
         const korvex::CellSelection& now = korvex::Project().selection;
         QCOMPARE(now.first, watched);
@@ -201,13 +193,10 @@ private slots:
         QVERIFY2(status.contains(QStringLiteral("Only The Selected Network")), qPrintable(status));
         QVERIFY(status.contains(QStringLiteral("PC Advance Config")));
 
-        QVERIFY(korvex::GoOffline());
-        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle(), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
-        korvex::JoinLinkThreads();
+        QVERIFY(GoOfflineAndWait());
         plc.Stop();
     }
 };
 
-QTEST_MAIN(LadderLiveTest)
+KORVEX_UI_TEST(LadderLiveTest, "ladder_live_test")
 #include "ladder_live_test.moc"

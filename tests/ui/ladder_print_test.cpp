@@ -19,6 +19,7 @@
 #include "core/session/project_operations.h"
 #include "ladder_fixture.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/panes/ladder/ladder_code_frm.h"
 #include "ui/render/ladder_pages.h"
@@ -742,5 +743,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LadderPrintTest)
+KORVEX_UI_TEST(LadderPrintTest, "ladder_print_test")
 #include "ladder_print_test.moc"

@@ -11,6 +11,7 @@
 #include "core/latch/latch_table.h"
 #include "core/link/monitor_cache.h"
 #include "ladder_fixture.h"
+#include "support/ui_test_main.h"
 #include "ui/panes/ladder/ladder_dialog_support.h"
 #include "ui/render/ladder_cells.h"
 #include "ui/render/ladder_flow.h"
@@ -536,5 +537,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LadderRenderTest)
+KORVEX_UI_TEST(LadderRenderTest, "ladder_render_test")
 #include "ladder_render_test.moc"

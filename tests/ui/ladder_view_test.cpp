@@ -8,6 +8,7 @@
 #include "core/edit/cell_edit.h"
 #include "ladder_fixture.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/panes/ladder/ladder_code_frm.h"
 #include "ui_fixture.h"
@@ -475,5 +476,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LadderViewTest)
+KORVEX_UI_TEST(LadderViewTest, "ladder_view_test")
 #include "ladder_view_test.moc"

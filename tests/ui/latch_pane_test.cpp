@@ -9,6 +9,7 @@
 #include "core/latch/latch_table.h"
 #include "core/project/project_data.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/panes/latch/latch_coil_frm.h"
 #include "ui/panes/latch/latch_coil_grid_ctrl.h"
 #include "ui/panes/latch/latch_coil_list_ctrl.h"
@@ -23,12 +24,6 @@ namespace {
 CFormLatchCoilFrm* LatchForm(Frame& f) { return static_cast<CFormLatchCoilFrm*>(f->Form(PaneId::Latch)); }
 
 bool Latched(uint32_t coil) { return korvex::IsLatched(korvex::Project().latchCoilTable, coil).value_or(false); }
-
-void Key(QWidget* w, int key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-}
 
 QStringList ListRows(CLatchCoilListCtrl* list)
 {
@@ -282,5 +277,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LatchPaneTest)
+KORVEX_UI_TEST(LatchPaneTest, "latch_pane_test")
 #include "latch_pane_test.moc"

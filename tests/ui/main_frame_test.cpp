@@ -13,6 +13,7 @@
 #include "core/session/project_operations.h"
 #include "core/session/startup.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/shell/autosave.h"
 #include "ui/shell/ladder_app.h"
@@ -453,5 +454,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainFrameTest)
+KORVEX_UI_TEST(MainFrameTest, "main_frame_test")
 #include "main_frame_test.moc"

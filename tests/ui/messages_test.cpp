@@ -15,6 +15,7 @@
 #include "core/files/project_file.h"
 #include "core/settings/link_settings.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/shell/ladder_app.h"
 #include "ui/shell/project_guard.h"
 #include "ui/shell/qt_ui_services.h"
@@ -243,5 +244,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MessagesTest)
+KORVEX_UI_TEST(MessagesTest, "messages_test")
 #include "messages_test.moc"

@@ -10,9 +10,9 @@
 #include "core/common/ui_services.h"
 #include "core/project/project_data.h"
 #include "core/project/ui_notify.h"
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/dialogs/progress_dlg.h"
-#include "ui/panes/output/output_message_frm.h"
 #include "ui/shell/qt_ui_services.h"
 #include "ui_fixture.h"
 
@@ -40,13 +40,6 @@ public:
         return form;
     }
 };
-
-namespace {
-QStringList OutputLines(CMainFrame& f)
-{
-    return static_cast<CFormOutputMessageFrm*>(f.Form(PaneId::Output))->List()->Lines();
-}
-}  // namespace
 
 class NotificationRoutingTest : public QObject {
     Q_OBJECT
@@ -225,5 +218,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(NotificationRoutingTest)
+KORVEX_UI_TEST(NotificationRoutingTest, "notification_routing_test")
 #include "notification_routing_test.moc"

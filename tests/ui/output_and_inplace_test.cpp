@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/panes/output/output_message_frm.h"
 #include "ui/widgets/inplace_edit.h"
 #include "ui/widgets/inplace_list.h"
@@ -388,5 +389,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(OutputAndInplaceTest)
+KORVEX_UI_TEST(OutputAndInplaceTest, "output_and_inplace_test")
 #include "output_and_inplace_test.moc"

@@ -29,6 +29,7 @@
 #include "core/session/project_operations.h"
 #include "core/session/startup.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/panes/config/config_table_frm.h"
 #include "ui/panes/find/find_and_replace_frm.h"
@@ -337,5 +338,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PaneFitTest)
+KORVEX_UI_TEST(PaneFitTest, "pane_fit_test")
 #include "pane_fit_test.moc"

@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/render/pictures.h"
 #include "ui/shell/icons.h"
@@ -122,5 +123,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PicturesTest)
+KORVEX_UI_TEST(PicturesTest, "pictures_test")
 #include "pictures_test.moc"

@@ -17,6 +17,7 @@
 #include "core/session/project_operations.h"
 #include "core/session/startup.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui_fixture.h"
 
@@ -321,5 +322,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ProjectGuardTest)
+KORVEX_UI_TEST(ProjectGuardTest, "project_guard_test")
 #include "project_guard_test.moc"

@@ -19,6 +19,7 @@
 #include "core/session/project_operations.h"
 #include "core/session/startup.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/panes/project_tree/project_manager_ctrl.h"
 #include "ui/panes/project_tree/project_manager_frm.h"
@@ -784,5 +785,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ProjectTreeTest)
+KORVEX_UI_TEST(ProjectTreeTest, "project_tree_test")
 #include "project_tree_test.moc"

@@ -9,6 +9,7 @@
 
 #include "core/session/startup.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/shell/recent_files.h"
 #include "ui_fixture.h"
@@ -140,5 +141,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RecentFilesTest)
+KORVEX_UI_TEST(RecentFilesTest, "recent_files_test")
 #include "recent_files_test.moc"

@@ -21,6 +21,7 @@
 #include "core/project/project_data.h"
 #include "core/session/project_operations.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/shell/autosave.h"
 #include "ui_fixture.h"
@@ -97,7 +98,7 @@ private slots:
         const QString copy = project + QStringLiteral(".recovery");
 
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kChildRole), project});
+        child.start(QCoreApplication::applicationFilePath(), uitest::SelfArguments({QString::fromLatin1(kChildRole), project}));
         QVERIFY(child.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(child.readAllStandardOutput().contains("ready") || QFile::exists(copy), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy), 20000);
@@ -224,7 +225,7 @@ private:
     QTemporaryDir folder_;
 };
 
-int main(int argc, char* argv[])
+static int RunRecoveryTest(int argc, char* argv[])
 {
     if (argc > 2 && std::string(argv[1]) == kChildRole)
         return RunChild(argc, argv);
@@ -232,5 +233,7 @@ int main(int argc, char* argv[])
     RecoveryTest test;
     return QTest::qExec(&test, argc, argv);
 }
+
+KORVEX_UI_TEST_MAIN(RunRecoveryTest, "recovery_test")
 
 #include "recovery_test.moc"

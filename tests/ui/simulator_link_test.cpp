@@ -18,6 +18,7 @@
 #include "core/project/project_data.h"
 #include "core/session/project_operations.h"
 #include "core/settings/link_settings.h"
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/dialogs/message_box_dlg.h"
 #include "ui/dialogs/password_dlg.h"
@@ -54,11 +55,6 @@ void AcceptNext(std::function<void(D*)> fill = {})
     timer->start();
 }
 
-QStringList Output(CMainFrame& f)
-{
-    return static_cast<CFormOutputMessageFrm*>(f.Form(PaneId::Output))->List()->Lines();
-}
-
 }  // namespace
 
 class SimulatorLinkTest : public QObject {
@@ -69,11 +65,7 @@ private slots:
     // next case starts from idle instead of waiting on a live connection.
     void cleanup()
     {
-        for (int i = 0; i < 200 && !korvex::IsLinkIdle(); ++i) {
-            korvex::GoOffline();
-            QTest::qWait(50);
-        }
-        korvex::JoinLinkThreads();
+        LeaveLinkIdle();
     }
 
     void initTestCase()
@@ -98,7 +90,7 @@ private slots:
         });
         QVERIFY(f->Action(cmd::Id(cmd::ConnectPlc))->isEnabled());
         f->Action(cmd::Id(cmd::ConnectPlc))->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineActive() && Output(*f.frame).join('\n').contains("Log In PLC OK."),
+        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineActive() && OutputLines(*f.frame).join('\n').contains("Log In PLC OK."),
                                  15000);
         f->UpdateCommandUi();
         QVERIFY(!f->Action(cmd::Id(cmd::ConnectPlc))->isEnabled());
@@ -117,7 +109,7 @@ private slots:
 
         // Set the clock through the clock dialog.
         QTRY_VERIFY_WITH_TIMEOUT(f->Action(cmd::Id(cmd::SetPlcTime))->isEnabled(), 5000);
-        const int before = Output(*f.frame).size();
+        const int before = OutputLines(*f.frame).size();
         AcceptNext<CMainSetTimeDlg>([](CMainSetTimeDlg* d) { d->AutoSet(); });
         QString report;
         AnswerNextBox(korvex::mb::IdOk, &report);
@@ -126,7 +118,7 @@ private slots:
         // enters command mode on its own thread: wait for the report, then for
         // the end of the command (Disconnect is refused while one runs).
         QTRY_COMPARE_WITH_TIMEOUT(report, QStringLiteral("Write PLC Time OK."), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(!korvex::IsCommandActive() && Output(*f.frame).size() > before, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!korvex::IsCommandActive() && OutputLines(*f.frame).size() > before, 15000);
         f->UpdateCommandUi();
         QVERIFY(f->Action(cmd::Id(cmd::DisconnectPlc))->isEnabled());
 
@@ -134,7 +126,7 @@ private slots:
         f->Action(cmd::Id(cmd::DisconnectPlc))->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle(), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(f->Action(cmd::Id(cmd::ConnectPlc))->isEnabled(), 5000);
-        QVERIFY(Output(*f.frame).join('\n').contains("Log Off PLC OK."));
+        QVERIFY(OutputLines(*f.frame).join('\n').contains("Log Off PLC OK."));
         QVERIFY(!f->ProgressWindow()->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
         korvex::JoinLinkThreads();
@@ -170,13 +162,13 @@ private slots:
             f->UpdateCommandUi();
             QVERIFY(f->Action(cmd::Id(cmd::SaveToPlc))->isEnabled());
             f->Action(cmd::Id(cmd::SaveToPlc))->trigger();
-            QTRY_VERIFY_WITH_TIMEOUT(Output(*f.frame).join('\n').contains("Download : Update Data OK."), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(OutputLines(*f.frame).join('\n').contains("Download : Update Data OK."), 30000);
             QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle() && no.shown.size() >= 4, 15000);
             QVERIFY(no.shown.value(0).startsWith(mapQuestion));
             QCOMPARE(no.shown.value(1), QStringLiteral("Write The Program To Flash Now?"));
             QCOMPARE(no.shown.value(2), QStringLiteral("PLC Is Stopped, Run PLC?"));
             QCOMPARE(no.shown.value(3), QStringLiteral("Download OK, Keep Online?"));
-            const QString output = Output(*f.frame).join('\n');
+            const QString output = OutputLines(*f.frame).join('\n');
             QVERIFY(output.contains("Download : The PLC's User I/O Map Differs From The Project's."));
             QVERIFY(output.contains("Download : Write User Map OK."));
             // The worker may still be handing notifications to this thread: let it finish first.
@@ -194,7 +186,7 @@ private slots:
             f->UpdateCommandUi();
             QVERIFY(f->Action(cmd::Id(cmd::OpenFromPlc))->isEnabled());
             f->Action(cmd::Id(cmd::OpenFromPlc))->trigger();
-            QTRY_VERIFY_WITH_TIMEOUT(Output(*f.frame).join('\n').contains("Upload : Update Data OK."), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(OutputLines(*f.frame).join('\n').contains("Upload : Update Data OK."), 30000);
             QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle() && !no.shown.isEmpty(), 15000);
             QCOMPARE(no.shown.value(0), QStringLiteral("Upload OK, Keep Online?"));
             QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
@@ -238,8 +230,8 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QVERIFY2(first.contains(QStringLiteral("PLC Is Stopped, Run PLC?")), qPrintable(first.join('|')));
-        QVERIFY(Output(*f.frame).join('\n').contains(QStringLiteral("Download : Run PLC OK.")));
-        const qsizetype before = Output(*f.frame).size();
+        QVERIFY(OutputLines(*f.frame).join('\n').contains(QStringLiteral("Download : Run PLC OK.")));
+        const qsizetype before = OutputLines(*f.frame).size();
         QStringList second;
         // The first download took the PLC's maps into the project: its save question is answered No.
         download(
@@ -251,7 +243,7 @@ private slots:
             return;
         // Nothing asked after it: no flash, no run, no keep online.
         QCOMPARE(second.value(second.size() - 1), QStringLiteral("PLC Is Running. Stop It Or Cancel Download."));
-        const QString output = Output(*f.frame).mid(before).join('\n');
+        const QString output = OutputLines(*f.frame).mid(before).join('\n');
         QVERIFY2(!output.contains(QStringLiteral("Download : Stop PLC")), qPrintable(output));
         QVERIFY2(!output.contains(QStringLiteral("Write Ladder Code")), qPrintable(output));
         QVERIFY(korvex::Link().plcRunning.load());
@@ -267,7 +259,7 @@ private slots:
         QVERIFY(f->UseSimulator());
         AcceptNext<CMainPasswordDlg>();  // empty password: the PLC holds the default
         f->Action(cmd::Id(cmd::ConnectPlc))->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(Output(*f.frame).join('\n').contains("Log In PLC OK."), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(OutputLines(*f.frame).join('\n').contains("Log In PLC OK."), 15000);
         QVERIFY(!f->close());
         QVERIFY(f->CloseWaitsForOffline());
         QTRY_VERIFY_WITH_TIMEOUT(!f->isVisible(), 15000);
@@ -279,5 +271,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SimulatorLinkTest)
+KORVEX_UI_TEST(SimulatorLinkTest, "simulator_link_test")
 #include "simulator_link_test.moc"

@@ -18,6 +18,7 @@
 #include "core/common/paths.h"
 #include "core/settings/link_settings.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/shell/simulator_process.h"
 #include "ui_fixture.h"
 
@@ -72,16 +73,6 @@ private slots:
     }
     void cleanupTestCase() { korvex::SetExecutableDirOverride({}); }
 
-    void missingExecutable()
-    {
-        QFile::remove(bin_.path() + QStringLiteral("/korvex-plcsim"));
-        QVERIFY(!CSimulatorProcess::Available());
-        CSimulatorProcess sim;
-        QString error;
-        QVERIFY(!sim.Start(&error));
-        QVERIFY(error.contains(QStringLiteral("korvex-plcsim")));
-    }
-
     void startsLinksAndStops()
     {
         WriteScript(bin_.path(), kObedient);
@@ -103,8 +94,9 @@ private slots:
     // What the simulator did and announced, and whether the start takes it.
     void whatTheSimulatorMadeIsChecked_data()
     {
-        QTest::addColumn<QByteArray>("script");
-        QTest::addColumn<QString>("error");  // empty: the start succeeds
+        QTest::addColumn<QByteArray>("script");  // null: no simulator program beside ours
+        QTest::addColumn<QString>("error");      // empty: the start succeeds
+        QTest::newRow("no simulator program") << QByteArray() << QStringLiteral("korvex-plcsim");
         QTest::newRow("linked and announced") << kObedient << QString();
         QTest::newRow("could not make the link")
             << QByteArray("ln -s \"$TTY\" \"$2\"\necho \"korvex-plcsim: cannot make the link $2: File exists\" >&2\n"
@@ -123,7 +115,11 @@ private slots:
     {
         QFETCH(QByteArray, script);
         QFETCH(QString, error);
-        WriteScript(bin_.path(), script);
+        if (script.isNull())
+            QFile::remove(bin_.path() + QStringLiteral("/korvex-plcsim"));
+        else
+            WriteScript(bin_.path(), script);
+        QCOMPARE(CSimulatorProcess::Available(), !script.isNull());
         CSimulatorProcess sim;
         QString said;
         const bool started = sim.Start(&said);
@@ -260,5 +256,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SimulatorProcessTest)
+KORVEX_UI_TEST(SimulatorProcessTest, "simulator_process_test")
 #include "simulator_process_test.moc"

@@ -15,10 +15,10 @@
 #include "core/link/status_pages.h"
 #include "core/project/project_data.h"
 #include "core/session/project_operations.h"
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/dialogs/message_box_dlg.h"
 #include "ui/dialogs/password_dlg.h"
-#include "ui/panes/output/output_message_frm.h"
 #include "ui/panes/status/status_info_ctrl.h"
 #include "ui/panes/status/status_info_frm.h"
 #include "ui/panes/status/status_trend_view.h"
@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(Status(ctrl, 3, 0), QStringLiteral("Disable Force"));
         QCOMPARE(Value(ctrl, 3, 0), QStringLiteral("OFF"));
         QStringList writes;
-        for (const QString& line : static_cast<CFormOutputMessageFrm*>(f->Form(PaneId::Output))->List()->Lines())
+        for (const QString& line : OutputLines(*f.frame))
             if (line.startsWith(QStringLiteral("Write ")))
                 writes << line;
         QCOMPARE(writes, QStringList{QStringLiteral("Write 40010 = 77")});
@@ -198,14 +198,12 @@ private slots:
         QVERIFY(ctrl->ApplyStatusChoice(0, 0, 1));
         QTRY_COMPARE_WITH_TIMEOUT(Status(ctrl, 0, 0), QStringLiteral("Disable Force"), 10000);
         f->Action(cmd::Id(cmd::DisconnectPlc))->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle(), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
-        korvex::JoinLinkThreads();
+        QVERIFY(WaitForLinkIdle());
         QCOMPARE(Value(ctrl, 0, 1), QString());  // off line: no values
         f->Simulator()->Stop();
         korvex::SetServices(previous);
     }
 };
 
-QTEST_MAIN(StatusLiveTest)
+KORVEX_UI_TEST(StatusLiveTest, "status_live_test")
 #include "status_live_test.moc"

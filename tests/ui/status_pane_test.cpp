@@ -22,6 +22,7 @@
 #include "core/project/project_parameters.h"
 #include "core/settings/link_settings.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/base/ui_text.h"
 #include "ui/panes/status/status_info_ctrl.h"
@@ -57,12 +58,6 @@ void ShowFloating(Frame& f)
     f->Dock(PaneId::Status)->show();
     f->Dock(PaneId::Status)->resize(1100, 520);
     QApplication::processEvents();
-}
-
-void Key(QWidget* w, int key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
 }
 
 }  // namespace
@@ -506,5 +501,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StatusPaneTest)
+KORVEX_UI_TEST(StatusPaneTest, "status_pane_test")
 #include "status_pane_test.moc"

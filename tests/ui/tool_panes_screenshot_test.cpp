@@ -10,6 +10,7 @@
 #include "core/session/project_operations.h"
 #include "core/session/startup.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/panes/comments/reference_comment_frm.h"
 #include "ui/panes/find/find_and_replace_frm.h"
 #include "ui/panes/find/find_result_list.h"
@@ -85,5 +86,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ToolPanesScreenshotTest)
+KORVEX_UI_TEST(ToolPanesScreenshotTest, "tool_panes_screenshot_test")
 #include "tool_panes_screenshot_test.moc"

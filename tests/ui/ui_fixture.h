@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -16,9 +18,12 @@
 #include "core/common/language.h"
 #include "core/common/link_state.h"
 #include "core/common/view_options.h"
+#include "core/link/link_modes.h"
+#include "core/link/online_connection.h"
 #include "core/project/project_data.h"
 #include "core/session/startup.h"
 #include "ui/dialogs/message_box_dlg.h"
+#include "ui/panes/output/output_message_frm.h"
 #include "ui/shell/main_frame.h"
 #include "ui/shell/notify_router.h"
 #include "ui/shell/qt_ui_services.h"
@@ -116,6 +121,50 @@ inline void AnswerNextBox(int id, QString* shown = nullptr)
         if (shown)
             *shown = box->Message();
     });
+}
+
+// The lines of the Output pane.
+inline QStringList OutputLines(CMainFrame& f)
+{
+    return static_cast<CFormOutputMessageFrm*>(f.Form(PaneId::Output))->List()->Lines();
+}
+
+// A key pressed in `w` alone, sent as the window would, with the text it types.
+inline void Key(QWidget* w, int key, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+}
+
+// Online with the PLC the settings name; false when it is not online
+// within 15 s.
+[[nodiscard]] inline bool GoOnlineAndWait()
+{
+    return korvex::GoOnline() && QTest::qWaitFor([] { return korvex::IsOnlineActive(); }, 15000);
+}
+
+// The link idle again and its threads gone, each within 15 s; false otherwise.
+[[nodiscard]] inline bool WaitForLinkIdle()
+{
+    if (!QTest::qWaitFor([] { return korvex::IsLinkIdle(); }, 15000) ||
+        !QTest::qWaitFor([] { return korvex::RunningLinkThreads() == 0; }, 15000))
+        return false;
+    korvex::JoinLinkThreads();
+    return true;
+}
+
+// Off line from online, through the link's own log off.
+[[nodiscard]] inline bool GoOfflineAndWait() { return korvex::GoOffline() && WaitForLinkIdle(); }
+
+// After a failed check the link may still be busy: takes it off line so that
+// the next case starts from idle.
+inline void LeaveLinkIdle()
+{
+    for (int i = 0; i < 200 && !korvex::IsLinkIdle(); ++i) {
+        korvex::GoOffline();
+        QTest::qWait(50);
+    }
+    korvex::JoinLinkThreads();
 }
 
 // The desktop program's own services for the lifetime of the object.

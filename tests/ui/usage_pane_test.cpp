@@ -11,6 +11,7 @@
 #include "core/project/project_data.h"
 #include "ladder_fixture.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/panes/ladder/ladder_code_frm.h"
 #include "ui/panes/ladder/ladder_selection.h"
@@ -218,5 +219,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(UsagePaneTest)
+KORVEX_UI_TEST(UsagePaneTest, "usage_pane_test")
 #include "usage_pane_test.moc"

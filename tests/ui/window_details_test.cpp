@@ -18,6 +18,7 @@
 #include "core/settings/link_settings.h"
 #include "plcsim/plc_simulator.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/base/dialog_frame.h"
 #include "ui/base/save_path.h"
@@ -345,9 +346,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineActive(), 15000);
             QVERIFY(korvex::GoOffline());
         }
-        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle(), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
-        korvex::JoinLinkThreads();
+        QVERIFY(WaitForLinkIdle());
         answerer.stop();
         korvex::SetServices(previous);
         plc.Stop();
@@ -358,5 +357,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(WindowDetailsTest)
+KORVEX_UI_TEST(WindowDetailsTest, "window_details_test")
 #include "window_details_test.moc"

@@ -13,6 +13,7 @@
 #include "core/common/paths.h"
 #include "ladder_fixture.h"
 #include "support/test_support.h"
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/base/command_table.h"
 #include "ui/base/pane_ids.h"
@@ -297,5 +298,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(WindowKeysTest)
+KORVEX_UI_TEST(WindowKeysTest, "window_keys_test")
 #include "window_keys_test.moc"

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/base/pane_ids.h"
 #include "ui/shell/pane_factory.h"
@@ -150,7 +151,7 @@ private slots:
 
 // The layout is measured on a screen of a known size, whatever the machine
 // running the test has.
-int main(int argc, char* argv[])
+static int RunWindowLayoutTest(int argc, char* argv[])
 {
     QTemporaryDir dir;
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
@@ -166,5 +167,7 @@ int main(int argc, char* argv[])
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
+
+KORVEX_UI_TEST_MAIN(RunWindowLayoutTest, "window_layout_test")
 
 #include "window_layout_test.moc"

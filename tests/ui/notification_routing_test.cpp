@@ -157,12 +157,17 @@ private slots:
         korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);  // shows the ladder
         QVERIFY(f->Dock(PaneId::Ladder)->isVisible());
         const size_t before = korvex::Project().networks.size();
-        korvex::Project().selection = korvex::CellSelection{0, 0, 0, 0, 0, 0, 1, 1};
+        // As an upload leaves it: nothing selected. The network still comes.
+        korvex::Project().selection.Clear();
         korvex::UiNotify(korvex::NotifyCode::InsertNetworkRequested);
         QCOMPARE(korvex::Project().networks.size(), before + 1);
+        // With a network selected, it goes where Insert Network puts it.
+        korvex::Project().selection = korvex::CellSelection{0, 0, 0, 0, 0, 0, 1, 1};
+        korvex::UiNotify(korvex::NotifyCode::InsertNetworkRequested);
+        QCOMPARE(korvex::Project().networks.size(), before + 2);
         // Any other frame command still runs as asked.
         korvex::UiFrameCommand(cmd::Id(cmd::InsertNetwork));
-        QCOMPARE(korvex::Project().networks.size(), before + 2);
+        QCOMPARE(korvex::Project().networks.size(), before + 3);
     }
 
     void workerNotifiesAndAsksWhileHoldingTheProject()

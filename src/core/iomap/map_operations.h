@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "core/iomap/map_editor.h"
-#include "core/project/ui_notify.h"
 
 namespace korvex {
 

@@ -52,6 +52,26 @@ void Begin(const MessageText& text, int overall, int step = 100)
     ShowProgress(text, overall, step);
 }
 
+// The texts of a reported step: what it says as it starts, when it is done
+// and when it fails.
+struct StepTexts {
+    const MessageText& doing;
+    const MessageText& done;
+    const MessageText& failed;
+};
+
+// A step that says what it does and where the transfer is (`overall`), does
+// `work` and says it is done; a failure becomes its failure text.
+template <class F>
+void ReportedStep(const StepTexts& t, int overall, F&& work)
+{
+    Step(t.failed, [&] {
+        Begin(t.doing, overall);
+        work();
+        ReportLine(t.done);
+    });
+}
+
 // `style` is the icon, and the safe default button where Yes acts on the
 // machine; the buttons say what `yes` and `no` do.
 bool AskYes(const MessageText& question, int style, const MessageText& yes, const MessageText& no)
@@ -146,26 +166,16 @@ bool UploadWorker()
     protection.TakeProgramBackup(p);
     UiNotify(NotifyCode::ProjectReplaced);
     try {
-        Step(msg::UpLogInFailed, [] {
-            Begin(msg::UpLogIn, 0);
-            LogIn();
-            ReportLine(msg::UpLogInOk);
-        });
-        Step(msg::UpReadConfigFailed, [&] {
-            Begin(msg::UpReadConfig, 5);
+        ReportedStep({msg::UpLogIn, msg::UpLogInOk, msg::UpLogInFailed}, 0, [] { LogIn(); });
+        ReportedStep({msg::UpReadConfig, msg::UpReadConfigOk, msg::UpReadConfigFailed}, 5, [&] {
             TakeUploadWords(p.configTable, ReadConfigBytes());
-            ReportLine(msg::UpReadConfigOk);
         });
         const int units = MapUnitCount(p.configTable[cfg::MapUnits]);
-        Step(msg::UpReadSystemMapFailed, [&] {
-            Begin(msg::UpReadSystemMap, 15);
+        ReportedStep({msg::UpReadSystemMap, msg::UpReadSystemMapOk, msg::UpReadSystemMapFailed}, 15, [&] {
             ReadMapWithProgress(p.systemMap, kSystemMapFirstBlock, units, msg::UpReadSystemMap, 15, 10);
-            ReportLine(msg::UpReadSystemMapOk);
         });
-        Step(msg::UpReadUserMapFailed, [&] {
-            Begin(msg::UpReadUserMap, 25);
+        ReportedStep({msg::UpReadUserMap, msg::UpReadUserMapOk, msg::UpReadUserMapFailed}, 25, [&] {
             ReadMapWithProgress(p.userMap, kUserMapFirstBlock, units, msg::UpReadUserMap, 25, 10);
-            ReportLine(msg::UpReadUserMapOk);
         });
         Step(msg::UpReadCodeFailed, [&] {
             ReportLine(msg::UpReadCode);
@@ -186,17 +196,13 @@ bool UploadWorker()
                             [blocks](int i) { ShowProgress(msg::UpReadLatch, 65 + 20 * i / blocks); });
             ReportLine(msg::UpReadLatchOk);
         });
-        Step(msg::UpLogOffFailed, [] {
-            Begin(msg::UpLogOff, 85);
+        ReportedStep({msg::UpLogOff, msg::UpLogOffOk, msg::UpLogOffFailed}, 85, [] {
             pkg::LeavePlc(pkg::CommandDelay());
-            ReportLine(msg::UpLogOffOk);
         });
-        Step(msg::UpUpdateDataFailed, [&] {
-            Begin(msg::UpUpdateData, 90);
+        ReportedStep({msg::UpUpdateData, msg::UpUpdateDataOk, msg::UpUpdateDataFailed}, 90, [&] {
             RebuildDerivedData();
             p.modified = true;
             data.unlock();
-            ReportLine(msg::UpUpdateDataOk);
         });
     } catch (const ErrorText& e) {
         FailTransfer(data, protection, p, e);
@@ -233,17 +239,11 @@ bool DownloadWorker()
     protection.TakeProgramBackup(p);
     UiNotify(NotifyCode::ProjectReplaced);
     try {
-        Step(msg::DownLogInFailed, [] {
-            Begin(msg::DownLogIn, 0);
-            LogIn();
-            ReportLine(msg::DownLogInOk);
-        });
-        Step(msg::DownReadConfigFailed, [&] {
-            Begin(msg::DownReadConfig, 5);
+        ReportedStep({msg::DownLogIn, msg::DownLogInOk, msg::DownLogInFailed}, 0, [] { LogIn(); });
+        ReportedStep({msg::DownReadConfig, msg::DownReadConfigOk, msg::DownReadConfigFailed}, 5, [&] {
             const std::vector<uint8_t> table = ReadConfigBytes();
             TakeDownloadWords(p.configTable, table);
             Link().plcRunning = WordAt(table, cfg::RunState) != 0;
-            ReportLine(msg::DownReadConfigOk);
         });
         const int units = MapUnitCount(p.configTable[cfg::MapUnits]);
         // Without "Download User I/O Map" the PLC's maps come back into the
@@ -257,23 +257,17 @@ bool DownloadWorker()
             if (!AskYes(msg::DownPlcRunning, mb::IconInformation | mb::DefaultSecond, msg::DownPlcRunningStop,
                         msg::DownPlcRunningCancel))
                 throw ErrorText();  // cancelled: nothing to say
-            Step(msg::DownStopFailed, [] {
-                Begin(msg::DownStop, 10);
+            ReportedStep({msg::DownStop, msg::DownStopOk, msg::DownStopFailed}, 10, [] {
                 pkg::StopPlc(pkg::CommandDelay(), 4, 3);
-                ReportLine(msg::DownStopOk);
             });
         }
-        Step(msg::DownWriteConfigFailed, [&] {
-            Begin(msg::DownWriteConfig, 15);
+        ReportedStep({msg::DownWriteConfig, msg::DownWriteConfigOk, msg::DownWriteConfigFailed}, 15, [&] {
             std::vector<uint8_t> table = ReadConfigBytes();
             PutDownloadWords(table, p.configTable);
             pkg::WriteConfigTable(table, pkg::CommandDelay());
-            ReportLine(msg::DownWriteConfigOk);
         });
-        Step(msg::DownClearCodeFailed, [] {
-            Begin(msg::DownClearCode, 25);
+        ReportedStep({msg::DownClearCode, msg::DownClearCodeOk, msg::DownClearCodeFailed}, 25, [] {
             pkg::ClearLadderCode(pkg::CommandDelay());
-            ReportLine(msg::DownClearCodeOk);
         });
         Step(msg::DownWriteCodeFailed, [&] {
             ReportLine(msg::DownWriteCode);
@@ -307,8 +301,7 @@ bool DownloadWorker()
         // Set Ladder Current Page has no text of its own: it fails as the map step before it.
         const MessageText* mapFailure = &msg::DownWriteMapFailed;
         if (writeMap) {
-            Step(msg::DownWriteMapFailed, [&] {
-                Begin(msg::DownWriteMap, 70);
+            ReportedStep({msg::DownWriteMap, msg::DownWriteMapOk, msg::DownWriteMapFailed}, 70, [&] {
                 for (int d = 0; d < units; ++d) {
                     if (d > 0)
                         ShowProgress(msg::DownWriteMap, 70 + 20 * d / units);
@@ -317,18 +310,13 @@ bool DownloadWorker()
                         pkg::WriteMap(bytes, static_cast<uint16_t>(2 * d + half), pkg::CommandDelay());
                     }
                 }
-                ReportLine(msg::DownWriteMapOk);
             });
         } else {
-            Step(msg::DownReadSystemMapFailed, [&] {
-                Begin(msg::DownReadSystemMap, 60);
+            ReportedStep({msg::DownReadSystemMap, msg::DownReadSystemMapOk, msg::DownReadSystemMapFailed}, 60, [&] {
                 ReadMapWithProgress(p.systemMap, kSystemMapFirstBlock, units, msg::DownReadSystemMap, 60, 10);
-                ReportLine(msg::DownReadSystemMapOk);
             });
-            Step(msg::DownReadUserMapFailed, [&] {
-                Begin(msg::DownReadUserMap, 70);
+            ReportedStep({msg::DownReadUserMap, msg::DownReadUserMapOk, msg::DownReadUserMapFailed}, 70, [&] {
                 ReadMapWithProgress(p.userMap, kUserMapFirstBlock, units, msg::DownReadUserMap, 70, 10);
-                ReportLine(msg::DownReadUserMapOk);
             });
             mapFailure = &msg::DownReadUserMapFailed;
         }
@@ -353,24 +341,18 @@ bool DownloadWorker()
             });
         }
         if (AskYes(msg::DownAskRun, mb::IconInformation, msg::DownAskRunRun, msg::DownAskRunLeave)) {
-            Step(msg::DownRunFailed, [] {
-                Begin(msg::DownRun, 85);
+            ReportedStep({msg::DownRun, msg::DownRunOk, msg::DownRunFailed}, 85, [] {
                 pkg::RunPlc(pkg::CommandDelay());
-                ReportLine(msg::DownRunOk);
             });
         }
-        Step(msg::DownLogOffFailed, [] {
-            Begin(msg::DownLogOff, 90);
+        ReportedStep({msg::DownLogOff, msg::DownLogOffOk, msg::DownLogOffFailed}, 90, [] {
             pkg::LeavePlc(pkg::CommandDelay());
-            ReportLine(msg::DownLogOffOk);
         });
-        Step(msg::DownUpdateDataFailed, [&] {
-            Begin(msg::DownUpdateData, 95);
+        ReportedStep({msg::DownUpdateData, msg::DownUpdateDataOk, msg::DownUpdateDataFailed}, 95, [&] {
             RebuildDerivedData();
             // The configuration words taken from the PLC are unsaved changes.
             p.modified = true;
             data.unlock();
-            ReportLine(msg::DownUpdateDataOk);
         });
     } catch (const ErrorText& e) {
         FailTransfer(data, protection, p, e);

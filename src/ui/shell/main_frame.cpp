@@ -524,6 +524,15 @@ void CMainFrame::OnUiNotify(korvex::NotifyCode code, const korvex::NotifyArg& ar
         return;
     }
     if (code == korvex::NotifyCode::InsertNetworkRequested) {
+        // The upload left nothing selected; the new network goes first, as
+        // the question that asked for it promised.
+        projectaccess::Edit([](korvex::ProjectData& p) {
+            if (p.selection.first < 0) {
+                p.selection.Clear();
+                p.selection.first = 0;
+                p.selection.end = 1;
+            }
+        });
         OnCommand(cmd::Id(cmd::InsertNetwork));
         return;
     }

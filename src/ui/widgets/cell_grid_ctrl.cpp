@@ -201,6 +201,8 @@ void CCellGridCtrl::PaintHeader(QPainter& p)
         QStyleOptionHeader option;
         option.initFrom(header_);
         const int w = c < ColumnCount() ? columns_[static_cast<size_t>(c)].width : std::max(0, header_->width() - x);
+        if (w <= 0)
+            continue;  // the style cannot paint an empty section (it only warns)
         option.rect = QRect(x, 0, w, header_->height());
         if (c < ColumnCount())
             option.text = columns_[static_cast<size_t>(c)].title;

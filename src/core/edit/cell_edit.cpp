@@ -258,51 +258,34 @@ void ShiftLines(Network& net, Lines lines, int at, Shift shift)
     }
 }
 
+// Inserts or deletes the row or column at the cursor of a cell-mode
+// selection. The coil column is neither; an insertion that would push used
+// cells off the end asks first.
+void ShiftAtCursor(Lines lines, Shift shift)
+{
+    EditGuard guard;
+    ProjectData& p = Project();
+    const size_t n = RequireCellMode(p);
+    const bool rows = lines == Lines::Rows;
+    const int at = rows ? p.selection.y : p.selection.x;
+    if (!rows && at == kCoilColumn)
+        Refuse();
+    if (shift == Shift::Insert) {
+        const Network& net = p.networks.at(n);
+        const bool declined = rows ? UsesLastRow(net) && !Ask(msg::DeleteLastRowQuestion, msg::InsertRowAnyway)
+                                : UsesLastColumn(net) && !Ask(msg::DeleteLastColumnQuestion, msg::InsertColumnAnyway);
+        if (declined)
+            Refuse();
+    }
+    EditNetworkCopy(p, n, [&](Network& net, const Network&) { ShiftLines(net, lines, at, shift); });
+}
+
 }  // namespace
 
-void DeleteRow()
-{
-    EditGuard guard;
-    ProjectData& p = Project();
-    const size_t n = RequireCellMode(p);
-    const int row = p.selection.y;
-    EditNetworkCopy(p, n, [&](Network& net, const Network&) { ShiftLines(net, Lines::Rows, row, Shift::Delete); });
-}
-
-void InsertRow()
-{
-    EditGuard guard;
-    ProjectData& p = Project();
-    const size_t n = RequireCellMode(p);
-    const int row = p.selection.y;
-    if (UsesLastRow(p.networks.at(n)) && !Ask(msg::DeleteLastRowQuestion, msg::InsertRowAnyway))
-        Refuse();
-    EditNetworkCopy(p, n, [&](Network& net, const Network&) { ShiftLines(net, Lines::Rows, row, Shift::Insert); });
-}
-
-void DeleteColumn()
-{
-    EditGuard guard;
-    ProjectData& p = Project();
-    const size_t n = RequireCellMode(p);
-    const int column = p.selection.x;
-    if (column == kCoilColumn)
-        Refuse();
-    EditNetworkCopy(p, n, [&](Network& net, const Network&) { ShiftLines(net, Lines::Columns, column, Shift::Delete); });
-}
-
-void InsertColumn()
-{
-    EditGuard guard;
-    ProjectData& p = Project();
-    const size_t n = RequireCellMode(p);
-    const int column = p.selection.x;
-    if (column == kCoilColumn)
-        Refuse();
-    if (UsesLastColumn(p.networks.at(n)) && !Ask(msg::DeleteLastColumnQuestion, msg::InsertColumnAnyway))
-        Refuse();
-    EditNetworkCopy(p, n, [&](Network& net, const Network&) { ShiftLines(net, Lines::Columns, column, Shift::Insert); });
-}
+void DeleteRow() { ShiftAtCursor(Lines::Rows, Shift::Delete); }
+void InsertRow() { ShiftAtCursor(Lines::Rows, Shift::Insert); }
+void DeleteColumn() { ShiftAtCursor(Lines::Columns, Shift::Delete); }
+void InsertColumn() { ShiftAtCursor(Lines::Columns, Shift::Insert); }
 
 void ChangeReference(LadderLocation location, std::u16string_view currentText, std::u16string_view newText)
 {

@@ -31,6 +31,8 @@ void Usage(std::FILE* out)
                "\n"
                "options:\n"
                "  --lang en|zh   language of messages and catalogues (default en)\n"
+               "  --version      print the program version and exit\n"
+               "  -h, --help     print this help and exit\n"
                "  --force        commands that write a file may replace an existing one\n"
                "  --             after the command: what follows is a FILE even when it starts with -\n"
                "\n"
@@ -130,6 +132,10 @@ int main(int argc, char* argv[])
             cli::ReplaceAllowed() = true;
             continue;
         }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::puts("korvex-cli " KORVEX_VERSION);
+            return cli::kExitOk;
+        }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             Usage(stdout);
             return cli::kExitOk;
@@ -144,7 +150,7 @@ int main(int argc, char* argv[])
     }
     const std::string name = argv[i];
     if (name == "version") {
-        std::puts("korvex-cli 5.12.1");
+        std::puts("korvex-cli " KORVEX_VERSION);
         return cli::kExitOk;
     }
     if (const cli::Command* c = cli::FindCommand(name))

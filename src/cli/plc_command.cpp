@@ -77,18 +77,22 @@ bool ParseTime(const std::string& text, std::tm& out)
 }
 
 // A display format by its name ("Long Dec", "long-dec", "LongDec" alike) or its number.
+// A display format's name as typed: lower case, without blanks and marks
+// ("Long Dec(Swap)" is longdecswap).
+std::string SqueezedName(std::u16string_view name)
+{
+    std::string s;
+    for (char16_t c : name)
+        if (c != u' ' && c != u'-' && c != u'_' && c != u'(' && c != u')' && c != u',')
+            s.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return s;
+}
+
 bool ParseFormat(const std::string& text, int& out)
 {
-    auto squeeze = [](std::u16string_view name) {
-        std::string s;
-        for (char16_t c : name)
-            if (c != u' ' && c != u'-' && c != u'_' && c != u'(' && c != u')' && c != u',')
-                s.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-        return s;
-    };
-    const std::string wanted = squeeze(FromUtf8(text));
+    const std::string wanted = SqueezedName(FromUtf8(text));
     for (int f = 0; f < kDisplayFormatCount; ++f)
-        if (squeeze(DisplayFormatName(f)) == wanted)
+        if (SqueezedName(DisplayFormatName(f)) == wanted)
             return out = f, true;
     return Number(text.c_str(), out, 0, kDisplayFormatCount - 1);
 }
@@ -367,6 +371,18 @@ void LinkOptionsUsage(std::FILE* out)
                "  --yes, --no    the answer to questions\n"
                "  --lang en|zh   language of the messages\n",
                out);
+    std::fprintf(out, "\ndisplay formats (--format NAME, or its number 0-%d):\n", kDisplayFormatCount - 1);
+    size_t column = 0;
+    for (int f = 0; f < kDisplayFormatCount; ++f) {
+        const std::string name = SqueezedName(DisplayFormatName(f));
+        if (column > 0 && column + 1 + name.size() > 78) {
+            std::fputs("\n", out);
+            column = 0;
+        }
+        std::fprintf(out, column == 0 ? "                 %s" : " %s", name.c_str());
+        column += (column == 0 ? 17 : 1) + name.size();
+    }
+    std::fputs("\n", out);
 }
 
 }  // namespace korvex::cli

@@ -18,6 +18,7 @@
 #include "core/common/text_conv.h"
 #include "core/link/package.h"
 #include "core/settings/link_settings.h"
+#include "core/settings/module_catalogue.h"
 #include "plcsim/plc_simulator.h"
 
 namespace {
@@ -44,7 +45,8 @@ void Usage(std::FILE* out)
                "                           as korvex-cli code prints them)\n"
                "  --run                    start running\n"
                "  --stats                  at the end, the request and fault counts on stderr\n"
-               "  -v                       one line per package on stderr\n",
+               "  -v                       one line per package on stderr\n"
+               "  -h, --help               print these options and exit\n",
                out);
 }
 
@@ -159,14 +161,17 @@ int main(int argc, char* argv[])
         }
     }
 
-    // The program's passwords and module catalogue live beside the executable.
-    const std::string config = korvex::ExecutableDir() + "/Config.Enu/";
+    // The passwords as the user's settings file has them (the shipped ones
+    // until the user has a file of their own), and the shipped module catalogue.
     {
-        const auto ini = korvex::IniFile::Load(config + "Config.ini");
+        std::string settings = korvex::LinkSettingsPath();
+        if (!std::filesystem::exists(settings))
+            settings = korvex::ShippedLinkSettingsPath();
+        const auto ini = korvex::IniFile::Load(settings);
         korvex::LoadPlcPasswords(ini ? &*ini : nullptr);
     }
-    if (options.modulesFile.empty() && std::filesystem::exists(config + "Module.ini"))
-        options.modulesFile = config + "Module.ini";
+    if (options.modulesFile.empty() && std::filesystem::exists(korvex::ModuleCataloguePath()))
+        options.modulesFile = korvex::ModuleCataloguePath();
     korvex::BuildOperationNameTable();
     if (verbose)
         options.log = [](const std::string& line) { std::fprintf(stderr, "plcsim: %s\n", line.c_str()); };

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/common/error_text.h"
+#include "core/common/paths.h"
 #include "core/common/safe_file_write.h"
 #include "core/common/text_conv.h"
 #include "core/files/project_file.h"
@@ -72,24 +73,14 @@ void SetRecoveryDataFolderForTesting(const std::string& folder)
 
 std::string RecoveryDataFolder()
 {
-    std::string folder;
     {
         std::lock_guard lock(g_mutex);
-        folder = g_folderOverride;
+        if (!g_folderOverride.empty()) {
+            MakeFolders(g_folderOverride);
+            return g_folderOverride;
+        }
     }
-    if (folder.empty()) {
-        const char* data = std::getenv("XDG_DATA_HOME");
-        const char* home = std::getenv("HOME");
-        if (data && *data)
-            folder = std::string(data) + "/korvex";
-        else
-            folder = std::string(home && *home ? home : "/tmp") + "/.local/share/korvex";
-    }
-    // Each missing folder on the way is made.
-    for (size_t at = 1; at <= folder.size(); ++at)
-        if (at == folder.size() || folder[at] == '/')
-            ::mkdir(folder.substr(0, at).c_str(), 0700);
-    return folder;
+    return UserDataDir();
 }
 
 std::string RecoveryPathFor(std::u16string_view projectPath)

@@ -24,6 +24,15 @@ inline constexpr MessageText ExchReceiveLengthError{
 inline constexpr MessageText LineHungUp{{u"", u"the line was hung up", u"线路已挂断"}};
 inline constexpr MessageText CrcUnpackFailed{{u"", u"CRC Unpack Failed.", u"CRC 解包失败。"}};
 inline constexpr MessageText ModbusUnpackFailed{{u"", u"Modbus Unpack Failed.", u"Modbus 解包失败。"}};
+// A serial device this user may not open (PortNotAllowedText).
+inline constexpr MessageText PortNotAllowed{
+    {u"", u"you are not allowed to use this port.", u"您没有使用此端口的权限。"}};
+inline constexpr MessageText PortBelongsToGroup{{u"", u" It belongs to the group ", u"它属于用户组 "}};
+inline constexpr MessageText PortAddYourself{{u"", u": add yourself with \"", u": 用 \""}};
+inline constexpr MessageText PortLogInAgain{
+    {u"", u"\", then log out and in again.", u"\" 把自己加入该组, 然后注销并重新登录。"}};
+inline constexpr MessageText PortAskAdministrator{
+    {u"", u" Ask the administrator for read and write access to it.", u"请向管理员申请它的读写权限。"}};
 inline constexpr MessageText OpenCommPortFailed{{u"", u"Open Comm Port Failed.", u"打开通讯端口失败。"}};
 
 // Packages.

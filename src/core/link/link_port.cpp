@@ -18,6 +18,7 @@
 #include "core/common/error_text.h"
 #include "core/common/text_conv.h"
 #include "core/link/link_messages.h"
+#include "core/link/port_access.h"
 
 namespace korvex {
 namespace {
@@ -173,7 +174,8 @@ bool LinkPort::Open(const PortParams& params)
     }
     Close();
     auto systemError = [&](int error) {
-        openError_ = device_ + ": " + std::strerror(error);
+        openError_ = error == EACCES || error == EPERM ? PortNotAllowedText(device_)
+                                                        : device_ + ": " + std::strerror(error);
         return false;
     };
     int fd = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

@@ -1,11 +1,19 @@
 #include "core/settings/link_settings.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <span>
 
 #include "core/common/common_messages.h"
+#include "core/common/error_text.h"
 #include "core/common/ini_file.h"
 #include "core/common/language.h"
 #include "core/common/paths.h"
+#include "core/common/safe_file_write.h"
 #include "core/common/text_conv.h"
 #include "core/common/ui_services.h"
 
@@ -84,7 +92,30 @@ LinkSettings& Settings()
 
 void ResetLinkSettings() { Settings() = LinkSettings{}; }
 
-std::string LinkSettingsPath() { return ExecutableDir() + ToUtf8(Text(msg::ConfigFilePath)); }
+std::string LinkSettingsPath() { return UserConfigDir() + ToUtf8(Text(msg::ConfigFilePath)); }
+
+std::string ShippedLinkSettingsPath() { return DataDir() + ToUtf8(Text(msg::ConfigFilePath)); }
+
+bool MakeUserLinkSettings(std::u16string* why)
+{
+    const std::string path = LinkSettingsPath();
+    if (RunsBesideItsData() || std::filesystem::exists(path))
+        return true;
+    std::ifstream in(ShippedLinkSettingsPath(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string folder = path.substr(0, path.rfind('/'));
+    try {
+        if (!MakeFolders(folder))
+            throw ErrorText(FromUtf8(folder) + u" - " + FromUtf8(std::strerror(errno)));
+        WriteFileReplacing(path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                           FileWriteOptions(false, 0600));
+    } catch (const ErrorText& e) {
+        if (why)
+            *why = e.text();
+        return false;
+    }
+    return true;
+}
 
 std::u16string LinkSettingPosition(int index)
 {
@@ -94,7 +125,12 @@ std::u16string LinkSettingPosition(int index)
 
 void LoadLinkSettings()
 {
-    const std::string path = LinkSettingsPath();
+    // An installed copy's first start: the user's file is made from the
+    // shipped one; if that fails the shipped values are read, and the first
+    // save says why the file cannot be written.
+    std::string path = LinkSettingsPath();
+    if (!MakeUserLinkSettings())
+        path = ShippedLinkSettingsPath();
     auto file = IniFile::Load(path);
     IniFile ini = file ? std::move(*file) : IniFile::Parse(u"");
     // The passwords have a section of their own and load whatever happens to the link keys.

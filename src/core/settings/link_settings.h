@@ -49,6 +49,13 @@ void ResetLinkSettings();
 
 // The full path of Config.ini for the current language.
 std::string LinkSettingsPath();
+// The settings file shipped with the program (DataDir()), read-only; the
+// user's own file is made from it on the first start of an installed copy.
+std::string ShippedLinkSettingsPath();
+// Makes the user's settings file from the shipped one when it is missing
+// (installed copies only; beside the data the two are one file). Mode 0600:
+// the file holds the PLC passwords. False with `why` when it cannot be made.
+bool MakeUserLinkSettings(std::u16string* why = nullptr);
 // "SECTION=CONFIG KEY=LINK_STATION" style position text of the i-th key (0..18).
 std::u16string LinkSettingPosition(int index);
 inline constexpr int kLinkSettingKeys = 19;

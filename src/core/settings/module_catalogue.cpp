@@ -130,7 +130,7 @@ ModuleCatalogue& Modules()
     return catalogue;
 }
 
-std::string ModuleCataloguePath() { return ExecutableDir() + ToUtf8(Text(msg::ModuleFilePath)); }
+std::string ModuleCataloguePath() { return DataDir() + ToUtf8(Text(msg::ModuleFilePath)); }
 
 void LoadModuleCatalogue()
 {

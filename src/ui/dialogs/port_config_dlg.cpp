@@ -14,6 +14,7 @@
 
 #include "core/common/safe_file_write.h"
 #include "core/common/ui_services.h"
+#include "core/link/port_access.h"
 #include "ui/base/dialog_frame.h"
 #include "ui/base/ui_text.h"
 
@@ -101,8 +102,10 @@ CMainPortConfigDlg::CMainPortConfigDlg(const korvex::LinkSettings& settings, con
     device_->setInsertPolicy(QComboBox::NoInsert);
     device_->lineEdit()->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
     device_->addItem(QString(), QString());  // the port's own device, named below
-    for (const QString& path : FoundSerialDevices())
+    for (const QString& path : FoundSerialDevices()) {
         device_->addItem(path, path);
+        MarkIfNotAllowed(device_->count() - 1, path);
+    }
     if (!simulatorLink_.isEmpty()) {
         device_->addItem(Lang(u"Simulator", u"模拟器"), QString::fromLatin1(kSimulatorItem));
         device_->setItemData(device_->count() - 1, simulatorLink_, Qt::ToolTipRole);
@@ -138,6 +141,20 @@ CMainPortConfigDlg::CMainPortConfigDlg(const korvex::LinkSettings& settings, con
     form->addRow(downloadMap_);
     form->addRow(Lang(u"Device", u"设备"), device_);
     form->addRow(buttons);
+}
+
+void CMainPortConfigDlg::MarkIfNotAllowed(int index, const QString& path)
+{
+    const std::string device = QFile::encodeName(path).toStdString();
+    if (korvex::MayOpenPort(device))
+        return;
+    // Still listed (the user may be added to the group later), but marked,
+    // with the fix in its tip.
+    const QString group = QString::fromStdString(korvex::PortGroup(device));
+    device_->setItemText(index, path + QStringLiteral("   ") +
+                                    Lang(u"(not allowed: group %1)", u"(无权限: 用户组 %1)").arg(group));
+    device_->setItemData(index, QString::fromStdString(korvex::PortNotAllowedText(device)), Qt::ToolTipRole);
+    device_->setItemData(index, palette().color(QPalette::Disabled, QPalette::Text), Qt::ForegroundRole);
 }
 
 QString CMainPortConfigDlg::DeviceChoice() const

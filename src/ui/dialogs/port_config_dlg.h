@@ -37,6 +37,8 @@ protected:
 private:
     // The device chosen or typed: "" for the port's own, the simulator's item word, or a path.
     QString DeviceChoice() const;
+    // Greys a listed device this user may not open and names its group.
+    void MarkIfNotAllowed(int index, const QString& path);
 
     korvex::LinkSettings settings_;
     QString simulatorLink_;

@@ -716,7 +716,10 @@ QIcon ApplicationIcon()
         p.setPen(Pen(kPaper, 1.4));
         p.drawLine(QPointF(3, 3), QPointF(3, 13));
         p.drawLine(QPointF(13, 3), QPointF(13, 13));
-        p.drawLine(QPointF(3, 8), QPointF(13, 8));
+        // The rung stops at the contact's plates: the same drawing as the
+        // desktop icon (packaging/icons/org.korvex.Korvex.svg).
+        p.drawLine(QPointF(3, 8), QPointF(6, 8));
+        p.drawLine(QPointF(8, 8), QPointF(13, 8));
         p.drawLine(QPointF(6, 5.5), QPointF(6, 10.5));
         p.drawLine(QPointF(8, 5.5), QPointF(8, 10.5));
     });

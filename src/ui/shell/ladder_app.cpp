@@ -48,7 +48,9 @@ CLadderApp::~CLadderApp() = default;
 
 QString CLadderApp::FirstRunRecordPath()
 {
-    return QString::fromStdString(korvex::ExecutableDir()) + QStringLiteral("/RuningRecord.gta");
+    // Beside the settings file: an installed copy keeps it in the user's folder.
+    korvex::MakeFolders(korvex::UserConfigDir());
+    return QString::fromStdString(korvex::UserConfigDir()) + QStringLiteral("/RuningRecord.gta");
 }
 
 bool CLadderApp::CheckFirstRun()

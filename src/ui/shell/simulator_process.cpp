@@ -142,8 +142,7 @@ bool CSimulatorProcess::Start(QString* error)
     process_ = new QProcess(this);
     process_->setProgram(ExecutablePath());
     // The simulated PLC keeps its flash between runs, as a real one would.
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(data);
+    const QString data = QString::fromStdString(korvex::UserDataDir());
     process_->setArguments(QStringList{QStringLiteral("--link"), link, QStringLiteral("--state"),
                                        data + QStringLiteral("/plcsim.state")} +
                            extra_);

@@ -232,7 +232,7 @@ const CommandRegistrar kScan({"scan", "", "", 0, nullptr, 0, "", RunScan,
                               "                 ask each station of the line (LIST like 1,2,5 or 1-3; default\n"
                               "                 1-247) and print one line for each that answers: its number,\n"
                               "                 run state, networks, memory and reference counts. MS is the\n"
-                              "                 wait for each (default 100, on a network device 300); exit 0\n"
+                              "                 wait for each (default 100, on a network device 150); exit 0\n"
                               "                 when any answered, 1 when none did. Needs no password\n"});
 const CommandRegistrar kBackup(
     {"backup", "", "", 0, nullptr, 0, "", RunBackup,

@@ -23,7 +23,7 @@ struct StationReport {
 // The first-byte wait of a scan when none is given, for a tty and for a
 // network device (which also waits for the way there and back).
 inline constexpr int kScanWaitTty = 100;
-inline constexpr int kScanWaitNetwork = 300;
+inline constexpr int kScanWaitNetwork = 150;
 
 struct ScanRequest {
     std::vector<uint8_t> stations;

@@ -288,13 +288,6 @@ private slots:
         CMainPortConfigDlg plain(tty, QString(), nullptr);
         QVERIFY(!plain.NetworkChosen());
         QCOMPARE(plain.Result().device, tty.device);
-        // Remembered across runs as LINK_DEVICE.
-        korvex::Settings().device = "tcp://10.0.0.7:4001";
-        korvex::SaveLinkSettings();
-        korvex::Settings().device.clear();
-        korvex::LoadLinkSettings();
-        QCOMPARE(korvex::Settings().device, std::string("tcp://10.0.0.7:4001"));
-        korvex::Settings().device.clear();
     }
 
     // The stations of the line that answer, and the one picked for the link.

@@ -27,7 +27,7 @@ CScanStationsDlg::CScanStationsDlg(QWidget* owner) : QDialog(owner)
     scan_->setObjectName(QStringLiteral("scan"));
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("stations"));
-    list_->setMinimumWidth(560);
+    list_->setMinimumWidth(720);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("status"));
     status_->setWordWrap(true);

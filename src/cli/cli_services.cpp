@@ -42,8 +42,10 @@ int CliServices::MessageBox(std::u16string_view text, int style, std::u16string_
         else
             FlushHeld();
         std::cerr << TerminalText(text) << std::endl;
-        if (!success && counting_)
+        if (!success && counting_) {
             failed_ = true;
+            ++failures_;
+        }
         return mb::IdOk;
     }
     FlushHeld();
@@ -137,6 +139,12 @@ bool CliServices::Failed()
     return failed_;
 }
 
+unsigned CliServices::Failures()
+{
+    std::lock_guard lock(mutex_);
+    return failures_;
+}
+
 void CliServices::Fail(const std::u16string& text)
 {
     std::lock_guard lock(mutex_);
@@ -145,6 +153,7 @@ void CliServices::Fail(const std::u16string& text)
     const BarBack back(bar_);
     std::cerr << TerminalText(text) << std::endl;
     failed_ = true;
+    ++failures_;
 }
 
 void CliServices::Print(const std::string& line)

@@ -48,6 +48,9 @@ public:
     // Writes a held output line; call before the program ends.
     void Finish();
     bool Failed();
+    // How many failures have been counted: a command that runs for several
+    // stations tells each one's failure from this.
+    unsigned Failures();
     // A failure of the command's own, on stderr.
     void Fail(const std::u16string& text);
     // A line of the command's data, on stdout.
@@ -79,6 +82,7 @@ private:
     bool loggedIn_ = false;
     bool counting_ = false;
     bool failed_ = false;
+    unsigned failures_ = 0;
 };
 
 }  // namespace korvex::cli

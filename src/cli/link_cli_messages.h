@@ -27,5 +27,13 @@ inline constexpr MessageText CliWritten{{u"", u"Written.", u"已写入。"}};
 inline constexpr MessageText CliFile{{u"", u" File : ", u" 文件 : "}};
 inline constexpr MessageText CliFileExists{
     {u"", u"korvex-cli: the file exists (--force replaces it): ", u"korvex-cli: 文件已存在 (--force 可替换): "}};
+// scan and backup
+inline constexpr MessageText CliScanning{{u"", u"Scanning station ", u"正在扫描站号 "}};
+inline constexpr MessageText CliNoStationAnswered{{u"", u"No station answered.", u"没有站号应答。"}};
+inline constexpr MessageText CliNoBackups{
+    {u"", u"korvex-cli: no station-NNN.fpp backups in ", u"korvex-cli: 没有 station-NNN.fpp 备份于 "}};
+inline constexpr MessageText CliStationTrouble{{u"", u"failed", u"失败"}};
+inline constexpr MessageText CliStationEqual{{u"", u"equal", u"相同"}};
+inline constexpr MessageText CliStationChanged{{u"", u"changed", u"已更改"}};
 
 }  // namespace korvex::msg

@@ -18,6 +18,7 @@
 #include "core/link/display_format.h"
 #include "core/link/link_modes.h"
 #include "core/link/online_connection.h"
+#include "core/link/station_list.h"
 #include "core/link/status_pages.h"
 #include "core/plcconfig/config_table.h"
 #include "core/project/project_data.h"
@@ -30,7 +31,12 @@ namespace {
 
 bool IsTransfer(const std::string& command) { return command == "upload" || command == "download"; }
 // Commands that name one project FILE.
-bool TakesFile(const std::string& command) { return IsTransfer(command) || command == "compare"; }
+bool TakesFile(const std::string& command)
+{
+    return IsTransfer(command) || command == "compare" || command == "backup";
+}
+// Commands that walk the stations of a line.
+bool WalksLine(const std::string& command) { return command == "scan" || command == "backup"; }
 
 bool Number(const char* text, int& out, int low, int high)
 {
@@ -173,6 +179,18 @@ int Parse(int argc, char* argv[], Options& o)
             if (!v)
                 return bad("missing value for");
             o.project = v;
+        } else if (WalksLine(o.command) && a == "--stations") {
+            const char* v = value();
+            std::vector<uint8_t> stations;
+            if (!v || !ParseStationList(v, stations) || stations.front() == 0)
+                return bad("bad station list (like 1,2,5 or 1-3; stations 1..255) for");
+            o.stations = stations;
+        } else if (o.command == "backup" && a == "--compare") {
+            o.compare = true;
+        } else if (o.command == "scan" && a == "--wait") {
+            const char* v = value();
+            if (!v || !Number(v, o.scanWait, 1, 60000))
+                return bad("bad value for");
         } else if (o.command == "upload" && a == "--force") {
             o.replace = true;
         } else if ((o.command == "watch" || o.command == "write") && a.rfind("--", 0) != 0) {
@@ -218,7 +236,8 @@ int Parse(int argc, char* argv[], Options& o)
         }
     }
     if (TakesFile(o.command) && o.file.empty()) {
-        std::cerr << "korvex-cli: " << o.command << " needs a project FILE" << std::endl;
+        std::cerr << "korvex-cli: " << o.command << (o.command == "backup" ? " needs a folder DIR" : " needs a project FILE")
+                  << std::endl;
         return 2;
     }
     if (o.command == "password" && !o.newPassword && !o.newPasswordFile) {
@@ -254,7 +273,8 @@ int ResolvePasswords(Options& o)
         }
         *values[i] = line;
     }
-    if (!o.password && !::isatty(STDIN_FILENO)) {
+    // A scan only reads what every station tells anyone.
+    if (!o.password && !::isatty(STDIN_FILENO) && o.command != "scan") {
         std::cerr << "korvex-cli: " << o.command
                   << " logs in to the PLC and needs a password: there is no terminal to ask on, so give "
                      "--password-file FILE, --password-stdin or --password X (--password '' for the empty one)"
@@ -360,7 +380,9 @@ int RunPlcCommand(int argc, char* argv[], int (*body)(const Options&, CliService
 void LinkOptionsUsage(std::FILE* out)
 {
     std::fputs("link options (after the command):\n"
-               "  --device PATH  serial device (default from Config.ini)\n"
+               "  --device DEV   the link's device (default from Config.ini): a serial device\n"
+               "                 path, or a serial device server as tcp://HOST:PORT (raw) or\n"
+               "                 rfc2217://HOST:PORT (Telnet with serial port control)\n"
                "  --station N, --baud N, --parity none|odd|even|mark|space\n"
                "  --password-file FILE, --password-stdin\n"
                "                 the log-in password: the first line of FILE or of stdin\n"

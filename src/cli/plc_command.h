@@ -38,6 +38,11 @@ struct Options {
     bool replace = false;             // upload: --force replaces an existing file
     std::optional<bool> flash, run;   // download's questions
     std::optional<bool> writeMap;     // download: --write-map (true) / --take-map (false)
+    // scan and backup: the stations of the line, backup's folder (in `file`)
+    // and --compare, and a scan's first-byte wait (ms, 0: the default)
+    std::optional<std::vector<uint8_t>> stations;
+    bool compare = false;
+    int scanWait = 0;
 };
 
 // Runs a PLC command: argv[0] is its name. Reads the options (exit 2 on bad

@@ -17,6 +17,7 @@
 #include "core/common/paths.h"
 #include "core/common/text_conv.h"
 #include "core/link/package.h"
+#include "core/link/station_list.h"
 #include "core/settings/link_settings.h"
 #include "core/settings/module_catalogue.h"
 #include "plcsim/plc_simulator.h"
@@ -29,6 +30,9 @@ void Usage(std::FILE* out)
                "\n"
                "  --link PATH              make PATH a symbolic link to the device\n"
                "  --station N              answer as station N (default 1)\n"
+               "  --stations LIST          answer as several PLCs on the one line, each with its\n"
+               "                           own memory and state: 1,2,5 or 1-3 (state files get\n"
+               "                           .N appended for all but the first)\n"
                "  --password TEXT          the password the PLC holds\n"
                "  --flash-protected        the flash refuses writes\n"
                "  --state FILE             keep the flash contents in FILE across restarts\n"
@@ -113,6 +117,16 @@ int main(int argc, char* argv[])
                 return 2;
             }
             options.station = static_cast<uint8_t>(n);
+            options.otherStations.clear();
+        } else if (a == "--stations") {
+            const char* v = value();
+            std::vector<uint8_t> stations;
+            if (!korvex::ParseStationList(v, stations)) {
+                std::fprintf(stderr, "korvex-plcsim: bad station list %s (like 1,2,5 or 1-3; stations 0..255)\n", v);
+                return 2;
+            }
+            options.station = stations.front();
+            options.otherStations.assign(stations.begin() + 1, stations.end());
         } else if (a == "--password") {
             options.password = value();
         } else if (a == "--flash-protected") {

@@ -94,6 +94,33 @@ PlcSimulator::PlcSimulator(SimOptions options)
         for (int i = 0; i < cfg::PasswordWords; ++i)
             state_.config[cfg::Password + i] = words[i];
     }
+    for (uint8_t station : options_.otherStations) {
+        if (station == options_.station || Station(station))
+            continue;
+        SimOptions other = options_;
+        other.station = station;
+        other.otherStations.clear();
+        other.deviceChanged = nullptr;
+        if (!other.stateFile.empty())
+            other.stateFile += "." + std::to_string(station);
+        others_.push_back(std::make_unique<PlcSimulator>(std::move(other)));
+    }
+}
+
+PlcSimulator* PlcSimulator::Station(uint8_t station)
+{
+    if (station == options_.station)
+        return this;
+    for (auto& other : others_)
+        if (other->options_.station == station)
+            return other.get();
+    return nullptr;
+}
+
+void PlcSimulator::StartScanning()
+{
+    running_ = true;
+    scanThread_ = std::thread([this] { ScanLoop(); });
 }
 
 PlcSimulator::~PlcSimulator() { Stop(); }
@@ -130,6 +157,8 @@ std::string PlcSimulator::Start()
         std::lock_guard lock(deviceMutex_);
         devicePath_ = path;
     }
+    for (auto& other : others_)
+        other->StartScanning();
     running_ = true;
     thread_ = std::thread([this] { Serve(); });
     scanThread_ = std::thread([this] { ScanLoop(); });
@@ -177,7 +206,9 @@ void PlcSimulator::Stop()
 {
     if (!running_.exchange(false))
         return;
-    [[maybe_unused]] ssize_t k = ::write(wake_[1], "x", 1);
+    if (wake_[1] >= 0) {
+        [[maybe_unused]] ssize_t k = ::write(wake_[1], "x", 1);
+    }
     {
         std::lock_guard lock(scanMutex_);
         scanWake_.notify_all();
@@ -186,9 +217,13 @@ void PlcSimulator::Stop()
         thread_.join();
     if (scanThread_.joinable())
         scanThread_.join();
-    ::close(master_);
-    ::close(wake_[0]);
-    ::close(wake_[1]);
+    for (auto& other : others_)
+        other->Stop();
+    if (master_ >= 0) {
+        ::close(master_);
+        ::close(wake_[0]);
+        ::close(wake_[1]);
+    }
     master_ = wake_[0] = wake_[1] = -1;
 }
 
@@ -228,6 +263,9 @@ void PlcSimulator::Log(const std::string& line) const
 
 std::optional<Bytes> PlcSimulator::HandleFrame(const Bytes& frame)
 {
+    if (!frame.empty() && frame[0] != options_.station)
+        if (PlcSimulator* other = Station(frame[0]))
+            return other->HandleFrame(frame);
     if (frame.size() < 6 || !CrcHolds(frame.data(), frame.size()) || frame[0] != options_.station ||
         frame[1] != 13)
         return std::nullopt;
@@ -268,7 +306,7 @@ bool PlcSimulator::TakeFrame(Bytes& pending)
 
 void PlcSimulator::Answer(const Bytes& request)
 {
-    if (request[0] != options_.station || request[1] != 13) {
+    if (!Station(request[0]) || request[1] != 13) {
         std::lock_guard lock(statsMutex_);
         ++stats_.ignored;
         return;
@@ -279,7 +317,9 @@ void PlcSimulator::Answer(const Bytes& request)
         n = ++stats_.requests;
     }
     const std::u16string name = OperationName(request[2]);
-    const std::string opText = name.empty() ? "#" + std::to_string(request[2]) : ToUtf8(name);
+    std::string opText = name.empty() ? "#" + std::to_string(request[2]) : ToUtf8(name);
+    if (!others_.empty())
+        opText = "station " + std::to_string(request[0]) + ": " + opText;
     auto every = [n](int k) { return k > 0 && n % static_cast<uint64_t>(k) == 0; };
     const std::optional<OperationFault> ruled = OperationFaultFor(request[2]);
     if (every(dropEvery_) || ruled == OperationFault::Drop) {
@@ -296,7 +336,7 @@ void PlcSimulator::Answer(const Bytes& request)
         return;
     std::string fault;
     if (every(wrongStationEvery_) || ruled == OperationFault::WrongStation) {
-        (*answer)[0] = static_cast<uint8_t>(options_.station + 1);
+        (*answer)[0] = static_cast<uint8_t>(request[0] + 1);
         answer->resize(answer->size() - 2);
         AppendCrc(*answer);
         fault = " (other station)";

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -31,6 +32,10 @@ namespace korvex::sim {
 
 struct SimOptions {
     uint8_t station = 1;
+    // Further PLCs on the same line, each with its own memory, program,
+    // configuration, clock, password and run state (a state file gets the
+    // station's number appended for each of them).
+    std::vector<uint8_t> otherStations;
     std::string password;       // the PLC's stored password as typed; empty keeps the table's
     bool flashProtected = false;
     std::string stateFile;      // flash kept across restarts
@@ -80,6 +85,10 @@ public:
         return devicePath_;
     }
 
+    // The PLC answering as `station` on this line (this one or one of the
+    // other stations); nullptr when none does.
+    PlcSimulator* Station(uint8_t station);
+
     // The PLC's memory, under its lock.
     template <class F>
     auto WithState(F&& f)
@@ -125,8 +134,11 @@ private:
     void Answer(const std::vector<uint8_t>& request);
     void Send(std::vector<uint8_t> frame);
     void Log(const std::string& line) const;
+    void StartScanning();
 
     SimOptions options_;
+    // The other stations of the line: their own PLCs, served by our terminal.
+    std::vector<std::unique_ptr<PlcSimulator>> others_;
     MachineConfig machine_;
     PlcState state_;
     mutable std::mutex stateMutex_;

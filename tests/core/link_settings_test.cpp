@@ -14,6 +14,7 @@
 #include "core/common/text_conv.h"
 #include "core/common/ui_services.h"
 #include "core/plcconfig/config_table.h"
+#include "core/link/link_port.h"
 #include "core/settings/link_settings.h"
 #include "support/test_support.h"
 
@@ -127,6 +128,30 @@ TEST_F(LinkSettingsTest, NarrowingAndFlagsThenSaveWritesAllKeys)
     ResetLinkSettings();
     LoadLinkSettings();
     EXPECT_EQ(Settings(), saved);
+}
+
+// A network device is kept as its address; its waits are written only once
+// they differ from the defaults (or the file has them), so a shipped file
+// stays as it was.
+TEST_F(LinkSettingsTest, NetworkDeviceAndItsWaitsRoundTrip)
+{
+    dir.Write("Config.Enu/Config.ini", FullFile(100));
+    LoadLinkSettings();
+    EXPECT_EQ(Settings().netTimeWait, LinkSettings{}.netTimeWait);
+    SaveLinkSettings();
+    EXPECT_EQ(dir.Read("Config.Enu/Config.ini").find("LINK_NET_"), std::string::npos);
+    Settings().device = "rfc2217://10.0.0.7:4002";
+    Settings().netTimeWait = 4500;
+    SaveLinkSettings();
+    const std::string written = dir.Read("Config.Enu/Config.ini");
+    EXPECT_NE(written.find("LINK_DEVICE=rfc2217://10.0.0.7:4002\r\n"), std::string::npos);
+    EXPECT_NE(written.find("LINK_NET_TIME_WAIT=4500\r\n"), std::string::npos);
+    EXPECT_EQ(written.find("LINK_NET_CONNECT_TIMEOUT"), std::string::npos);
+    const LinkSettings saved = Settings();
+    ResetLinkSettings();
+    LoadLinkSettings();
+    EXPECT_EQ(Settings(), saved);
+    EXPECT_EQ(PortParamsFrom(Settings()).netTimeWait, 4500);
 }
 
 TEST_F(LinkSettingsTest, ChineseUsesItsOwnFileAndLeavesEnglishAlone)

@@ -333,6 +333,43 @@ TEST_F(PlcSimTest, AnotherStationNumber)
     EXPECT_EQ(ReadConfigWords().size(), 64u);
 }
 
+// Several PLCs on one line: each station answers with its own memory, the
+// rest of the line stays silent.
+TEST_F(PlcSimTest, SeveralStationsOnOneLineKeepTheirOwnState)
+{
+    Port().Close();
+    plc().Stop();
+    sim::SimOptions o;
+    o.station = 1;
+    o.otherStations = {2, 5};
+    StartPlc(o);
+    OpenPort();
+    Bytes code;
+    for (int i = 0; i < 120; ++i)
+        AppendWord(code, static_cast<uint16_t>(0x100 + i));
+    Settings().station = 2;
+    Bytes written = code;  // the call leaves the answer in its argument
+    pkg::WriteLadderCode(written, 1, 0);
+    for (uint8_t station : {1, 2, 5}) {
+        Settings().station = station;
+        EXPECT_EQ(ReadConfigWords().size(), 64u) << int(station);
+        Bytes back;
+        pkg::ReadLadderCode(back, 1, 0);
+        EXPECT_EQ(back == code, station == 2) << int(station);
+    }
+    ASSERT_NE(plc().Station(5), nullptr);
+    EXPECT_EQ(plc().Station(3), nullptr);
+    plc().Station(5)->WithState([](sim::PlcState& s) { s.config[cfg::RunState] = 1; });
+    Settings().station = 5;
+    EXPECT_EQ(ReadConfigWords()[cfg::RunState], 1);
+    Settings().station = 1;
+    EXPECT_EQ(ReadConfigWords()[cfg::RunState], 0);
+    for (uint8_t silent : {0, 3, 4, 6}) {
+        Settings().station = silent;
+        EXPECT_EQ(ErrorOf([this] { ReadConfigWords(); }), u"Exch Data - Time Out Waiting Comm Port.") << int(silent);
+    }
+}
+
 TEST_F(PlcSimTest, PacedLine)
 {
     Port().Close();

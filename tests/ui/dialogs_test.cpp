@@ -16,6 +16,11 @@
 #include "ui/dialogs/message_box_dlg.h"
 #include "ui/dialogs/password_dlg.h"
 #include "ui/dialogs/port_config_dlg.h"
+#include "ui/dialogs/scan_stations_dlg.h"
+#include "core/common/link_state.h"
+#include "plcsim/plc_simulator.h"
+#include <QListWidget>
+#include <QSpinBox>
 #include "ui/dialogs/progress_dlg.h"
 #include "ui/dialogs/set_time_dlg.h"
 #include "ui/shell/qt_ui_services.h"
@@ -248,6 +253,83 @@ private slots:
         CMainPortConfigDlg plain(korvex::LinkSettings{}, QString(), nullptr);
         QCOMPARE(plain.findChild<QComboBox*>(QStringLiteral("device"))->findText(QStringLiteral("Simulator")), -1);
         QCOMPARE(plain.Result().device, std::string());
+    }
+
+    // A serial device server: host, port and kind, kept as the device's URL.
+    void portDialogNetworkDevice()
+    {
+        korvex::LinkSettings s;
+        s.device = "rfc2217://plant-gw.local:2217";
+        CMainPortConfigDlg dlg(s, QString(), nullptr);
+        auto* device = dlg.findChild<QComboBox*>(QStringLiteral("device"));
+        auto* host = dlg.findChild<QLineEdit*>(QStringLiteral("netHost"));
+        auto* port = dlg.findChild<QSpinBox*>(QStringLiteral("netPort"));
+        auto* kind = dlg.findChild<QComboBox*>(QStringLiteral("netKind"));
+        QVERIFY(host && port && kind);
+        QCOMPARE(device->currentText(), QStringLiteral("Network device"));
+        QVERIFY(dlg.NetworkChosen());
+        QCOMPARE(host->text(), QStringLiteral("plant-gw.local"));
+        QCOMPARE(port->value(), 2217);
+        QCOMPARE(kind->currentText(), QStringLiteral("RFC 2217 (Telnet)"));
+        QCOMPARE(dlg.Result().device, s.device);
+        dlg.show();
+        QVERIFY(dlg.findChild<QWidget*>(QStringLiteral("network"))->isVisible());
+        host->setText(QStringLiteral("10.0.0.7"));
+        port->setValue(4001);
+        kind->setCurrentIndex(kind->findText(QStringLiteral("Raw TCP")));
+        QCOMPARE(dlg.Result().device, std::string("tcp://10.0.0.7:4001"));
+        // Another device hides the server's fields and is the device again.
+        device->setCurrentIndex(0);
+        QVERIFY(!dlg.findChild<QWidget*>(QStringLiteral("network"))->isVisible());
+        QCOMPARE(dlg.Result().device, std::string());
+        // A serial device keeps the network entry empty-handed.
+        korvex::LinkSettings tty;
+        tty.device = "/dev/ttyUSB3";
+        CMainPortConfigDlg plain(tty, QString(), nullptr);
+        QVERIFY(!plain.NetworkChosen());
+        QCOMPARE(plain.Result().device, tty.device);
+    }
+
+    // The stations of the line that answer, and the one picked for the link.
+    void scanStationsDialog()
+    {
+        korvex::sim::SimOptions o;
+        o.otherStations = {2, 5};
+        korvex::sim::PlcSimulator plc(o);
+        korvex::LinkSettings& s = korvex::Settings();
+        const korvex::LinkSettings saved = s;
+        s.device = plc.Start();
+        s.station = 1;
+        plc.Station(5)->WithState([](korvex::sim::PlcState& st) { st.config[14] = 1; });
+        CScanStationsDlg dlg(nullptr);
+        dlg.findChild<QLineEdit*>(QStringLiteral("stationList"))->setText(QStringLiteral("nonsense"));
+        QVERIFY(!dlg.StartScan());
+        dlg.findChild<QLineEdit*>(QStringLiteral("stationList"))->setText(QStringLiteral("1-6"));
+        QVERIFY(dlg.StartScan());
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.Scanning(), 60000);
+        auto* list = dlg.findChild<QListWidget*>(QStringLiteral("stations"));
+        QCOMPARE(list->count(), 3);
+        QVERIFY(list->item(0)->text().startsWith(QStringLiteral("station   1: stopped")));
+        QVERIFY(list->item(1)->text().startsWith(QStringLiteral("station   2: stopped")));
+        QVERIFY(list->item(2)->text().startsWith(QStringLiteral("station   5: running")));
+        QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("status"))->text(), QStringLiteral("3 stations answered."));
+        // The link's own station is picked at first; another may be.
+        QCOMPARE(dlg.ChosenStation(), 1);
+        list->setCurrentRow(2);
+        QCOMPARE(dlg.ChosenStation(), 5);
+        QVERIFY(dlg.findChild<QPushButton*>(QStringLiteral("use"))->isEnabled());
+        // The scan left the link as it was.
+        QCOMPARE(int(s.station), 1);
+        QVERIFY(korvex::IsLinkIdle());
+        // A line where nobody answers says so.
+        dlg.findChild<QLineEdit*>(QStringLiteral("stationList"))->setText(QStringLiteral("3-4"));
+        QVERIFY(dlg.StartScan());
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.Scanning(), 60000);
+        QCOMPARE(list->count(), 0);
+        QCOMPARE(dlg.ChosenStation(), -1);
+        QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("status"))->text(), QStringLiteral("No station answered."));
+        plc.Stop();
+        s = saved;
     }
 
     void clockDialog()

@@ -22,6 +22,26 @@ inline constexpr MessageText ExchReceiveLengthError{
 // Why a line failed when the system gives no error number: the device
 // reported a hang-up (the other end went away).
 inline constexpr MessageText LineHungUp{{u"", u"the line was hung up", u"线路已挂断"}};
+// Why a network link device could not be opened; each follows "HOST:PORT: ".
+inline constexpr MessageText NetBadAddress{
+    {u"", u"not a network device (tcp://HOST:PORT or rfc2217://HOST:PORT)",
+     u"不是网络设备 (tcp://主机:端口 或 rfc2217://主机:端口)"}};
+inline constexpr MessageText NetUnknownHost{{u"", u"unknown host", u"未知主机"}};
+inline constexpr MessageText NetConnectTimeOut{
+    {u"", u"no answer to the connection request in time", u"连接请求未按时得到应答"}};
+inline constexpr MessageText NetComPortRefused{
+    {u"", u"the server refuses serial port control (RFC 2217)", u"服务器拒绝串口控制 (RFC 2217)"}};
+inline constexpr MessageText NetComPortNoAnswer{
+    {u"", u"the server did not confirm the line settings in time", u"服务器未按时确认线路设置"}};
+inline constexpr MessageText NetClosed{{u"", u"the server closed the connection", u"服务器关闭了连接"}};
+// A station's line in a scan of the line.
+inline constexpr MessageText ScanStation{{u"", u"station ", u"站号 "}};
+inline constexpr MessageText ScanRunning{{u"", u"running", u"运行中"}};
+inline constexpr MessageText ScanStopped{{u"", u"stopped", u"已停止"}};
+inline constexpr MessageText ScanNetworks{{u"", u" networks", u" 个网络"}};
+inline constexpr MessageText ScanMemory{{u"", u"memory ", u"内存 "}};
+inline constexpr MessageText ScanWords{{u"", u" words", u" 字"}};
+inline constexpr MessageText ScanCounts{{u"", u"0x/1x/3x/4x ", u"0x/1x/3x/4x "}};
 inline constexpr MessageText CrcUnpackFailed{{u"", u"CRC Unpack Failed.", u"CRC 解包失败。"}};
 inline constexpr MessageText ModbusUnpackFailed{{u"", u"Modbus Unpack Failed.", u"Modbus 解包失败。"}};
 // A serial device this user may not open (PortNotAllowedText).

@@ -8,6 +8,7 @@
 #include <linux/serial.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
@@ -152,8 +153,64 @@ PortParams PortParamsFrom(const LinkSettings& s)
     p.readTotalConstant = NonNegative(s.readTotalTimeoutConstant);
     p.writeTotalMultiplier = NonNegative(s.writeTotalTimeoutMultiplier);
     p.writeTotalConstant = NonNegative(s.writeTotalTimeoutConstant);
+    p.netTimeWait = NonNegative(s.netTimeWait);
+    p.connectTimeout = NonNegative(s.netConnectTimeout);
     return p;
 }
+
+namespace {
+
+// The serial port itself: a tty under termios.
+class TtyDevice : public LineDevice {
+public:
+    explicit TtyDevice(int fd) : fd_(fd) { haveErrorCounts_ = ReadLineErrors(lastErrors_); }
+    ~TtyDevice() override
+    {
+        // The exclusive mark would outlive us on a pseudo-terminal whose
+        // other end stays open, and keep the next open out.
+        ::ioctl(fd_, TIOCNXCL);
+        ::close(fd_);
+    }
+    int Fd() const override { return fd_; }
+    void DiscardInput() override { ::tcflush(fd_, TCIFLUSH); }
+    void DiscardOutput() override { ::tcflush(fd_, TCOFLUSH); }
+    ssize_t Read(uint8_t* buffer, size_t size) override { return ::read(fd_, buffer, size); }
+    bool TakeLineError() override
+    {
+        if (!haveErrorCounts_)
+            return false;
+        LineErrors now;
+        if (!ReadLineErrors(now))
+            return false;
+        bool changed = !(now == lastErrors_);
+        lastErrors_ = now;
+        return changed;
+    }
+
+private:
+    struct LineErrors {
+        uint64_t frame = 0, parity = 0, overrun = 0, brk = 0, bufOverrun = 0;
+        bool operator==(const LineErrors&) const = default;
+    };
+    bool ReadLineErrors(LineErrors& out) const
+    {
+        serial_icounter_struct c{};
+        if (::ioctl(fd_, TIOCGICOUNT, &c) != 0)
+            return false;  // not a UART (a pseudo-terminal, for one): no line errors to see
+        out.frame = static_cast<uint64_t>(c.frame);
+        out.parity = static_cast<uint64_t>(c.parity);
+        out.overrun = static_cast<uint64_t>(c.overrun);
+        out.brk = static_cast<uint64_t>(c.brk);
+        out.bufOverrun = static_cast<uint64_t>(c.buf_overrun);
+        return true;
+    }
+
+    int fd_;
+    bool haveErrorCounts_ = false;
+    LineErrors lastErrors_;
+};
+
+}  // namespace
 
 LinkPort::~LinkPort() { Close(); }
 
@@ -173,6 +230,25 @@ bool LinkPort::Open(const PortParams& params)
         return false;
     }
     Close();
+    if (IsNetworkDevice(device_)) {
+        NetAddress address;
+        std::u16string why;
+        if (!ParseNetAddress(device_, address)) {
+            openError_ = device_ + ": " + ToUtf8(Text(msg::NetBadAddress));
+            return false;
+        }
+        NetOpenParams net;
+        net.baudRate = params.baudRate;
+        net.parity = params.parity;
+        net.connectTimeout = params.connectTimeout;
+        line_ = OpenNetworkDevice(address, net, why);
+        if (!line_) {
+            openError_ = device_ + ": " + ToUtf8(why);
+            return false;
+        }
+        params_ = params;
+        return true;
+    }
     auto systemError = [&](int error) {
         openError_ = error == EACCES || error == EPERM ? PortNotAllowedText(device_)
                                                         : device_ + ": " + std::strerror(error);
@@ -197,47 +273,12 @@ bool LinkPort::Open(const PortParams& params)
     if (::tcsetattr(fd, TCSANOW, &t) != 0 && !OnlyParityRefusedByPty(fd, t))
         return fail();
     ::tcflush(fd, TCIOFLUSH);
-    fd_ = fd;
+    line_ = std::make_unique<TtyDevice>(fd);
     params_ = params;
-    haveErrorCounts_ = ReadLineErrors(lastErrors_);
     return true;
 }
 
-void LinkPort::Close()
-{
-    if (fd_ >= 0) {
-        // The exclusive mark would outlive us on a pseudo-terminal whose
-        // other end stays open, and keep the next open out.
-        ::ioctl(fd_, TIOCNXCL);
-        ::close(fd_);
-        fd_ = -1;
-    }
-}
-
-bool LinkPort::ReadLineErrors(LineErrors& out) const
-{
-    serial_icounter_struct c{};
-    if (::ioctl(fd_, TIOCGICOUNT, &c) != 0)
-        return false;  // not a UART (a pseudo-terminal, for one): no line errors to see
-    out.frame = static_cast<uint64_t>(c.frame);
-    out.parity = static_cast<uint64_t>(c.parity);
-    out.overrun = static_cast<uint64_t>(c.overrun);
-    out.brk = static_cast<uint64_t>(c.brk);
-    out.bufOverrun = static_cast<uint64_t>(c.buf_overrun);
-    return true;
-}
-
-bool LinkPort::TakeLineError()
-{
-    if (!haveErrorCounts_)
-        return false;
-    LineErrors now;
-    if (!ReadLineErrors(now))
-        return false;
-    bool changed = !(now == lastErrors_);
-    lastErrors_ = now;
-    return changed;
-}
+void LinkPort::Close() { line_.reset(); }
 
 void LinkPort::WriteAll(const std::vector<uint8_t>& data)
 {
@@ -248,9 +289,13 @@ void LinkPort::WriteAll(const std::vector<uint8_t>& data)
     if (limit <= 0)
         limit = params_.timeWait > 1000 ? params_.timeWait : 1000;
     const auto deadline = Clock::now() + std::chrono::milliseconds(limit);
+    line_->Encode(data.data(), data.size(), encoded_);
+    const int fd = line_->Fd();
     size_t done = 0;
-    while (done < data.size()) {
-        ssize_t k = ::write(fd_, data.data() + done, data.size() - done);
+    while (done < encoded_.size()) {
+        // send() on a socket, so that a closed connection is an error and not a signal.
+        ssize_t k = line_->IsNetwork() ? ::send(fd, encoded_.data() + done, encoded_.size() - done, MSG_NOSIGNAL)
+                                       : ::write(fd, encoded_.data() + done, encoded_.size() - done);
         if (k > 0) {
             done += static_cast<size_t>(k);
             continue;
@@ -259,7 +304,7 @@ void LinkPort::WriteAll(const std::vector<uint8_t>& data)
             continue;
         if (k < 0 && errno != EAGAIN)
             FailOnLine(msg::ExchSendError, device_, SystemReason(errno));
-        int r = WaitFor(fd_, POLLOUT, MsUntil(deadline));
+        int r = WaitFor(fd, POLLOUT, MsUntil(deadline));
         if (r < 0)
             FailOnLine(msg::ExchSendError, device_, SystemReason(errno));
         if (r & (POLLERR | POLLHUP | POLLNVAL))
@@ -276,20 +321,25 @@ void LinkPort::ExchangeFrame(std::vector<uint8_t>& data, const AnswerShape& shap
     if (data.empty())
         Fail(msg::ExchSendLengthError);
     // A line error left from before only clears the output side.
-    if (TakeLineError())
-        ::tcflush(fd_, TCOFLUSH);
+    if (line_->TakeLineError())
+        line_->DiscardOutput();
     std::this_thread::yield();
     // Whatever is still in the input belongs to an earlier request.
-    ::tcflush(fd_, TCIFLUSH);
+    line_->DiscardInput();
     WriteAll(data);
 
-    int r = WaitFor(fd_, POLLIN, params_.timeWait);
+    const int fd = line_->Fd();
+    // Across a network the first byte also waits for the way there and back.
+    const bool network = line_->IsNetwork();
+    const int firstWait = network ? params_.netTimeWait : params_.timeWait;
+    const auto firstDeadline = Clock::now() + std::chrono::milliseconds(firstWait);
+    int r = WaitFor(fd, POLLIN, firstWait);
     if (r == 0)
         Fail(msg::ExchTimeOut);
     if (r < 0)
         FailOnLine(msg::ExchReceiveError, device_, SystemReason(errno));
-    if (TakeLineError()) {
-        ::tcflush(fd_, TCIFLUSH);
+    if (line_->TakeLineError()) {
+        line_->DiscardInput();
         Fail(msg::ExchCommError);
     }
 
@@ -303,12 +353,12 @@ void LinkPort::ExchangeFrame(std::vector<uint8_t>& data, const AnswerShape& shap
     const auto totalDeadline = start + std::chrono::milliseconds(haveTotal ? total : 0);
     // Without an interval and a total time-out the answer would never end;
     // the first-byte wait then stands in for the interval.
-    const int interval = params_.readInterval > 0 ? params_.readInterval : (haveTotal ? -1 : params_.timeWait);
+    const int interval = params_.readInterval > 0 ? params_.readInterval : (haveTotal ? -1 : firstWait);
     const bool endOnFrame = CurrentReadRule() == ReadRule::FrameComplete;
     size_t n = 0;
     bool hungUp = false;
     for (;;) {
-        ssize_t k = ::read(fd_, buffer_.data() + n, kBufferSize - n);
+        ssize_t k = line_->Read(buffer_.data() + n, kBufferSize - n);
         if (k > 0) {
             n += static_cast<size_t>(k);
             if (n == kBufferSize || (endOnFrame && IsCompleteAnswer(buffer_.data(), n, shape)))
@@ -323,7 +373,9 @@ void LinkPort::ExchangeFrame(std::vector<uint8_t>& data, const AnswerShape& shap
                 FailOnLine(msg::ExchReceiveError, device_, SystemReason(errno));
             break;
         }
-        int wait = interval;
+        // Bytes of the transport alone (Telnet options) are not the answer's
+        // first byte: until one of the line's arrives, the first-byte wait holds.
+        int wait = network && n == 0 ? MsUntil(firstDeadline) : interval;
         if (haveTotal) {
             int left = MsUntil(totalDeadline);
             if (left == 0)
@@ -331,14 +383,14 @@ void LinkPort::ExchangeFrame(std::vector<uint8_t>& data, const AnswerShape& shap
             if (wait < 0 || left < wait)
                 wait = left;
         }
-        r = WaitFor(fd_, POLLIN, wait);
+        r = WaitFor(fd, POLLIN, wait);
         if (r <= 0 || !(r & POLLIN))
             break;
     }
     if (n == 0 && hungUp)
-        FailOnLine(msg::ExchReceiveError, device_, Text(msg::LineHungUp));
+        FailOnLine(msg::ExchReceiveError, device_, network ? Text(msg::NetClosed) : Text(msg::LineHungUp));
     if (n == 0)
-        Fail(msg::ExchReceiveLengthError);
+        Fail(network ? msg::ExchTimeOut : msg::ExchReceiveLengthError);
     data.assign(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 

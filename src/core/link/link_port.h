@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <termios.h>
 #include <vector>
 
+#include "core/link/line_device.h"
 #include "core/settings/link_settings.h"
 
 namespace korvex {
@@ -41,7 +43,7 @@ ReadRule CurrentReadRule();
 // Opening parameters: the device and line settings plus the waits, in ms.
 struct PortParams {
     int portNumber = 1;    // 1..1024; names /dev/ttyS(n-1) when `device` is empty
-    std::string device;    // any device path; wins when not empty
+    std::string device;    // any device path or network device; wins when not empty
     int baudRate = 19200;
     int parity = 2;        // 0 none, 1 odd, 2 even, 3 mark, 4 space
     int timeWait = 2500;   // for the first byte of an answer
@@ -50,6 +52,8 @@ struct PortParams {
     int readTotalConstant = 0;
     int writeTotalMultiplier = 0;
     int writeTotalConstant = 2000;
+    int netTimeWait = 3000;     // the first-byte wait on a network device
+    int connectTimeout = 3000;  // connecting to a network device, line settings included
 };
 PortParams PortParamsFrom(const LinkSettings& settings);
 
@@ -71,36 +75,41 @@ public:
     LinkPort(const LinkPort&) = delete;
     LinkPort& operator=(const LinkPort&) = delete;
 
-    // Opens and configures the device; false on any failure (the port is then
-    // closed). A port number outside 1..1024 is refused before anything is opened.
+    // Opens and configures the device (a tty, or a device server named
+    // tcp://HOST:PORT or rfc2217://HOST:PORT); false on any failure (the port
+    // is then closed). A port number outside 1..1024 is refused before
+    // anything is opened.
     bool Open(const PortParams& params);
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return line_ != nullptr; }
     // The device path of the last open attempt.
     const std::string& DeviceName() const { return device_; }
-    // Why the last open failed, as "device: the system's reason"; empty
+    // Why the last open failed, as "device: the reason"; empty
     // after a successful open.
     const std::string& OpenError() const { return openError_; }
 
     void ExchangeFrame(std::vector<uint8_t>& data, const AnswerShape& shape) override;
 
+    // The parameters the port was opened with, and a change of its
+    // first-byte waits while open (a scan of a line asks briefly).
+    const PortParams& Params() const { return params_; }
+    void SetFirstByteWaits(int timeWait, int netTimeWait)
+    {
+        params_.timeWait = timeWait;
+        params_.netTimeWait = netTimeWait;
+    }
+    // The open device is reached over a network.
+    bool IsNetwork() const { return line_ && line_->IsNetwork(); }
+
 private:
-    struct LineErrors {
-        uint64_t frame = 0, parity = 0, overrun = 0, brk = 0, bufOverrun = 0;
-        bool operator==(const LineErrors&) const = default;
-    };
-    bool ReadLineErrors(LineErrors& out) const;
-    // True when a line error arrived since the last call (and forgets it).
-    bool TakeLineError();
     void WriteAll(const std::vector<uint8_t>& data);
 
-    int fd_ = -1;
+    std::unique_ptr<LineDevice> line_;
     std::string device_;
     std::string openError_;
     PortParams params_;
-    bool haveErrorCounts_ = false;
-    LineErrors lastErrors_;
     std::vector<uint8_t> buffer_ = std::vector<uint8_t>(kBufferSize);
+    std::vector<uint8_t> encoded_;
 };
 
 // The one port of the process.

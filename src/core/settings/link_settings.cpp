@@ -152,6 +152,9 @@ void LoadLinkSettings()
     }
     // Optional keys: a file without them loads as before.
     s.device = ToUtf8(ini.Get(kConfig, u"LINK_DEVICE").value_or(u""));
+    s.netTimeWait = static_cast<int32_t>(ini.GetInt(kAdvanced, u"LINK_NET_TIME_WAIT", LinkSettings{}.netTimeWait));
+    s.netConnectTimeout =
+        static_cast<int32_t>(ini.GetInt(kAdvanced, u"LINK_NET_CONNECT_TIMEOUT", LinkSettings{}.netConnectTimeout));
 }
 
 void SaveLinkSettings()
@@ -177,6 +180,12 @@ void SaveLinkSettings()
         std::lock_guard lock(g_passwordMutex);
         const bool simulator = !g_simulatorLink.empty() && s.device == g_simulatorLink;
         ini.Set(kConfig, u"LINK_DEVICE", FromUtf8(simulator ? std::string(kSimulatorDevice) : s.device));
+        // The network waits are written once someone has changed them or the file has them.
+        const LinkSettings defaults;
+        if (s.netTimeWait != defaults.netTimeWait || ini.Get(kAdvanced, u"LINK_NET_TIME_WAIT"))
+            ini.Set(kAdvanced, u"LINK_NET_TIME_WAIT", DecimalText(s.netTimeWait));
+        if (s.netConnectTimeout != defaults.netConnectTimeout || ini.Get(kAdvanced, u"LINK_NET_CONNECT_TIMEOUT"))
+            ini.Set(kAdvanced, u"LINK_NET_CONNECT_TIMEOUT", DecimalText(s.netConnectTimeout));
         if (!g_defaultPassword.empty())
             ini.Set(kPasswordSection, u"DEFAULT", FromUtf8(g_defaultPassword));
         if (!g_factoryPassword.empty())

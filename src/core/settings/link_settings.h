@@ -28,8 +28,12 @@ struct LinkSettings {
     int32_t readTotalTimeoutConstant = 0;
     int32_t writeTotalTimeoutMultiplier = 0;
     int32_t writeTotalTimeoutConstant = 2000;
-    // Any device path; wins over `port` when not empty.
+    // Any device path, or a device server as tcp://HOST:PORT or
+    // rfc2217://HOST:PORT; wins over `port` when not empty.
     std::string device;
+    // On a network device: the first-byte wait and the connection time-out.
+    int32_t netTimeWait = 3000;
+    int32_t netConnectTimeout = 3000;
 
     bool operator==(const LinkSettings&) const = default;
 };

@@ -7,13 +7,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 
 #include "core/common/safe_file_write.h"
 #include "core/common/ui_services.h"
+#include "core/link/line_device.h"
 #include "core/link/port_access.h"
 #include "ui/base/dialog_frame.h"
 #include "ui/base/ui_text.h"
@@ -21,6 +24,7 @@
 namespace {
 const int kBauds[5] = {1200, 2400, 4800, 9600, 19200};
 const char* const kSimulatorItem = "<simulator>";
+const char* const kNetworkItem = "<network>";
 }  // namespace
 
 int CMainPortConfigDlg::BaudIndex(int baudRate)
@@ -110,6 +114,28 @@ CMainPortConfigDlg::CMainPortConfigDlg(const korvex::LinkSettings& settings, con
         device_->addItem(Lang(u"Simulator", u"模拟器"), QString::fromLatin1(kSimulatorItem));
         device_->setItemData(device_->count() - 1, simulatorLink_, Qt::ToolTipRole);
     }
+    device_->addItem(Lang(u"Network device", u"网络设备"), QString::fromLatin1(kNetworkItem));
+
+    // A serial device server: its host and port, and how it carries the line.
+    network_ = new QWidget(this);
+    network_->setObjectName(QStringLiteral("network"));
+    netHost_ = new QLineEdit(network_);
+    netHost_->setObjectName(QStringLiteral("netHost"));
+    netHost_->setPlaceholderText(Lang(u"host name or address", u"主机名或地址"));
+    netPort_ = new QSpinBox(network_);
+    netPort_->setObjectName(QStringLiteral("netPort"));
+    netPort_->setRange(1, 65535);
+    netPort_->setValue(4001);
+    netKind_ = new QComboBox(network_);
+    netKind_->setObjectName(QStringLiteral("netKind"));
+    netKind_->addItem(Lang(u"Raw TCP", u"原始 TCP"), QStringLiteral("tcp"));
+    netKind_->addItem(Lang(u"RFC 2217 (Telnet)", u"RFC 2217 (Telnet)"), QStringLiteral("rfc2217"));
+    auto* netRow = new QHBoxLayout(network_);
+    netRow->setContentsMargins(0, 0, 0, 0);
+    netRow->addWidget(netHost_, 1);
+    netRow->addWidget(netPort_);
+    netRow->addWidget(netKind_);
+
     auto namePortDevice = [this] {
         const int n = port_->currentIndex() + 1;
         device_->setItemText(0, QStringLiteral("/dev/ttyS%1   ").arg(n - 1) +
@@ -118,7 +144,15 @@ CMainPortConfigDlg::CMainPortConfigDlg(const korvex::LinkSettings& settings, con
     namePortDevice();
     connect(port_, &QComboBox::currentIndexChanged, this, namePortDevice);
     const QString current = QString::fromStdString(settings.device);
-    if (!current.isEmpty()) {
+    korvex::NetAddress address;
+    if (korvex::ParseNetAddress(current.toStdString(), address)) {
+        // Remembered as its URL; shown as the network entry's fields.
+        const QString host = QString::fromStdString(address.host);
+        netHost_->setText(host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(host) : host);
+        netPort_->setValue(address.port);
+        netKind_->setCurrentIndex(address.kind == korvex::NetAddress::Kind::ComPort ? 1 : 0);
+        device_->setCurrentIndex(device_->findData(QString::fromLatin1(kNetworkItem)));
+    } else if (!current.isEmpty()) {
         const bool simulator = (current == simulatorLink_ && !simulatorLink_.isEmpty()) ||
                                current == QString::fromLatin1(korvex::kSimulatorDevice);
         int at = simulator ? device_->findData(QString::fromLatin1(kSimulatorItem)) : device_->findData(current);
@@ -140,7 +174,13 @@ CMainPortConfigDlg::CMainPortConfigDlg(const korvex::LinkSettings& settings, con
     form->addRow(Lang(u"Parity", u"校验"), parity_);
     form->addRow(downloadMap_);
     form->addRow(Lang(u"Device", u"设备"), device_);
+    form->addRow(Lang(u"Server", u"服务器"), network_);
     form->addRow(buttons);
+    // The server's fields only with the network entry.
+    auto showNetwork = [this, form] { form->setRowVisible(network_, NetworkChosen()); };
+    showNetwork();
+    connect(device_, &QComboBox::currentIndexChanged, this, showNetwork);
+    connect(device_, &QComboBox::editTextChanged, this, showNetwork);
 }
 
 void CMainPortConfigDlg::MarkIfNotAllowed(int index, const QString& path)
@@ -166,6 +206,15 @@ QString CMainPortConfigDlg::DeviceChoice() const
 
 bool CMainPortConfigDlg::SimulatorChosen() const { return DeviceChoice() == QString::fromLatin1(kSimulatorItem); }
 
+bool CMainPortConfigDlg::NetworkChosen() const { return DeviceChoice() == QString::fromLatin1(kNetworkItem); }
+
+QString CMainPortConfigDlg::NetworkDevice() const
+{
+    return QStringLiteral("%1://%2:%3")
+        .arg(netKind_->currentData().toString(), netHost_->text().trimmed())
+        .arg(netPort_->value());
+}
+
 QString CMainPortConfigDlg::DeviceProblem(const QString& device)
 {
     if (device.isEmpty() || device == QString::fromLatin1(korvex::kSimulatorDevice) ||
@@ -180,7 +229,15 @@ QString CMainPortConfigDlg::DeviceProblem(const QString& device)
 
 void CMainPortConfigDlg::accept()
 {
-    const QString device = SimulatorChosen() ? QString() : DeviceChoice();
+    if (korvex::NetAddress address; NetworkChosen() && !korvex::ParseNetAddress(NetworkDevice().toStdString(), address)) {
+        korvex::Services().MessageBox(Lang(u"Enter the host name or address of the device server.",
+                                           u"请输入设备服务器的主机名或地址。")
+                                          .toStdU16String(),
+                                      korvex::mb::Ok | korvex::mb::IconExclamation);
+        netHost_->setFocus();
+        return;
+    }
+    const QString device = SimulatorChosen() || NetworkChosen() ? QString() : DeviceChoice();
     if (const QString problem = DeviceProblem(device); !problem.isEmpty()) {
         korvex::Services().MessageBox(
             (Lang(u"The Device Does Not Exist.", u"设备不存在。") + QStringLiteral("\r\n") + problem).toStdU16String(),
@@ -200,6 +257,8 @@ korvex::LinkSettings CMainPortConfigDlg::Result() const
     s.baudRate = BaudFromIndex(baud_->currentIndex());
     s.parity = ParityFromIndex(parity_->currentIndex());
     s.downloadMap = downloadMap_->isChecked();
-    s.device = SimulatorChosen() ? simulatorLink_.toStdString() : DeviceChoice().toStdString();
+    s.device = SimulatorChosen()  ? simulatorLink_.toStdString()
+               : NetworkChosen() ? NetworkDevice().toStdString()
+                                 : DeviceChoice().toStdString();
     return s;
 }

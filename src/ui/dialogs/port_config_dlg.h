@@ -2,7 +2,9 @@
 // "PC Port Config": station, port, baud rate, parity and the map-download
 // flag of the link settings, plus the device to open: the port number's
 // serial device, a serial device found on this machine, the simulated PLC,
-// or any device path typed in (checked to exist on OK).
+// a network device (a serial device server's host and port, raw TCP or
+// Telnet with serial port control), or any device path typed in (checked to
+// exist on OK).
 
 #include <QDialog>
 
@@ -10,6 +12,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
+class QSpinBox;
+class QWidget;
 
 class CMainPortConfigDlg : public QDialog {
     Q_OBJECT
@@ -20,6 +25,9 @@ public:
     // The settings with the dialog's values; the other fields as given.
     korvex::LinkSettings Result() const;
     bool SimulatorChosen() const;
+    bool NetworkChosen() const;
+    // The network entry's device: tcp://HOST:PORT or rfc2217://HOST:PORT.
+    QString NetworkDevice() const;
 
     static int BaudIndex(int baudRate);
     static int BaudFromIndex(int index);
@@ -48,4 +56,8 @@ private:
     QComboBox* parity_;
     QComboBox* device_;
     QCheckBox* downloadMap_;
+    QWidget* network_;  // host, port and kind: shown with the network entry
+    QLineEdit* netHost_;
+    QSpinBox* netPort_;
+    QComboBox* netKind_;
 };

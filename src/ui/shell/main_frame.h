@@ -179,6 +179,7 @@ private:
     bool OnFileSaveAs();
     void OnFileImport(bool comments);
     void OnPcPort();
+    void OnScanStations();
     void OnPcAdvanced(bool debugVariant);
     void OnPlcCommand(int offset);
     QString AskFile(bool save, const QString& caption);

@@ -23,6 +23,7 @@
 #include "ui/base/ui_text.h"
 #include "ui/dialogs/advanced_config_dlg.h"
 #include "ui/dialogs/port_config_dlg.h"
+#include "ui/dialogs/scan_stations_dlg.h"
 #include "ui/shell/autosave.h"
 #include "ui/shell/core_operations.h"
 #include "ui/shell/main_frame.h"
@@ -162,6 +163,7 @@ bool CMainFrame::FrameCommand(int id)
             UiNotify(NotifyCode::DebugModeChanged);
             break;
         case cmd::PcPort: OnPcPort(); break;
+        case cmd::ScanStations: OnScanStations(); break;
         case cmd::PcAdvanced:
             OnPcAdvanced(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
             break;
@@ -368,6 +370,16 @@ void CMainFrame::OnPcPort()
         simulator_->Stop();
         korvex::SetSimulatorLink({});
     }
+    UiNotify(NotifyCode::PcPortConfirmed);
+}
+
+void CMainFrame::OnScanStations()
+{
+    CScanStationsDlg dialog(this);
+    dialog.StartScan();
+    if (dialog.exec() != QDialog::Accepted || dialog.ChosenStation() < 0 || !korvex::IsLinkIdle())
+        return;
+    korvex::Settings().station = static_cast<uint8_t>(dialog.ChosenStation());
     UiNotify(NotifyCode::PcPortConfirmed);
 }
 

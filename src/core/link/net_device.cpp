@@ -1,0 +1,246 @@
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "core/common/text_conv.h"
+#include "core/link/line_device.h"
+#include "core/link/link_messages.h"
+#include "core/link/telnet_com_port.h"
+
+namespace korvex {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int MsUntil(Clock::time_point deadline)
+{
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left < 0 ? 0 : static_cast<int>(left);
+}
+
+std::u16string SystemReason(int error) { return FromUtf8(std::strerror(error)); }
+
+// Raw bytes over TCP, as a device server in TCP-server mode passes them.
+class TcpDevice : public LineDevice {
+public:
+    explicit TcpDevice(int fd) : fd_(fd) {}
+    ~TcpDevice() override { ::close(fd_); }
+    int Fd() const override { return fd_; }
+    bool IsNetwork() const override { return true; }
+    void DiscardInput() override
+    {
+        // A socket has no input queue to flush: read what is there and drop it.
+        uint8_t scrap[512];
+        while (Pending()) {
+            ssize_t k = Read(scrap, sizeof scrap);
+            if (k == 0 || (k < 0 && errno != EAGAIN && errno != EINTR))
+                break;
+        }
+    }
+    ssize_t Read(uint8_t* buffer, size_t size) override { return ::recv(fd_, buffer, size, MSG_DONTWAIT); }
+
+protected:
+    bool Pending() const
+    {
+        pollfd p{fd_, POLLIN, 0};
+        return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+    }
+    int fd_;
+};
+
+// Telnet with the COM port option: the server sets its serial line as we
+// ask, and the line's bytes travel escaped.
+class ComPortDevice : public TcpDevice {
+public:
+    ComPortDevice(int fd, const ComPortLine& line) : TcpDevice(fd), codec_(line) {}
+    TelnetComPort& Codec() { return codec_; }
+    void Encode(const uint8_t* data, size_t n, std::vector<uint8_t>& out) override
+    {
+        TelnetComPort::Escape(data, n, out);
+    }
+    ssize_t Read(uint8_t* buffer, size_t size) override
+    {
+        ssize_t k = ::recv(fd_, buffer, size, MSG_DONTWAIT);
+        if (k <= 0)
+            return k;
+        reply_.clear();
+        const size_t n = codec_.Receive(buffer, static_cast<size_t>(k), buffer, reply_);
+        // Option answers are a few bytes on an idle direction; a short blocking send is fine.
+        if (!reply_.empty())
+            SendAll(reply_.data(), reply_.size());
+        if (n == 0) {
+            errno = EAGAIN;
+            return -1;
+        }
+        return static_cast<ssize_t>(n);
+    }
+    bool SendAll(const uint8_t* data, size_t n)
+    {
+        size_t done = 0;
+        while (done < n) {
+            ssize_t k = ::send(fd_, data + done, n - done, MSG_NOSIGNAL);
+            if (k > 0) {
+                done += static_cast<size_t>(k);
+            } else if (k < 0 && (errno == EINTR || errno == EAGAIN)) {
+                pollfd p{fd_, POLLOUT, 0};
+                ::poll(&p, 1, 1000);
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    TelnetComPort codec_;
+    std::vector<uint8_t> reply_;
+};
+
+// A non-blocking connect to one address, bounded by `deadline`.
+int ConnectOne(const addrinfo* a, Clock::time_point deadline, int& error)
+{
+    int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+        if (errno != EINPROGRESS) {
+            error = errno;
+            ::close(fd);
+            return -1;
+        }
+        pollfd p{fd, POLLOUT, 0};
+        int r;
+        do {
+            r = ::poll(&p, 1, MsUntil(deadline));
+        } while (r < 0 && errno == EINTR);
+        if (r == 0) {
+            error = ETIMEDOUT;
+            ::close(fd);
+            return -1;
+        }
+        int soError = 0;
+        socklen_t len = sizeof soError;
+        if (r < 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) != 0 || soError != 0) {
+            error = r < 0 ? errno : (soError != 0 ? soError : errno);
+            ::close(fd);
+            return -1;
+        }
+    }
+    // A frame goes out in one piece, now: no waiting to fill a segment.
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+}  // namespace
+
+bool IsNetworkDevice(const std::string& device)
+{
+    return device.rfind("tcp://", 0) == 0 || device.rfind("rfc2217://", 0) == 0;
+}
+
+bool ParseNetAddress(const std::string& device, NetAddress& out)
+{
+    std::string rest;
+    if (device.rfind("tcp://", 0) == 0) {
+        out.kind = NetAddress::Kind::Raw;
+        rest = device.substr(6);
+    } else if (device.rfind("rfc2217://", 0) == 0) {
+        out.kind = NetAddress::Kind::ComPort;
+        rest = device.substr(10);
+    } else {
+        return false;
+    }
+    const size_t colon = rest.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        return false;
+    std::string host = rest.substr(0, colon);
+    const std::string port = rest.substr(colon + 1);
+    if (host.front() == '[') {
+        if (host.size() < 3 || host.back() != ']')
+            return false;
+        host = host.substr(1, host.size() - 2);
+    } else if (host.find(':') != std::string::npos) {
+        return false;  // an IPv6 host needs its brackets
+    }
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const long number = std::stol(port);
+    if (number < 1 || number > 65535)
+        return false;
+    out.host = host;
+    out.port = static_cast<uint16_t>(number);
+    return true;
+}
+
+std::unique_ptr<LineDevice> OpenNetworkDevice(const NetAddress& address, const NetOpenParams& params,
+                                              std::u16string& error)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(params.connectTimeout > 0 ? params.connectTimeout : 1);
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(address.port);
+    if (int r = ::getaddrinfo(address.host.c_str(), service.c_str(), &hints, &found); r != 0) {
+        error = r == EAI_SYSTEM ? SystemReason(errno)
+                                : Text(msg::NetUnknownHost) + u" (" + FromUtf8(::gai_strerror(r)) + u")";
+        return nullptr;
+    }
+    int fd = -1;
+    int lastError = ETIMEDOUT;
+    for (const addrinfo* a = found; a && fd < 0 && MsUntil(deadline) > 0; a = a->ai_next)
+        fd = ConnectOne(a, deadline, lastError);
+    ::freeaddrinfo(found);
+    if (fd < 0) {
+        error = lastError == ETIMEDOUT ? Text(msg::NetConnectTimeOut) : SystemReason(lastError);
+        return nullptr;
+    }
+    if (address.kind == NetAddress::Kind::Raw)
+        return std::make_unique<TcpDevice>(fd);
+
+    ComPortLine line;
+    line.baudRate = static_cast<uint32_t>(params.baudRate);
+    line.parity = ComPortParity(params.parity);
+    auto device = std::make_unique<ComPortDevice>(fd, line);
+    TelnetComPort& codec = device->Codec();
+    const std::vector<uint8_t> opening = codec.Opening();
+    if (!device->SendAll(opening.data(), opening.size())) {
+        error = SystemReason(errno);
+        return nullptr;
+    }
+    // The line is ours only once the server has put our settings on it.
+    uint8_t buffer[512];
+    while (!codec.LineAcknowledged()) {
+        if (codec.ComPortRefused()) {
+            error = Text(msg::NetComPortRefused);
+            return nullptr;
+        }
+        pollfd p{fd, POLLIN, 0};
+        int r = ::poll(&p, 1, MsUntil(deadline));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0) {
+            error = r == 0 ? Text(msg::NetComPortNoAnswer) : SystemReason(errno);
+            return nullptr;
+        }
+        ssize_t k = device->Read(buffer, sizeof buffer);
+        if (k == 0 || (k < 0 && errno != EAGAIN && errno != EINTR)) {
+            error = k == 0 ? Text(msg::NetClosed) : SystemReason(errno);
+            return nullptr;
+        }
+        // Line bytes before the settings are in force belong to nobody.
+    }
+    return device;
+}
+
+}  // namespace korvex

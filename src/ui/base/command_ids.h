@@ -54,6 +54,7 @@ inline constexpr int WriteFlash = 309;
 inline constexpr int PcPort = 310;
 inline constexpr int PcAdvanced = 311;
 inline constexpr int CompareWithPlc = 312;
+inline constexpr int RunProgramTests = 313;
 
 inline constexpr int About = 401;
 inline constexpr int English = 402;

@@ -6,12 +6,15 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/project/ui_notify.h"
 #include "ui/base/ui_font.h"
 #include "ui/base/ui_text.h"
+#include "ui/panes/output/source_view_dlg.h"
 
 namespace {
 QString ArgText(const korvex::NotifyArg& arg)
@@ -51,6 +54,38 @@ CFormOutputMessageCtrl::CFormOutputMessageCtrl(QWidget* parent) : QListWidget(pa
         copyAction_->setEnabled(!selectedItems().isEmpty());
         clearAction_->setEnabled(count() > 0);
     });
+    connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { OpenPlace(row(item)); });
+}
+
+std::optional<CFormOutputMessageCtrl::Place> CFormOutputMessageCtrl::PlaceOf(const QString& line)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(/[^\\r\\n]*?):([0-9]{1,9}): "));
+    const QRegularExpressionMatch m = pattern.match(line);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString path = m.captured(1);
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    return Place{path, m.captured(2).toInt()};
+}
+
+bool CFormOutputMessageCtrl::OpenPlace(int row)
+{
+    QListWidgetItem* entry = item(row);
+    if (!entry)
+        return false;
+    const auto place = PlaceOf(entry->data(Qt::UserRole).toString());
+    if (!place)
+        return false;
+    if (!viewer_) {
+        viewer_ = new CSourceViewDlg(window());
+        viewer_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    viewer_->ShowPlace(place->path, place->line);
+    viewer_->show();
+    viewer_->raise();
+    viewer_->activateWindow();
+    return true;
 }
 
 QString CFormOutputMessageCtrl::SelectedText() const

@@ -228,3 +228,25 @@ TEST_F(ProgramTests, ReferencesBeyondTheConfigurationAndTheFilter)
     ASSERT_EQ(only.size(), 2u);
     EXPECT_EQ(only[1].name, u"motor b");
 }
+
+TEST_F(ProgramTests, RegistersAreSetAndComparedInTheirFormats)
+{
+    const auto plc = PowerOn({NetworkBuilder().Contact(0, 0, u"10001").Coil(0, u"00001").Code()});
+    const auto out = RunText(plc, "test \"formats\"\n"
+                                  "  set 30001:LongDec=70000\n"
+                                  "  set 30003:SignedDec=-5\n"
+                                  "  scan\n"
+                                  "  expect 30001:LongDec=70000\n"
+                                  "  expect 30001:LongHex>1116F\n"
+                                  "  expect 30003:SignedDec<0\n"
+                                  "  expect 30003>65530\n"
+                                  "  expect 30003:SignedHex=FFFB\n"
+                                  "test \"shown in its format\"\n"
+                                  "  set 30002=31\n"
+                                  "  expect 30002:Hex!=1F\n");
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_TRUE(out[0].passed) << ToUtf8(sim::FailureLine(out[0], u"t"));
+    EXPECT_FALSE(out[1].passed);
+    EXPECT_EQ(out[1].expected, u"30002:Hex!=1F");
+    EXPECT_EQ(out[1].actual, u"001F");
+}

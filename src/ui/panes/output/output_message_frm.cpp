@@ -69,6 +69,8 @@ std::optional<CFormOutputMessageCtrl::Place> CFormOutputMessageCtrl::PlaceOf(con
     return Place{path, m.captured(2).toInt()};
 }
 
+CSourceViewDlg* CFormOutputMessageCtrl::Viewer() const { return viewer_.data(); }
+
 bool CFormOutputMessageCtrl::OpenPlace(int row)
 {
     QListWidgetItem* entry = item(row);

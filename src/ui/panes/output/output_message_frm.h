@@ -45,7 +45,7 @@ public:
     // Opens the place the entry at `row` names; false when it names none.
     bool OpenPlace(int row);
     // The viewer of the last place opened, or null.
-    CSourceViewDlg* Viewer() const { return viewer_; }
+    CSourceViewDlg* Viewer() const;
 
 protected:
     bool event(QEvent* event) override;

@@ -104,6 +104,14 @@ private slots:
         QCOMPARE(list->Viewer()->CurrentLine(), 7);
         QVERIFY(list->Viewer()->Text()->isReadOnly());
         QVERIFY(list->Viewer()->Text()->textCursor().block().text().contains(QStringLiteral("expect 00002=1")));
+        // Enter on the trouble-free first line of the same file opens nothing new;
+        // Enter on the failure line shows it again after the viewer was closed.
+        list->Viewer()->close();
+        QVERIFY(QTest::qWaitFor([list] { return !list->Viewer(); }, 5000));
+        list->setCurrentRow(row);
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([list] { return list->Viewer() && list->Viewer()->isVisible(); }, 5000));
+        QCOMPARE(list->Viewer()->CurrentLine(), 7);
         // A TAP line names no place.
         QVERIFY(!list->OpenPlace(static_cast<int>(lines.indexOf(QStringLiteral("ok 1 - start seals the motor in")))));
 

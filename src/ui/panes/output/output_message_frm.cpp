@@ -54,6 +54,8 @@ CFormOutputMessageCtrl::CFormOutputMessageCtrl(QWidget* parent) : QListWidget(pa
         copyAction_->setEnabled(!selectedItems().isEmpty());
         clearAction_->setEnabled(count() > 0);
     });
+    // Enter (and a double-click where the style makes it an activation; the
+    // double-click opens the place itself, and a place opened twice shows once).
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { OpenPlace(row(item)); });
 }
 
@@ -198,6 +200,9 @@ void CFormOutputMessageCtrl::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         korvex::UiNotify(korvex::NotifyCode::LadderCommandFocus, 0);  // the ladder gives up the Edit commands
     QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        if (QListWidgetItem* entry = itemAt(event->position().toPoint()))
+            OpenPlace(row(entry));
 }
 
 CFormOutputMessageFrm::CFormOutputMessageFrm(QWidget* parent) : CPaneForm(PaneId::Output, parent)

@@ -66,6 +66,25 @@ bool FlagGiven(std::string_view flag)
 
 void GiveFlag(std::string_view flag) { GivenFlags().emplace_back(flag); }
 
+namespace {
+std::vector<std::pair<std::string, std::string>>& GivenValues()
+{
+    static std::vector<std::pair<std::string, std::string>> values;
+    return values;
+}
+}  // namespace
+
+const std::string* FlagValue(std::string_view flag)
+{
+    const auto& values = GivenValues();
+    for (auto it = values.rbegin(); it != values.rend(); ++it)
+        if (it->first == flag)
+            return &it->second;
+    return nullptr;
+}
+
+void GiveFlagValue(std::string_view flag, std::string value) { GivenValues().emplace_back(flag, std::move(value)); }
+
 bool& ReplaceAllowed()
 {
     static bool allowed = false;

@@ -29,6 +29,8 @@ struct Command {
     // usage entry as printed.
     int (*runWithOptions)(int argc, char* argv[]) = nullptr;
     const char* help = nullptr;
+    // The command's own options that take a value ("--junit --filter"); see FlagValue.
+    const char* valueFlags = "";
 };
 
 struct CommandRegistrar {
@@ -43,6 +45,10 @@ const Command* FindCommand(std::string_view name);
 // One of the running command's own flags was given.
 bool FlagGiven(std::string_view flag);
 void GiveFlag(std::string_view flag);
+// The value given with one of the running command's value options (the last
+// one when given twice), or nullptr.
+const std::string* FlagValue(std::string_view flag);
+void GiveFlagValue(std::string_view flag, std::string value);
 
 // --force was given: commands may replace an existing file.
 bool& ReplaceAllowed();

@@ -81,6 +81,13 @@ bool IsFlagOf(const cli::Command& c, const std::string& flag)
     return flags.find(" " + flag + " ") != std::string::npos;
 }
 
+// The same for the options that take a value.
+bool IsValueFlagOf(const cli::Command& c, const std::string& flag)
+{
+    const std::string flags = std::string(" ") + c.valueFlags + " ";
+    return flags.find(" " + flag + " ") != std::string::npos;
+}
+
 int RunCommand(const cli::Command& c, int argc, char* argv[], int first)
 {
     // The language may also follow the command, as with the link commands.
@@ -100,6 +107,12 @@ int RunCommand(const cli::Command& c, int argc, char* argv[], int first)
             cli::ReplaceAllowed() = true;
         } else if (IsFlagOf(c, a)) {
             cli::GiveFlag(a);
+        } else if (IsValueFlagOf(c, a)) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "korvex-cli: %s: %s needs a value\n", c.name, a.c_str());
+                return cli::kExitUsage;
+            }
+            cli::GiveFlagValue(a, argv[++i]);
         } else {
             std::fprintf(stderr, "korvex-cli: %s: unknown option %s (a file whose name starts with - goes after --)\n",
                          c.name, a.c_str());

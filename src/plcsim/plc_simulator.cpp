@@ -413,7 +413,7 @@ void PlcSimulator::ScanLoop()
         }
         std::lock_guard lock(stateMutex_);
         if (settings)
-            ApplyInputSettings(state_, *settings);
+            InputsChannel(state_).Apply(*settings);
         engine_.Scan(state_, static_cast<uint32_t>(elapsed));
     }
 }

@@ -66,20 +66,92 @@ std::vector<InputSetting> ParseInputSettings(std::string_view text)
     return out;
 }
 
+namespace {
+
+// The data and force words of a bit; null beyond the image.
+struct BitPlace {
+    uint16_t* data = nullptr;
+    uint16_t* force = nullptr;
+    uint16_t mask = 0;
+};
+
+BitPlace PlaceOf(DataImage& image, ForcedBit bit)
+{
+    auto& data = bit.coil ? image.coils : image.inputs;
+    auto& force = bit.coil ? image.coilForce : image.inputForce;
+    const size_t w = bit.index / 16;
+    if (w >= data.size())
+        return {};
+    return {&data[w], &force[w], static_cast<uint16_t>(1u << (bit.index % 16))};
+}
+
+void Put(uint16_t& word, uint16_t mask, bool on)
+{
+    word = on ? static_cast<uint16_t>(word | mask) : static_cast<uint16_t>(word & ~mask);
+}
+
+}  // namespace
+
+bool InputsChannel::SetInput(uint32_t index, bool on)
+{
+    const BitPlace p = PlaceOf(state_.image, {false, index});
+    if (!p.data || !(*p.force & p.mask))
+        return false;  // beyond the image, or forced (a clear force bit)
+    Put(*p.data, p.mask, on);
+    return true;
+}
+
+void InputsChannel::SetInputRegister(uint32_t index, uint16_t value)
+{
+    if (index < state_.image.inputRegisters.size())
+        state_.image.inputRegisters[index] = value;
+}
+
+void InputsChannel::Apply(const InputSetting& s)
+{
+    if (s.registerValue)
+        SetInputRegister(s.index, s.value);
+    else
+        SetInput(s.index, s.value != 0);
+}
+
+void InputsChannel::Apply(const std::vector<InputSetting>& settings)
+{
+    for (const auto& s : settings)
+        Apply(s);
+}
+
+void InputsChannel::Force(ForcedBit bit, bool on)
+{
+    const BitPlace p = PlaceOf(state_.image, bit);
+    if (!p.data)
+        return;
+    Put(*p.data, p.mask, on);
+    Put(*p.force, p.mask, false);
+}
+
+void InputsChannel::Release(ForcedBit bit)
+{
+    const BitPlace p = PlaceOf(state_.image, bit);
+    if (p.data)
+        Put(*p.force, p.mask, true);
+}
+
+bool InputsChannel::Forced(ForcedBit bit) const
+{
+    const BitPlace p = PlaceOf(state_.image, bit);
+    return p.data && !(*p.force & p.mask);
+}
+
+bool InputsChannel::Bit(ForcedBit bit) const
+{
+    const BitPlace p = PlaceOf(state_.image, bit);
+    return p.data && (*p.data & p.mask);
+}
+
 void ApplyInputSettings(PlcState& state, const std::vector<InputSetting>& settings)
 {
-    for (const auto& s : settings) {
-        if (s.registerValue) {
-            state.image.inputRegisters[s.index] = s.value;
-            continue;
-        }
-        const size_t w = s.index / 16;
-        const auto m = static_cast<uint16_t>(1u << (s.index % 16));
-        if (!(state.image.inputForce[w] & m))
-            continue;  // forced
-        state.image.inputs[w] = s.value ? static_cast<uint16_t>(state.image.inputs[w] | m)
-                                        : static_cast<uint16_t>(state.image.inputs[w] & ~m);
-    }
+    InputsChannel(state).Apply(settings);
 }
 
 std::optional<std::vector<InputSetting>> InputsFile::Check()
@@ -146,7 +218,7 @@ bool InputsFile::Poll(PlcState& state)
     auto settings = Check();
     if (!settings)
         return false;
-    ApplyInputSettings(state, *settings);
+    InputsChannel(state).Apply(*settings);
     return true;
 }
 

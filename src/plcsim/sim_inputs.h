@@ -1,8 +1,14 @@
 #pragma once
-// Field inputs of the simulated PLC, driven from a text file that tests and
-// demos edit while it runs: one "REFERENCE=VALUE" per line, "10001=1" for a
-// discrete input, "30001=123" for an input register. Blank lines and lines
-// from "#" on are ignored, as is anything else that does not parse.
+// The inputs channel: the one way the world outside the program reaches the
+// simulated PLC's data. The field sets discrete inputs (1xxxx) and input
+// registers (3xxxx); the programmer forces a bit (an input or a coil) to a
+// value and releases it, as the PLC's forcing does. The inputs file of
+// korvex-plcsim, program tests and the simulated field all go through it.
+//
+// The inputs file, which tests and demos edit while the PLC runs: one
+// "REFERENCE=VALUE" per line, "10001=1" for a discrete input, "30001=123"
+// for an input register. Blank lines and lines from "#" on are ignored, as
+// is anything else that does not parse.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,8 +27,37 @@ struct InputSetting {
     uint16_t value = 0;
 };
 
+// A bit the programmer can force: a coil (0xxxx) or a discrete input (1xxxx).
+struct ForcedBit {
+    bool coil = false;   // else a discrete input
+    uint32_t index = 0;  // reference number - 1
+};
+
+class InputsChannel {
+public:
+    explicit InputsChannel(PlcState& state) : state_(state) {}
+
+    // A discrete input as the field sets it; a forced input keeps its value
+    // (false then). Indices beyond the data image are ignored (false).
+    bool SetInput(uint32_t index, bool on);
+    void SetInputRegister(uint32_t index, uint16_t value);
+    void Apply(const InputSetting& setting);
+    void Apply(const std::vector<InputSetting>& settings);
+
+    // The bit takes `on` and keeps it against the field and the program
+    // until it is released; released, it keeps that value until the next
+    // write.
+    void Force(ForcedBit bit, bool on);
+    void Release(ForcedBit bit);
+    bool Forced(ForcedBit bit) const;
+    bool Bit(ForcedBit bit) const;
+
+private:
+    PlcState& state_;
+};
+
 std::vector<InputSetting> ParseInputSettings(std::string_view text);
-// Forced inputs keep their value.
+// Through the inputs channel: forced inputs keep their value.
 void ApplyInputSettings(PlcState& state, const std::vector<InputSetting>& settings);
 
 // Far more than every input written out with a comment each.

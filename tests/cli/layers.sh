@@ -2,7 +2,8 @@
 # The layer check passes on the tree as it is, and fails, naming the line,
 # when an include goes against either order: a core folder including one
 # above it, a window folder including one above it, a pane including another
-# pane, the core including the window, a folder in no order.
+# pane, the core including the window or the simulated PLC, the simulated
+# PLC including the window, a folder in no order.
 set -u
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 CHECK="$ROOT/scripts/check-layers"
@@ -22,7 +23,9 @@ cases=(
   "ui/base/ui_font.cpp|#include \"ui/widgets/report_list.h\"|ui/widgets is above ui/base"
   "ui/widgets/report_list.cpp|#include \"ui/panes/output/output_message_frm.h\"|ui/panes is above ui/widgets"
   "ui/panes/latch/latch_coil_frm.cpp|#include \"ui/panes/status/status_info_frm.h\"|a pane includes no other pane"
-  "ui/render/ladder_draw.cpp|#include \"app/screenshot.h\"|the window includes only the core and itself"
+  "ui/render/ladder_draw.cpp|#include \"app/screenshot.h\"|the window includes only the core, the simulated PLC and itself"
+  "plcsim/scan_engine.cpp|#include \"ui/base/ui_text.h\"|the simulated PLC includes only the core and itself"
+  "core/common/crc16.cpp|#include \"plcsim/scan_engine.h\"|the core includes nothing outside src/core"
   "core/common/crc16.cpp|#include \"core/gadgets/gadget.h\"|folder core/gadgets is in no order"
 )
 for c in "${cases[@]}"; do
@@ -42,5 +45,6 @@ done
 rm -rf "$WORK/src"
 cp -r "$ROOT/src" "$WORK/src"
 printf '%s\n' '#include "ui/base/ui_text.h"' '#include "core/session/startup.h"' >>"$WORK/src/ui/shell/main_frame.cpp"
-KORVEX_LAYERS_SRC="$WORK/src" "$CHECK" >/dev/null 2>&1 || fail "the shell may include ui/base and the core"
+printf '%s\n' '#include "plcsim/program_test_run.h"' >>"$WORK/src/ui/shell/main_frame.cpp"
+KORVEX_LAYERS_SRC="$WORK/src" "$CHECK" >/dev/null 2>&1 || fail "the shell may include ui/base, the core and the simulated PLC"
 echo "layers: ok"

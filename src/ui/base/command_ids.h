@@ -55,6 +55,7 @@ inline constexpr int PcPort = 310;
 inline constexpr int PcAdvanced = 311;
 inline constexpr int CompareWithPlc = 312;
 inline constexpr int ScanStations = 313;
+inline constexpr int RunProgramTests = 314;
 
 inline constexpr int About = 401;
 inline constexpr int English = 402;

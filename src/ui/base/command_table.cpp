@@ -83,7 +83,9 @@ const CommandInfo kCommands[] = {
     {cmd::OpenFromPlc, u"Open From PLC ...", u"从PLC上载 ...", R::Idle, M::None},
     {cmd::SaveToPlc, u"Save To PLC ...", u"下载到PLC ...", R::Idle, M::None},
     {cmd::CompareWithPlc, u"Compare With PLC ...", u"与PLC比较 ...", R::Idle, M::None},
-    {cmd::ScanStations, u"Scan Stations...", u"扫描站号...", R::Idle, M::None},
+    {cmd::ScanStations, u"Scan Stations ...", u"扫描站号 ...", R::Idle, M::None},
+    // On the simulated PLC's engine in this process: the link plays no part.
+    {cmd::RunProgramTests, u"Run Program Tests ...", u"运行程序测试 ...", R::Free, M::None},
     {cmd::ConnectPlc, u"Connect PLC", u"连接PLC", R::Idle, M::None},
     {cmd::DisconnectPlc, u"Disconnect PLC", u"断开PLC", R::Online, M::None},
     {cmd::RunPlc, u"Run PLC", u"运行PLC", R::OnlineStopped, M::None},

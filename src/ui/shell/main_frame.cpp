@@ -235,9 +235,9 @@ void CMainFrame::CreateMenus()
     view->addAction(Action(IdOf(cmd::ResetLayout)));
 
     AddMenu(QStringLiteral("&PLC"),
-            {cmd::OpenFromPlc, cmd::SaveToPlc, cmd::CompareWithPlc, 0, cmd::ConnectPlc, cmd::DisconnectPlc, 0,
-             cmd::RunPlc, cmd::StopPlc, 0, cmd::UpdateIoMap, cmd::SetPlcTime, cmd::WriteFlash, 0, cmd::PcPort, cmd::PcAdvanced,
-             cmd::ScanStations});
+            {cmd::OpenFromPlc, cmd::SaveToPlc, cmd::CompareWithPlc, cmd::RunProgramTests, 0, cmd::ConnectPlc,
+             cmd::DisconnectPlc, 0, cmd::RunPlc, cmd::StopPlc, 0, cmd::UpdateIoMap, cmd::SetPlcTime, cmd::WriteFlash, 0,
+             cmd::PcPort, cmd::PcAdvanced, cmd::ScanStations});
     AddMenu(Lang(u"&Language", u"语言(&L)"), {cmd::English, cmd::Chinese});
     AddMenu(Lang(u"&Help", u"帮助(&H)"), {cmd::UserGuide, 0, cmd::About});
 }

@@ -122,6 +122,11 @@ public:
     // Edit > Find: the Find And Replace pane in front, the focus in its text.
     void ShowFind();
 
+    // PLC > Run Program Tests ...: the test file is asked through this;
+    // tests replace it. Gets the file remembered for the project (or empty),
+    // returns the chosen path or empty.
+    std::function<QString(const QString& remembered)> askTestFile;
+
     // Handlers the application object adds (language items, About).
     std::function<bool(int id)> appCommand;
 
@@ -182,6 +187,7 @@ private:
     void OnScanStations();
     void OnPcAdvanced(bool debugVariant);
     void OnPlcCommand(int offset);
+    void OnRunProgramTests();
     QString AskFile(bool save, const QString& caption);
     // main_frame_files.cpp
     void FillRecentMenu();

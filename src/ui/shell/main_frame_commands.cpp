@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QSettings>
 #include <QToolBar>
 #include <atomic>
@@ -16,6 +17,7 @@
 #include "core/files/project_lock.h"
 #include "core/project/project_data.h"
 #include "core/settings/link_settings.h"
+#include "plcsim/program_test_messages.h"
 #include "ui/base/command_ids.h"
 #include "ui/base/command_table.h"
 #include "ui/base/project_access.h"
@@ -27,6 +29,7 @@
 #include "ui/shell/autosave.h"
 #include "ui/shell/core_operations.h"
 #include "ui/shell/main_frame.h"
+#include "ui/shell/program_tests.h"
 #include "ui/shell/simulator_process.h"
 
 using korvex::UiNotify;
@@ -416,6 +419,29 @@ void CMainFrame::OnPlcCommand(int n)
     case cmd::SetPlcTime: coreops::StartSetTime(); break;
     case cmd::WriteFlash: coreops::StartWriteFlash(); break;
     case cmd::CompareWithPlc: coreops::StartCompareWithPlc(); break;
+    case cmd::RunProgramTests: OnRunProgramTests(); break;
     default: break;
     }
+}
+
+void CMainFrame::OnRunProgramTests()
+{
+    const QString project = QString::fromStdU16String(ProjectPath());
+    const QString remembered = shell::RememberedTestFile(project);
+    QString file;
+    if (askTestFile) {
+        file = askTestFile(remembered);
+    } else {
+        // Where the last file was, else beside the project.
+        const QString start = !remembered.isEmpty() ? remembered
+                              : !project.isEmpty()  ? QFileInfo(project).absolutePath()
+                                                    : lastFolder_;
+        file = QFileDialog::getOpenFileName(this, QString::fromStdU16String(korvex::Text(korvex::msg::TestChooseFile)),
+                                            start,
+                                            QString::fromStdU16String(korvex::Text(korvex::msg::TestFileFilter)));
+    }
+    if (file.isEmpty())
+        return;
+    shell::RememberTestFile(project, QFileInfo(file).absoluteFilePath());
+    shell::RunProgramTestFile(file);
 }

@@ -6,12 +6,15 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/project/ui_notify.h"
 #include "ui/base/ui_font.h"
 #include "ui/base/ui_text.h"
+#include "ui/panes/output/source_view_dlg.h"
 
 namespace {
 QString ArgText(const korvex::NotifyArg& arg)
@@ -51,6 +54,42 @@ CFormOutputMessageCtrl::CFormOutputMessageCtrl(QWidget* parent) : QListWidget(pa
         copyAction_->setEnabled(!selectedItems().isEmpty());
         clearAction_->setEnabled(count() > 0);
     });
+    // Enter (and a double-click where the style makes it an activation; the
+    // double-click opens the place itself, and a place opened twice shows once).
+    connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { OpenPlace(row(item)); });
+}
+
+std::optional<CFormOutputMessageCtrl::Place> CFormOutputMessageCtrl::PlaceOf(const QString& line)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(/[^\\r\\n]*?):([0-9]{1,9}): "));
+    const QRegularExpressionMatch m = pattern.match(line);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString path = m.captured(1);
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    return Place{path, m.captured(2).toInt()};
+}
+
+CSourceViewDlg* CFormOutputMessageCtrl::Viewer() const { return viewer_.data(); }
+
+bool CFormOutputMessageCtrl::OpenPlace(int row)
+{
+    QListWidgetItem* entry = item(row);
+    if (!entry)
+        return false;
+    const auto place = PlaceOf(entry->data(Qt::UserRole).toString());
+    if (!place)
+        return false;
+    if (!viewer_) {
+        viewer_ = new CSourceViewDlg(window());
+        viewer_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    viewer_->ShowPlace(place->path, place->line);
+    viewer_->show();
+    viewer_->raise();
+    viewer_->activateWindow();
+    return true;
 }
 
 QString CFormOutputMessageCtrl::SelectedText() const
@@ -161,6 +200,9 @@ void CFormOutputMessageCtrl::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         korvex::UiNotify(korvex::NotifyCode::LadderCommandFocus, 0);  // the ladder gives up the Edit commands
     QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        if (QListWidgetItem* entry = itemAt(event->position().toPoint()))
+            OpenPlace(row(entry));
 }
 
 CFormOutputMessageFrm::CFormOutputMessageFrm(QWidget* parent) : CPaneForm(PaneId::Output, parent)

@@ -3,12 +3,18 @@
 // link report progress, results and warnings. The list box holds the lines;
 // nothing else keeps them and their number is not limited. Each entry shows
 // whole, however many lines it has; selected entries are copied with Ctrl+C
-// or the pop-up menu (Copy, Clear).
+// or the pop-up menu (Copy, Clear). A line that starts with a place in a
+// file, "/PATH:LINE: ..." (a failed program test names its step so), opens
+// that file at that line in a read-only viewer when activated (double-click
+// or Enter).
 
 #include <QListWidget>
+#include <QPointer>
+#include <optional>
 
 class QMenu;
 class QAction;
+class CSourceViewDlg;
 
 #include "ui/base/pane_form.h"
 
@@ -29,6 +35,18 @@ public:
     void CopySelection();
     QMenu* Popup() const { return popup_; }
 
+    // The file and line a line names at its start ("/PATH:LINE: ...", the
+    // path absolute and an existing file), if any.
+    struct Place {
+        QString path;
+        int line = 0;
+    };
+    static std::optional<Place> PlaceOf(const QString& line);
+    // Opens the place the entry at `row` names; false when it names none.
+    bool OpenPlace(int row);
+    // The viewer of the last place opened, or null.
+    CSourceViewDlg* Viewer() const;
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -41,6 +59,7 @@ private:
     QMenu* popup_;
     QAction* copyAction_;
     QAction* clearAction_;
+    QPointer<CSourceViewDlg> viewer_;
 };
 
 class CFormOutputMessageFrm : public CPaneForm {

@@ -1,0 +1,252 @@
+// Program tests: the reader of test files (every step kind, every refusal
+// with its line) and the runner on small programs built with the editor's
+// own translation, in simulated time.
+
+#include <gtest/gtest.h>
+
+#include "core/common/text_conv.h"
+#include "core/plcconfig/config_table.h"
+#include "link/ladder_builder.h"
+#include "plcsim/program_test_file.h"
+#include "plcsim/program_test_run.h"
+#include "plcsim/project_power_on.h"
+
+using namespace korvex;
+using test::NetworkBuilder;
+using Kind = sim::TestStep::Kind;
+
+namespace {
+
+sim::PlcState PowerOn(const std::vector<std::vector<uint16_t>>& networks, uint16_t latch0 = 0)
+{
+    ProjectTables project;
+    project.configTable = NewConfigTable();
+    for (const auto& n : networks)
+        project.ladderCode.insert(project.ladderCode.end(), n.begin(), n.end());
+    project.latchCoilTable[0] = latch0;
+    return sim::PowerOnState(project);
+}
+
+std::vector<sim::TestOutcome> RunText(const sim::PlcState& plc, const char* text)
+{
+    return sim::RunProgramTests(plc, sim::ReadProgramTests(text));
+}
+
+class ProgramTests : public ::testing::Test {
+protected:
+    void SetUp() override { test::LoadShippedFunctions(); }
+};
+
+}  // namespace
+
+TEST(ProgramTestFile, EveryStepKindReads)
+{
+    const auto file = sim::ReadProgramTests("# head\n"
+                                            "scantime 5ms\n"
+                                            "test \"all # of them\"   # a comment\n"
+                                            "  set 10001=1\n"
+                                            "  set 30002:Hex = 1F  # hex\n"
+                                            "  force 00003=0\n"
+                                            "  force 10004\n"
+                                            "  release 10004\n"
+                                            "  pulse 10003 100\n"
+                                            "  pulse 10003\n"
+                                            "  scan\n"
+                                            "  scan 7\n"
+                                            "  wait 2.9s\n"
+                                            "  wait 250ms\n"
+                                            "  wait 1.5min\n"
+                                            "  expect 40002>=100\n"
+                                            "  expect 40003:LongDec != 70000\n"
+                                            "  expect 00001 = ON\n"
+                                            "  restart\n"
+                                            "  scantime 1s\n"
+                                            "test \"second\"\n");
+    ASSERT_EQ(file.tests.size(), 2u);
+    const auto& t = file.tests[0];
+    EXPECT_EQ(t.name, u"all # of them");
+    EXPECT_EQ(t.line, 3);
+    EXPECT_EQ(t.scanMs, 5u);
+    const std::vector<Kind> kinds = {Kind::Set,  Kind::Set,  Kind::Force, Kind::Force,  Kind::Release,
+                                     Kind::Pulse, Kind::Pulse, Kind::Scan, Kind::Scan,   Kind::Wait,
+                                     Kind::Wait, Kind::Wait, Kind::Expect, Kind::Expect, Kind::Expect,
+                                     Kind::Restart, Kind::ScanTime};
+    ASSERT_EQ(t.steps.size(), kinds.size());
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        EXPECT_EQ(t.steps[i].kind, kinds[i]) << i;
+        EXPECT_EQ(t.steps[i].line, static_cast<int>(i) + 4) << i;
+    }
+    EXPECT_EQ(t.steps[1].ref.kind, ReferenceKind::InputRegister);
+    EXPECT_EQ(t.steps[1].ref.number, 2u);
+    EXPECT_EQ(t.steps[1].words, std::vector<uint16_t>{0x1F});
+    EXPECT_EQ(t.steps[2].words, std::vector<uint16_t>{0});
+    EXPECT_TRUE(t.steps[3].words.empty());  // forced at its present value
+    EXPECT_EQ(t.steps[5].count, 100u);
+    EXPECT_EQ(t.steps[6].count, 1u);
+    EXPECT_EQ(t.steps[7].count, 1u);
+    EXPECT_EQ(t.steps[9].count, 2900u);
+    EXPECT_EQ(t.steps[10].count, 250u);
+    EXPECT_EQ(t.steps[11].count, 90000u);
+    EXPECT_EQ(t.steps[12].comparison, sim::Comparison::GreaterEqual);
+    EXPECT_EQ(t.steps[13].comparison, sim::Comparison::NotEqual);
+    EXPECT_EQ(t.steps[13].words.size(), 2u);
+    EXPECT_EQ(t.steps[14].words, std::vector<uint16_t>{1});
+    EXPECT_EQ(t.steps[16].count, 1000u);
+    EXPECT_EQ(file.tests[1].scanMs, 5u);  // a scan time inside a test stays in it
+}
+
+TEST(ProgramTestFile, AStepThatCannotBeReadNamesItsLine)
+{
+    struct Case {
+        const char* text;
+        int line;
+        const char16_t* reason;
+    };
+    const Case cases[] = {
+        {"set 10001=1\n", 1, u"a step before the first test"},
+        {"test \"a\"\n  jump 3\n", 2, u"unknown step: jump"},
+        {"test a\n", 1, u"a test needs a name in double quotes"},
+        {"test \"a\"\n\n  set 20001=1\n", 3, u"not a reference"},
+        {"test \"a\"\n  set 00001=1\n", 2, u"set takes a discrete input"},
+        {"test \"a\"\n  force 40001=1\n", 2, u"force and release take a coil"},
+        {"test \"a\"\n  pulse 30001 3\n", 2, u"pulse takes a discrete input"},
+        {"test \"a\"\n  pulse 10001 0\n", 2, u"not a count"},
+        {"test \"a\"\n  scan many\n", 2, u"not a count"},
+        {"test \"a\"\n  set 10001=2\n", 2, u"not a value of the reference and its format: 2"},
+        {"test \"a\"\n  set 30001=70000\n", 2, u"not a value"},
+        {"test \"a\"\n  expect 40001:Hex=XYZ\n", 2, u"not a value"},
+        {"test \"a\"\n  wait 3\n", 2, u"not a time"},
+        {"test \"a\"\n  wait 0.0001s\n", 2, u"not a time"},
+        {"test \"a\"\n  expect 00001\n", 2, u"an expectation needs REF"},
+        {"test \"a\"\n  expect 00001=\n", 2, u"an expectation needs REF"},
+        {"test \"a\"\n  scan 2 3\n", 2, u"more than the step takes: 3"},
+        {"test \"a\"\n  expect 40001:Nonsense=1\n", 2, u"not a reference"},
+        {"scantime 0ms\n", 1, u"not a scan time"},
+        {"test \"a\"\n  set 10001=1\xff\n", 0, u"not UTF-8"},
+    };
+    for (const Case& c : cases) {
+        try {
+            sim::ReadProgramTests(c.text);
+            ADD_FAILURE() << "read: " << c.text;
+        } catch (const sim::TestFileError& e) {
+            EXPECT_EQ(e.line, c.line) << c.text;
+            EXPECT_NE(e.text.find(c.reason), std::u16string::npos) << c.text << " gave " << e.what();
+        }
+    }
+}
+
+TEST_F(ProgramTests, AFailingExpectationSaysWhereWhatAndWhen)
+{
+    const auto plc = PowerOn({NetworkBuilder().Contact(0, 0, u"10001").Coil(0, u"00001").Code()});
+    const auto out = RunText(plc, "test \"passes\"\n  set 10001=1\n  scan\n  expect 00001=1\n"
+                              "test \"fails\"\n  set 10001=1\n  scan 3\n  expect 00001=0\n  expect 00001=1\n");
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_TRUE(out[0].passed);
+    EXPECT_FALSE(out[1].passed);
+    EXPECT_EQ(sim::TapLine(out[0], 1), u"ok 1 - passes");
+    EXPECT_EQ(sim::TapLine(out[1], 2), u"not ok 2 - fails");
+    EXPECT_EQ(sim::FailureLine(out[1], u"x.test"),
+              u"x.test:8: expected 00001=0, actual 1 (simulated time 0.030 s, scan 3)");
+    // The steps after the failing one did not run.
+    EXPECT_EQ(out[1].scans, 3u);
+}
+
+TEST_F(ProgramTests, TimersFollowSimulatedTime)
+{
+    // TON of 3600 x 1 s: an hour of simulated time, in a moment of real time.
+    const auto plc = PowerOn({NetworkBuilder()
+                                  .Contact(0, 0, u"10001")
+                                  .Block(1, 0, 1, {u"#3600", u"40001", u"#2"})
+                                  .Coil(0, u"00001")
+                                  .Code()});
+    const auto out = RunText(plc, "test \"hour\"\n  set 10001=1\n  wait 59.99min\n  expect 00001=0\n"
+                              "  expect 40001=3599\n  wait 20s\n  expect 00001=1\n  expect 40001=3600\n"
+                              "test \"slow scans\"\n  scantime 500ms\n  set 10001=1\n  scan 3\n  expect 40001=1\n");
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_TRUE(out[0].passed) << ToUtf8(sim::FailureLine(out[0], u"t"));
+    EXPECT_EQ(out[0].elapsedMs, 3619400u);
+    EXPECT_TRUE(out[1].passed) << ToUtf8(sim::FailureLine(out[1], u"t"));
+}
+
+TEST_F(ProgramTests, CountersCountPulsesAndForcedBitsHold)
+{
+    const auto plc = PowerOn({NetworkBuilder()
+                                  .Contact(0, 0, u"10001")
+                                  .Line(1, 0)
+                                  .Contact(0, 1, u"10002")
+                                  .Line(1, 1)
+                                  .Block(2, 0, 8, {u"#100", u"40002"})
+                                  .Coil(0, u"00003")
+                                  .Code(),
+                              NetworkBuilder().Contact(0, 0, u"10004").Coil(0, u"00004").Code()});
+    const auto out = RunText(plc, "test \"pulses\"\n  pulse 10001 99\n  expect 40002=99\n  expect 00003=0\n"
+                              "  pulse 10001\n  expect 40002=100\n  expect 00003=1\n  expect 40002>99\n"
+                              "test \"forced input\"\n  force 10001=0\n  pulse 10001 5\n  expect 40002=0\n"
+                              "  release 10001\n  pulse 10001 5\n  expect 40002=5\n"
+                              "test \"forced coil\"\n  set 10004=1\n  force 00004=0\n  scan\n  expect 00004=0\n"
+                              "  release 00004\n  scan\n  expect 00004=1\n"
+                              "test \"forced at its value\"\n  set 10004=1\n  force 10004\n  set 10004=0\n  scan\n"
+                              "  expect 00004=1\n");
+    ASSERT_EQ(out.size(), 4u);
+    for (const auto& o : out)
+        EXPECT_TRUE(o.passed) << ToUtf8(o.name) << ": " << ToUtf8(sim::FailureLine(o, u"t"));
+    EXPECT_EQ(out[0].scans, 200u);  // an edge is a scan ON and a scan OFF
+}
+
+TEST_F(ProgramTests, LatchedCoilsKeepTheirStateThroughARestart)
+{
+    // 00001 and 00002 set by 10001; only 00002 is latched.
+    const auto plc = PowerOn({NetworkBuilder()
+                                  .Contact(0, 0, u"10001")
+                                  .Coil(0, u"00001", ElementKind::SetCoil)
+                                  .Contact(0, 1, u"10001")
+                                  .Coil(1, u"00002", ElementKind::SetCoil)
+                                  .Code()},
+                             0x0002);
+    EXPECT_EQ(plc.latch[0], 0x0002);
+    const auto out = RunText(plc, "test \"power-on\"\n  scan\n  expect 00001=0\n  expect 00002=0\n"
+                              "test \"restart\"\n  set 10001=1\n  scan\n  set 10001=0\n  restart\n  scan\n"
+                              "  expect 00001=0\n  expect 00002=1\n");
+    ASSERT_EQ(out.size(), 2u);
+    for (const auto& o : out)
+        EXPECT_TRUE(o.passed) << ToUtf8(o.name) << ": " << ToUtf8(sim::FailureLine(o, u"t"));
+}
+
+TEST_F(ProgramTests, ReferencesBeyondTheConfigurationAndTheFilter)
+{
+    const auto plc = PowerOn({NetworkBuilder().Contact(0, 0, u"10001").Coil(0, u"00001").Code()});
+    const uint32_t coils = plc.config[cfg::Coils];
+    const std::string beyond = "test \"a\"\n  scan\ntest \"b\"\n  expect 0" + std::to_string(coils + 1) + "=0\n";
+    try {
+        RunText(plc, beyond.c_str());
+        ADD_FAILURE() << "a coil beyond the configured count ran";
+    } catch (const sim::TestFileError& e) {
+        EXPECT_EQ(e.line, 4);
+    }
+    const auto only = sim::RunProgramTests(plc, sim::ReadProgramTests("test \"motor a\"\ntest \"belt\"\ntest \"motor b\"\n"),
+                                           u"motor");
+    ASSERT_EQ(only.size(), 2u);
+    EXPECT_EQ(only[1].name, u"motor b");
+}
+
+TEST_F(ProgramTests, RegistersAreSetAndComparedInTheirFormats)
+{
+    const auto plc = PowerOn({NetworkBuilder().Contact(0, 0, u"10001").Coil(0, u"00001").Code()});
+    const auto out = RunText(plc, "test \"formats\"\n"
+                                  "  set 30001:LongDec=70000\n"
+                                  "  set 30003:SignedDec=-5\n"
+                                  "  scan\n"
+                                  "  expect 30001:LongDec=70000\n"
+                                  "  expect 30001:LongHex>1116F\n"
+                                  "  expect 30003:SignedDec<0\n"
+                                  "  expect 30003>65530\n"
+                                  "  expect 30003:SignedHex=FFFB\n"
+                                  "test \"shown in its format\"\n"
+                                  "  set 30002=31\n"
+                                  "  expect 30002:Hex!=1F\n");
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_TRUE(out[0].passed) << ToUtf8(sim::FailureLine(out[0], u"t"));
+    EXPECT_FALSE(out[1].passed);
+    EXPECT_EQ(out[1].expected, u"30002:Hex!=1F");
+    EXPECT_EQ(out[1].actual, u"001F");
+}

@@ -51,8 +51,10 @@ formats="$(echo "$help" | awk '/^display formats/{on=1; next} on' | tr ' ' '\n' 
 
 # Files: a project where one is expected, any file for import's text.
 dir="$(mktemp -d)"; trap 'rm -rf "$dir"' EXIT
-touch "$dir/plant.fpp" "$dir/notes.txt"
+touch "$dir/plant.fpp" "$dir/notes.txt" "$dir/plant.test"
 cd "$dir"
+[ "$(offers test "")" = "plant.fpp" ] || fail "test offers as its project: $(offers test "" | tr '\n' ' ')"
+[ "$(offers test plant.fpp "")" = "plant.test" ] || fail "test offers as its tests: $(offers test plant.fpp "" | tr '\n' ' ')"
 [ "$(offers check "")" = "plant.fpp" ] || fail "check offers: $(offers check "" | tr '\n' ' ')"
-[ "$(offers import "")" = "$(printf 'notes.txt\nplant.fpp')" ] || fail "import offers: $(offers import "" | tr '\n' ' ')"
+[ "$(offers import "")" = "$(printf 'notes.txt\nplant.fpp\nplant.test')" ] || fail "import offers: $(offers import "" | tr '\n' ' ')"
 echo "completion: ok"

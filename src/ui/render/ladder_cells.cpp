@@ -280,6 +280,18 @@ void GdiLine(QPainter& painter, int x1, int y1, int x2, int y2)
         x2 -= Sign(dx);
         y2 -= Sign(dy);
     }
+    const QPen pen = painter.pen();
+    if (pen.widthF() == 0 && painter.deviceTransform().m11() > 1.5) {
+        // Paper: a hairline would be one printer dot. A line one view pixel
+        // wide through the pixel centres covers what the screen pixels cover.
+        painter.setPen(QPen(pen.color(), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        if (x1 == x2 && y1 == y2)
+            painter.drawPoint(QPointF(x1 + 0.5, y1 + 0.5));
+        else
+            painter.drawLine(QPointF(x1 + 0.5, y1 + 0.5), QPointF(x2 + 0.5, y2 + 0.5));
+        painter.setPen(pen);
+        return;
+    }
     if (x1 == x2 && y1 == y2)
         painter.drawPoint(x1, y1);
     else

@@ -40,8 +40,6 @@ FrameInfo CurrentFrameInfo()
             info.filePath = QString::fromStdU16String(korvex::Project().filePath);
     }
     const QFileInfo file(info.filePath);
-    if (!info.filePath.isEmpty())
-        info.filePath = file.absoluteFilePath();
     info.projectName = info.filePath.isEmpty() ? Lang(u"Untitled", u"无标题") : file.completeBaseName();
     info.printed = Stamp(QDateTime::currentDateTime());
     info.saved = !info.filePath.isEmpty() && file.exists() ? Stamp(file.lastModified()) : Lang(u"not saved", u"未保存");

@@ -7,14 +7,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QFile>
 #include <QString>
 #include <cstdio>
 #include <mutex>
 #include <string>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "bench_networks.h"
 #include "core/common/language.h"
@@ -40,16 +40,14 @@ size_t FillFullProject()
     std::vector<uint16_t> code;
     const Network small = SmallNetwork();
     const size_t limit = smoke ? 500 * small.code.size() : static_cast<size_t>(kTotalMemory - 2);
-    while (code.size() + small.code.size() <= limit)
-        code.insert(code.end(), small.code.begin(), small.code.end());
+    while (code.size() + small.code.size() <= limit) code.insert(code.end(), small.code.begin(), small.code.end());
     code.push_back(0xF000);  // the closing empty network
     code.push_back(0xA000);
     std::lock_guard lock(DataLock());
     ProjectData& p = Project();
     p.ladderCode = code;
     size_t networks = 0;
-    for (uint16_t w : code)
-        networks += w == 0xF000;
+    for (uint16_t w : code) networks += w == 0xF000;
     p.networkComments.clear();
     for (size_t i = 0; i + 1 < networks; i += 3)
         p.networkComments[static_cast<uint32_t>(i)] = u"Conveyor section start, stop and seal-in";
@@ -57,8 +55,7 @@ size_t FillFullProject()
     p.referenceComments.clear();
     for (int i = 0; i < (smoke ? 300 : 5000); ++i) {
         std::string ref = std::to_string(i % 4 == 0 ? i / 4 + 1 : 40001 + i);
-        while (ref.size() < 5)
-            ref.insert(0, "0");
+        while (ref.size() < 5) ref.insert(0, "0");
         p.referenceComments[FromUtf8(ref)] = {u"电机 " + FromUtf8(std::to_string(i)) + u" 启动",
                                               u"Motor start, conveyor section"};
     }
@@ -67,8 +64,7 @@ size_t FillFullProject()
         StatusPage& s = p.statusPages[u"Status " + FromUtf8(std::to_string(page + 1))];
         for (uint32_t row = 0; row < 16; ++row)
             for (uint32_t group = 0; group < 3; ++group)
-                s[(row << 16) | group] = {FromUtf8(std::to_string(40001 + row * 3 + group)),
-                                          static_cast<uint8_t>(row)};
+                s[(row << 16) | group] = {FromUtf8(std::to_string(40001 + row * 3 + group)), static_cast<uint8_t>(row)};
     }
     p.selection.Clear();
     return networks;
@@ -110,8 +106,7 @@ int main(int argc, char** argv)
     InitialiseCore();
     render::CreateLadderResources();
     // Before the library takes its options out of argv.
-    for (int i = 1; i < argc; ++i)
-        smoke = smoke || std::string(argv[i]).find("min_time=0.0") != std::string::npos;
+    for (int i = 1; i < argc; ++i) smoke = smoke || std::string(argv[i]).find("min_time=0.0") != std::string::npos;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

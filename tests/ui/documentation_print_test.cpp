@@ -55,8 +55,8 @@ QString Run(const QString& program, const QStringList& args, int* exitCode = nul
 
 QStringList PageTexts(const QString& pdf)
 {
-    QStringList pages = Run(Tool("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-                            .split(QLatin1Char('\f'));
+    QStringList pages =
+        Run(Tool("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
@@ -65,7 +65,8 @@ QStringList PageTexts(const QString& pdf)
 // Lines of `pdfimages -list` after its two header lines: one per picture.
 QStringList Pictures(const QString& pdf)
 {
-    QStringList lines = Run(Tool("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines =
+        Run(Tool("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return lines.mid(2);
 }
 
@@ -105,9 +106,9 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
         int code = -1;
-        const QString output = Run(Korvex(), {QStringLiteral("--print-pdf"), pdf, QStringLiteral("--documentation"),
-                                              Example("conveyor.fpp")},
-                                   &code);
+        const QString output = Run(
+            Korvex(), {QStringLiteral("--print-pdf"), pdf, QStringLiteral("--documentation"), Example("conveyor.fpp")},
+            &code);
         QVERIFY2(code == 0, qPrintable(output));
         const QStringList pages = PageTexts(pdf);
         const int count = int(pages.size());
@@ -137,7 +138,8 @@ private slots:
         int previous = 2;
         for (auto [title, mark] : sections) {
             const QRegularExpressionMatch m =
-                QRegularExpression(QRegularExpression::escape(QString::fromLatin1(title)) + QStringLiteral("[ .]*(\\d+)"))
+                QRegularExpression(QRegularExpression::escape(QString::fromLatin1(title)) +
+                                   QStringLiteral("[ .]*(\\d+)"))
                     .match(contents);
             QVERIFY2(m.hasMatch(), qPrintable(QString::fromLatin1(title) + QStringLiteral(" in ") + contents));
             const int page = m.captured(1).toInt();
@@ -171,10 +173,8 @@ private slots:
             const std::optional<korvex::LadderLocation> at = korvex::ParseLocationText(e.locationText);
             QVERIFY(at);
             const int n = int(korvex::LocationNetwork(*at));
-            const QString where = QStringLiteral("NETWORK %1 X %2 Y %3")
-                                      .arg(n)
-                                      .arg(korvex::LocationX(*at))
-                                      .arg(korvex::LocationY(*at));
+            const QString where =
+                QStringLiteral("NETWORK %1 X %2 Y %3").arg(n).arg(korvex::LocationX(*at)).arg(korvex::LocationY(*at));
             const QRegularExpressionMatch m =
                 QRegularExpression(QRegularExpression::escape(where) + QStringLiteral("\\s+(\\d+)")).match(table);
             QVERIFY2(m.hasMatch(), qPrintable(where));
@@ -199,10 +199,10 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("zh.pdf"));
         int code = -1;
-        const QString output =
-            Run(Korvex(), {QStringLiteral("--print-pdf"), pdf, QStringLiteral("--documentation"),
-                           QStringLiteral("--language"), QStringLiteral("zh"), Example("conveyor_zh.fpp")},
-                &code);
+        const QString output = Run(Korvex(),
+                                   {QStringLiteral("--print-pdf"), pdf, QStringLiteral("--documentation"),
+                                    QStringLiteral("--language"), QStringLiteral("zh"), Example("conveyor_zh.fpp")},
+                                   &code);
         QVERIFY2(code == 0, qPrintable(output));
         const QStringList pages = PageTexts(pdf);
         QVERIFY(pages.size() >= 7);
@@ -268,12 +268,13 @@ private slots:
         render::UseDocumentationPageLayout(printer);
         std::vector<std::pair<int, int>> calls;
         bool cancelled = true;
-        QCOMPARE(doc->Print(printer, QSizeF(96, 96),
-                            [&](int done, int total) {
-                                calls.emplace_back(done, total);
-                                return true;
-                            },
-                            &cancelled),
+        QCOMPARE(doc->Print(
+                     printer, QSizeF(96, 96),
+                     [&](int done, int total) {
+                         calls.emplace_back(done, total);
+                         return true;
+                     },
+                     &cancelled),
                  doc->pageCount());
         QVERIFY(!cancelled);
         QCOMPARE(int(calls.size()), doc->pageCount() + 1);
@@ -282,7 +283,9 @@ private slots:
         QPrinter second(QPrinter::HighResolution);
         second.setOutputFormat(QPrinter::PdfFormat);
         second.setOutputFileName(dir.filePath(QStringLiteral("c.pdf")));
-        QCOMPARE(doc->Print(second, QSizeF(96, 96), [](int done, int) { return done < 2; }, &cancelled), 2);
+        QCOMPARE(doc->Print(
+                     second, QSizeF(96, 96), [](int done, int) { return done < 2; }, &cancelled),
+                 2);
         QVERIFY(cancelled);
     }
 
@@ -302,7 +305,9 @@ private slots:
         QVERIFY(fileMenu.contains(QStringLiteral("Export Documentation PDF ...")));
 
         QString error;
-        const int pages = render::Documentation::Build(&error)->pageCount();
+        const std::optional<render::Documentation> doc = render::Documentation::Build(&error);
+        QVERIFY2(doc, qPrintable(error));
+        const int pages = doc->pageCount();
         QTemporaryDir dir;
         int last = -1;
         view->printDialogs.progress = [&](QWidget*, const QString&) -> render::Documentation::Progress {

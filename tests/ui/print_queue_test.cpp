@@ -5,6 +5,8 @@
 // dialog; the PDF the queue writes is read back with the poppler tools.
 // Skipped, saying why, where no such server can be started.
 
+#include <pwd.h>
+#include <unistd.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -15,8 +17,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <pwd.h>
-#include <unistd.h>
 
 #include "core/common/paths.h"
 #include "core/session/project_operations.h"
@@ -37,7 +37,8 @@ QString Tool(const char* name)
 {
     QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
     if (found.isEmpty())
-        found = QStandardPaths::findExecutable(QString::fromLatin1(name), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+        found = QStandardPaths::findExecutable(QString::fromLatin1(name),
+                                               {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
     return found;
 }
 
@@ -77,23 +78,25 @@ class PrintQueueTest : public QObject {
             return why_ = QStringLiteral("no scratch folder"), false;
         // cupsd drops to the lp user for filters: the folders must let it through.
         QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                               QFileDevice::ReadOther | QFileDevice::ExeOther |
-                                               QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+                                               QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                               QFileDevice::ExeGroup);
         for (const char* d : {"root", "spool", "cache", "state", "log", "tmp"}) QDir().mkpath(Path(d));
         QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("1777"), Path("tmp")});
         const QByteArray socket = Path("cups.sock").toUtf8();
-        bool written = WriteFile(Path("root/cupsd.conf"), "Listen " + socket +
-                                                              "\nLogLevel warn\nWebInterface No\nBrowsing No\n"
-                                                              "DefaultAuthType None\n<Location />\n  Order allow,deny\n"
-                                                              "  Allow all\n</Location>\n<Policy default>\n  <Limit All>\n"
-                                                              "    Order deny,allow\n  </Limit>\n</Policy>\n");
+        bool written =
+            WriteFile(Path("root/cupsd.conf"), "Listen " + socket +
+                                                   "\nLogLevel warn\nWebInterface No\nBrowsing No\n"
+                                                   "DefaultAuthType None\n<Location />\n  Order allow,deny\n"
+                                                   "  Allow all\n</Location>\n<Policy default>\n  <Limit All>\n"
+                                                   "    Order deny,allow\n  </Limit>\n</Policy>\n");
         const QByteArray root = dir_.path().toUtf8();
-        written = written && WriteFile(Path("root/cups-files.conf"),
-                                       "ServerRoot " + root + "/root\nRequestRoot " + root + "/spool\nTempDir " + root +
-                                           "/tmp\nCacheDir " + root + "/cache\nStateDir " + root + "/state\nAccessLog " +
-                                           root + "/log/access_log\nErrorLog " + root + "/log/error_log\nPageLog " + root +
-                                           "/log/page_log\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
-                                           "Sandboxing Relaxed\nUser lp\nGroup lp\nSystemGroup lpadmin\n");
+        written =
+            written && WriteFile(Path("root/cups-files.conf"),
+                                 "ServerRoot " + root + "/root\nRequestRoot " + root + "/spool\nTempDir " + root +
+                                     "/tmp\nCacheDir " + root + "/cache\nStateDir " + root + "/state\nAccessLog " +
+                                     root + "/log/access_log\nErrorLog " + root + "/log/error_log\nPageLog " + root +
+                                     "/log/page_log\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
+                                     "Sandboxing Relaxed\nUser lp\nGroup lp\nSystemGroup lpadmin\n");
         if (!written)
             return why_ = QStringLiteral("cannot write the server's configuration"), false;
         // Every CUPS client of this process (Qt's printing included) talks to our server.
@@ -190,7 +193,8 @@ private slots:
             if (f.open(QIODevice::ReadOnly))
                 log = QString::fromLocal8Bit(f.readAll().right(3000));
         }
-        QVERIFY2(!written.isEmpty(), qPrintable(QStringLiteral("no PDF from the queue in %1\n%2").arg(out.path(), log)));
+        QVERIFY2(!written.isEmpty(),
+                 qPrintable(QStringLiteral("no PDF from the queue in %1\n%2").arg(out.path(), log)));
 
         // The queue's PDF comes from PostScript (cups-pdf takes nothing else),
         // which keeps the drawing but not the text's character codes: the
@@ -206,16 +210,20 @@ private slots:
         QVERIFY2(count.hasMatch(), qPrintable(info));
         QCOMPARE(count.captured(1).toInt(), doc->pageCount());
         // Lines and glyphs, no pictures: the ladder reached the queue drawn.
-        QCOMPARE(run("pdfimages", {QStringLiteral("-list"), written}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 2);
+        QCOMPARE(
+            run("pdfimages", {QStringLiteral("-list"), written}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(),
+            2);
         QVERIFY(run("pdffonts", {written}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() > 2);
         // Every page printed something: its title block at least, the ladder page most of all.
         run("pdftoppm", {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"), written, Path("page")});
         std::vector<double> ink;
-        for (const QFileInfo& png : QDir(dir_.path()).entryInfoList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name)) {
+        for (const QFileInfo& png :
+             QDir(dir_.path()).entryInfoList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name)) {
             const QImage page = QImage(png.filePath()).convertToFormat(QImage::Format_Grayscale8);
             long dark = 0;
             for (int y = 0; y < page.height(); ++y)
-                for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 250;  // the ladder's cell fill counts too
+                for (int x = 0; x < page.width(); ++x)
+                    dark += qGray(page.pixel(x, y)) < 250;  // the ladder's cell fill counts too
             ink.push_back(double(dark) / (page.width() * page.height()));
         }
         QFile::remove(written);
@@ -225,7 +233,9 @@ private slots:
         const int ladder = doc->LadderPageOf(0);
         QVERIFY(ladder > 0);
         QVERIFY2(ink[size_t(ladder - 1)] > 2 * ink[1],
-                 qPrintable(QStringLiteral("ink of the contents %1, of the ladder page %2").arg(ink[1]).arg(ink[size_t(ladder - 1)])));
+                 qPrintable(QStringLiteral("ink of the contents %1, of the ladder page %2")
+                                .arg(ink[1])
+                                .arg(ink[size_t(ladder - 1)])));
     }
 };
 

@@ -43,7 +43,10 @@ void Text(QPainter& p, const QRectF& box, int align, const QString& text)
     p.drawText(box, align | Qt::TextSingleLine, shown);
 }
 
-QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
+QString Q(const std::u16string& s)
+{
+    return QString::fromStdU16String(s);
+}
 
 // "00001-00016" for count references of a kind from `first` (1-based); one
 // reference when the count is unknown; empty for none.
@@ -69,12 +72,9 @@ QString Unquoted(const std::u16string& text)
 QString Parity(int code)
 {
     switch (code) {
-        case 0:
-            return Lang(u"even", u"偶校验");
-        case 1:
-            return Lang(u"odd", u"奇校验");
-        default:
-            return Lang(u"none", u"无校验");
+        case 0: return Lang(u"even", u"偶校验");
+        case 1: return Lang(u"odd", u"奇校验");
+        default: return Lang(u"none", u"无校验");
     }
 }
 
@@ -113,9 +113,10 @@ std::optional<Documentation> Documentation::Build(QString* error)
 
     // I/O map: each drop, rack and slot holding a module.
     DocTable& io = doc.tables_[kIoMap];
-    io.headers = QStringList{Lang(u"Drop", u"分站"),         Lang(u"Rack", u"机架"),         Lang(u"Slot", u"槽"),
-                             Lang(u"Module", u"模块"),       Lang(u"Description", u"描述"),  Lang(u"0x Outputs", u"0x 输出"),
-                             Lang(u"4x Outputs", u"4x 输出"), Lang(u"1x Inputs", u"1x 输入"), Lang(u"3x Inputs", u"3x 输入")};
+    io.headers =
+        QStringList{Lang(u"Drop", u"分站"),          Lang(u"Rack", u"机架"),         Lang(u"Slot", u"槽"),
+                    Lang(u"Module", u"模块"),        Lang(u"Description", u"描述"),  Lang(u"0x Outputs", u"0x 输出"),
+                    Lang(u"4x Outputs", u"4x 输出"), Lang(u"1x Inputs", u"1x 输入"), Lang(u"3x Inputs", u"3x 输入")};
     io.widths = {0.06, 0.06, 0.05, 0.13, 0.26, 0.11, 0.11, 0.11, 0.11};
     const korvex::MapImage& map = project.userMap;
     for (int d = 0; d < korvex::kDrops; ++d) {
@@ -142,8 +143,9 @@ std::optional<Documentation> Documentation::Build(QString* error)
 
     // Cross-reference: every reference in reference order, its uses below it.
     DocTable& xref = doc.tables_[kCrossReference];
-    xref.headers = QStringList{Lang(u"Reference", u"参考"), Lang(u"Comment", u"注释"), Lang(u"Latch", u"锁存"),
-                               Lang(u"Used as", u"用途"),   Lang(u"Location", u"位置"), Lang(u"Used on page", u"所在页")};
+    xref.headers =
+        QStringList{Lang(u"Reference", u"参考"), Lang(u"Comment", u"注释"),  Lang(u"Latch", u"锁存"),
+                    Lang(u"Used as", u"用途"),   Lang(u"Location", u"位置"), Lang(u"Used on page", u"所在页")};
     xref.widths = {0.11, 0.27, 0.07, 0.19, 0.24, 0.12};
     korvex::UsageIndex usage;
     korvex::BuildUsageIndex(usage, project);
@@ -161,43 +163,43 @@ std::optional<Documentation> Documentation::Build(QString* error)
             QString latch;
             if (e.latched == 1)
                 latch = Lang(u"L", u"锁存");
-            xref.rows.push_back({QStringList{Q(e.referenceText), Q(e.comment), latch, QString(), QString(), QString()},
-                                 true, -1});
+            xref.rows.push_back(
+                {QStringList{Q(e.referenceText), Q(e.comment), latch, QString(), QString(), QString()}, true, -1});
         }
         const std::optional<korvex::LadderLocation> at = korvex::ParseLocationText(e.locationText);
         QString where = Q(e.locationText).simplified();
         int network = -1;
         if (at) {
             network = static_cast<int>(korvex::LocationNetwork(*at));
-            where = NetworksText(network, network) + QStringLiteral(" X %1 Y %2")
-                                                         .arg(korvex::LocationX(*at))
-                                                         .arg(korvex::LocationY(*at));
+            where = NetworksText(network, network) +
+                    QStringLiteral(" X %1 Y %2").arg(korvex::LocationX(*at)).arg(korvex::LocationY(*at));
         }
-        xref.rows.push_back({QStringList{QString(), QString(), QString(), Unquoted(e.elementText), where, QString()}, false,
-                             network});
+        xref.rows.push_back(
+            {QStringList{QString(), QString(), QString(), Unquoted(e.elementText), where, QString()}, false, network});
     }
 
     // Reference comments.
     DocTable& comments = doc.tables_[kComments];
-    comments.headers = QStringList{Lang(u"Reference", u"参考"), Lang(u"Comment", u"注释"), Lang(u"Description", u"描述")};
+    comments.headers =
+        QStringList{Lang(u"Reference", u"参考"), Lang(u"Comment", u"注释"), Lang(u"Description", u"描述")};
     comments.widths = {0.13, 0.40, 0.47};
     for (const auto& [reference, c] : project.referenceComments)
         comments.rows.push_back({QStringList{Q(reference), Q(c.comment), Q(c.description)}, false, -1});
 
     // Status pages: each page a heading row, its items below.
     DocTable& status = doc.tables_[kStatus];
-    status.headers = QStringList{Lang(u"Status page", u"状态页"), Lang(u"Row", u"行"), Lang(u"Column", u"列"),
-                                 Lang(u"Reference", u"参考"), Lang(u"Format", u"格式"), Lang(u"Comment", u"注释")};
+    status.headers = QStringList{Lang(u"Status page", u"状态页"), Lang(u"Row", u"行"),      Lang(u"Column", u"列"),
+                                 Lang(u"Reference", u"参考"),     Lang(u"Format", u"格式"), Lang(u"Comment", u"注释")};
     status.widths = {0.22, 0.07, 0.08, 0.13, 0.18, 0.32};
     for (const auto& [name, page] : project.statusPages) {
         status.rows.push_back({QStringList{Q(name), QString(), QString(), QString(), QString(), QString()}, true, -1});
         for (const auto& [place, item] : page) {
             const auto c = project.referenceComments.find(item.reference);
-            status.rows.push_back({QStringList{QString(), QString::number((place >> 16) + 1),
-                                               QString::number((place & 0xFFFF) + 1), Q(item.reference),
-                                               Q(std::u16string(korvex::DisplayFormatName(item.format))),
-                                               c == project.referenceComments.end() ? QString() : Q(c->second.comment)},
-                                   false, -1});
+            status.rows.push_back(
+                {QStringList{QString(), QString::number((place >> 16) + 1), QString::number((place & 0xFFFF) + 1),
+                             Q(item.reference), Q(std::u16string(korvex::DisplayFormatName(item.format))),
+                             c == project.referenceComments.end() ? QString() : Q(c->second.comment)},
+                 false, -1});
         }
     }
 
@@ -212,7 +214,8 @@ std::optional<Documentation> Documentation::Build(QString* error)
         line(Lang(u"Coils (0x)", u"线圈 (0x)"), QString::number(config[korvex::cfg::Coils])),
         line(Lang(u"Discrete inputs (1x)", u"离散输入 (1x)"), QString::number(config[korvex::cfg::DiscreteInputs])),
         line(Lang(u"Input registers (3x)", u"输入寄存器 (3x)"), QString::number(config[korvex::cfg::InputRegisters])),
-        line(Lang(u"Holding registers (4x)", u"保持寄存器 (4x)"), QString::number(config[korvex::cfg::HoldingRegisters])),
+        line(Lang(u"Holding registers (4x)", u"保持寄存器 (4x)"),
+             QString::number(config[korvex::cfg::HoldingRegisters])),
         line(Lang(u"Port 1", u"端口 1"), PortText(config, korvex::cfg::Port1Setting, korvex::cfg::Port1Extra)),
         line(Lang(u"Port 2", u"端口 2"), PortText(config, korvex::cfg::Port2Setting, korvex::cfg::Port2Extra)),
     };
@@ -235,7 +238,9 @@ void Documentation::Paginate()
         sections_.push_back({title, static_cast<int>(sheets_.size()) + 1, 0});
         return static_cast<int>(sections_.size()) - 1;
     };
-    auto close = [this] { sections_.back().pageCount = static_cast<int>(sheets_.size()) + 1 - sections_.back().firstPage; };
+    auto close = [this] {
+        sections_.back().pageCount = static_cast<int>(sheets_.size()) + 1 - sections_.back().firstPage;
+    };
     int s = section(Lang(u"Cover", u"封面"));
     sheets_.push_back({Sheet::Cover, 0, 0, 0, s});
     close();
@@ -256,7 +261,8 @@ void Documentation::Paginate()
     table(kIoMap, Lang(u"I/O Map", u"I/O 配置"));
     s = section(Lang(u"Ladder Program", u"梯形图程序"));
     ladderFirstPage_ = static_cast<int>(sheets_.size()) + 1;
-    for (int k = 0; k + 1 < static_cast<int>(ladder_.breaks.size()); ++k) sheets_.push_back({Sheet::Ladder, k, 0, 0, s});
+    for (int k = 0; k + 1 < static_cast<int>(ladder_.breaks.size()); ++k)
+        sheets_.push_back({Sheet::Ladder, k, 0, 0, s});
     close();
     table(kCrossReference, Lang(u"Cross-Reference", u"交叉参考"));
     table(kComments, Lang(u"Reference Comments", u"参考注释"));
@@ -325,18 +331,10 @@ void Documentation::DrawSheet(QPainter& painter, QSizeF page, int index) const
     painter.translate(0, kTitleBlockHeight);
     const double width = std::min(page.width(), kBodyWidth);
     switch (sheet.kind) {
-        case Sheet::Cover:
-            DrawCover(painter, width);
-            break;
-        case Sheet::Contents:
-            DrawContents(painter, width);
-            break;
-        case Sheet::Table:
-            DrawTable(painter, width, sheet);
-            break;
-        case Sheet::Ladder:
-            DrawLadderSheet(painter, ladder_, sheet.index, options_);
-            break;
+        case Sheet::Cover: DrawCover(painter, width); break;
+        case Sheet::Contents: DrawContents(painter, width); break;
+        case Sheet::Table: DrawTable(painter, width, sheet); break;
+        case Sheet::Ladder: DrawLadderSheet(painter, ladder_, sheet.index, options_); break;
     }
     painter.restore();
 }
@@ -349,8 +347,7 @@ void Documentation::DrawCover(QPainter& p, double width) const
     Text(p, QRectF(0, y, width, 50), Qt::AlignHCenter | Qt::AlignVCenter, info_.projectName);
     y += 56;
     p.setFont(DocFont(18));
-    Text(p, QRectF(0, y, width, 28), Qt::AlignHCenter | Qt::AlignVCenter,
-         Lang(u"Project Documentation", u"项目文档"));
+    Text(p, QRectF(0, y, width, 28), Qt::AlignHCenter | Qt::AlignVCenter, Lang(u"Project Documentation", u"项目文档"));
     y += 32;
     p.setFont(DocFont(13));
     Text(p, QRectF(0, y, width, 22), Qt::AlignHCenter | Qt::AlignVCenter, info_.filePath);
@@ -453,13 +450,15 @@ void Documentation::DrawTable(QPainter& p, double width, const Sheet& sheet) con
     }
     p.setPen(QPen(Qt::black, 1.0));
     p.drawRect(QRectF(0, kHeadingHeight, width, y - kHeadingHeight));
-    for (size_t c = 1; c + 1 < left.size(); ++c)
-        p.drawLine(QPointF(left[c], kHeadingHeight), QPointF(left[c], y));
+    for (size_t c = 1; c + 1 < left.size(); ++c) p.drawLine(QPointF(left[c], kHeadingHeight), QPointF(left[c], y));
 }
 
 // --- files -----------------------------------------------------------------------
 
-void UseDocumentationPageLayout(QPrinter& printer) { UseLadderPageLayout(printer); }
+void UseDocumentationPageLayout(QPrinter& printer)
+{
+    UseLadderPageLayout(printer);
+}
 
 int ExportDocumentationPdf(const QString& file, QString* error, const Documentation::Progress& progress,
                            bool* cancelled)

@@ -11,7 +11,10 @@
 namespace render {
 namespace {
 
-QString Stamp(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString Stamp(const QDateTime& t)
+{
+    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 QFont FrameFont(int pixels, bool bold)
 {
@@ -54,8 +57,8 @@ QString NetworksText(int first, int last)
     return QStringLiteral("%1 %2 - %3").arg(word).arg(first).arg(last);
 }
 
-void DrawPageFrame(QPainter& painter, QSizeF page, const FrameInfo& info, const QString& section,
-                   const QString& detail, int pageNumber, int pageCount)
+void DrawPageFrame(QPainter& painter, QSizeF page, const FrameInfo& info, const QString& section, const QString& detail,
+                   int pageNumber, int pageCount)
 {
     painter.save();
     const double w = page.width();

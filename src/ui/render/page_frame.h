@@ -18,8 +18,8 @@ inline constexpr int kFooterHeight = 28;
 struct FrameInfo {
     QString projectName;  // the file's base name, "Untitled" without a file
     QString filePath;
-    QString printed;      // date and time of the print job
-    QString saved;        // the file's last write, or "not saved"
+    QString printed;  // date and time of the print job
+    QString saved;    // the file's last write, or "not saved"
 };
 // From the project now (the caller need not hold the project lock).
 FrameInfo CurrentFrameInfo();
@@ -29,7 +29,7 @@ QString NetworksText(int first, int last);
 
 // Draws the title block at the top and the footer at the bottom of a page
 // `page` view pixels big (painter origin at the page's top left).
-void DrawPageFrame(QPainter& painter, QSizeF page, const FrameInfo& info, const QString& section,
-                   const QString& detail, int pageNumber, int pageCount);
+void DrawPageFrame(QPainter& painter, QSizeF page, const FrameInfo& info, const QString& section, const QString& detail,
+                   int pageNumber, int pageCount);
 
 }  // namespace render

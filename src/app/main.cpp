@@ -107,6 +107,10 @@ int main(int argc, char* argv[])
     QCommandLineOption networks(QStringLiteral("networks"),
                                 QStringLiteral("With --print-pdf: only networks A to B, as when printing a selection."),
                                 QStringLiteral("A-B"));
+    QCommandLineOption documentation(
+        QStringLiteral("documentation"),
+        QStringLiteral("With --print-pdf: the whole project documentation (cover, contents, I/O map, ladder, "
+                       "cross-reference, comments, status pages) instead of the ladder alone."));
     QCommandLineOption pane(QStringLiteral("pane"),
                             QStringLiteral("With --screenshot: only this pane, floated at a fixed size: ") +
                                 ScreenshotPaneNames().join(QStringLiteral(", ")) + QLatin1Char('.'),
@@ -115,7 +119,7 @@ int main(int argc, char* argv[])
                               QStringLiteral("With --screenshot: open this dialog as the program does and take it: ") +
                                   ScreenshotDialogNames().join(QStringLiteral(", ")) + QLatin1Char('.'),
                               QStringLiteral("NAME"));
-    parser.addOptions({screenshot, simulator, language, scale, online, inputs, printPdf, networks, pane, dialog});
+    parser.addOptions({screenshot, simulator, language, scale, online, inputs, printPdf, networks, documentation, pane, dialog});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A project file (*.fpp) to open."),
                                  QStringLiteral("[FILE]"));
     if (!parser.parse(arguments)) {
@@ -158,11 +162,16 @@ int main(int argc, char* argv[])
         // No window is shown: no display is needed either.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (parser.isSet(documentation) && parser.isSet(networks)) {
+            std::fprintf(stderr, "korvex: --documentation prints every network; --networks does not go with it\n");
+            return 2;
+        }
         QApplication app(argc, argv);
-        return PrintPdf(parser.value(printPdf), project, parser.value(networks), options.language);
+        return PrintPdf(parser.value(printPdf), project, parser.value(networks), options.language,
+                        parser.isSet(documentation));
     }
-    if (parser.isSet(networks)) {
-        std::fprintf(stderr, "korvex: --networks goes with --print-pdf\n");
+    if (parser.isSet(networks) || parser.isSet(documentation)) {
+        std::fprintf(stderr, "korvex: --networks and --documentation go with --print-pdf\n");
         return 2;
     }
     QApplication app(argc, argv);

@@ -11,6 +11,7 @@
 #include "core/session/project_operations.h"
 #include "core/session/startup.h"
 #include "ui/render/ladder_palette.h"
+#include "ui/render/documentation.h"
 #include "ui/render/ladder_printer.h"
 #include "ui/shell/ladder_app.h"
 #include "ui/shell/qt_ui_services.h"
@@ -37,7 +38,7 @@ public:
 
 }  // namespace
 
-int PrintPdf(const QString& out, const QString& project, const QString& networks, int language)
+int PrintPdf(const QString& out, const QString& project, const QString& networks, int language, bool documentation)
 {
     int first = -1, last = -1;
     if (!networks.isEmpty()) {
@@ -65,7 +66,9 @@ int PrintPdf(const QString& out, const QString& project, const QString& networks
         return 1;
     }
     QString error;
-    if (render::ExportLadderPdf(out, first, last, &error) < 0) {
+    const int pages = documentation ? render::ExportDocumentationPdf(out, &error)
+                                    : render::ExportLadderPdf(out, first, last, &error);
+    if (pages < 0) {
         std::fprintf(stderr, "korvex: %s\n", qPrintable(error));
         return 1;
     }

@@ -24,6 +24,7 @@
 #include "ui/panes/ladder/ladder_code_frm.h"
 #include "ui/render/ladder_pages.h"
 #include "ui/render/ladder_printer.h"
+#include "ui/render/page_frame.h"
 #include "ui_fixture.h"
 
 using namespace uitest;
@@ -46,14 +47,53 @@ int PdfPageCount(const QByteArray& pdf)
                             pdf.count("/Type /Page>") + pdf.count("/Type /Page "));
 }
 
-// Heights of the page images in a PDF, in drawing order: each page's image
-// is as high as the networks it holds.
-QList<int> PdfImageHeights(const QByteArray& pdf)
+QString Tool(const char* name)
 {
-    QList<int> heights;
-    static const QRegularExpression image(QStringLiteral("/Width 950\\s*/Height (\\d+)"));
-    for (auto it = image.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) heights << it.next().captured(1).toInt();
-    return heights;
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
+
+#define NEED_PDFTOTEXT()              \
+    if (Tool("pdftotext").isEmpty()) \
+    QSKIP("pdftotext is not installed (scripts/setup installs poppler-utils)")
+
+// The text of each page of a PDF, as pdftotext reads it.
+QStringList PdfPageTexts(const QString& file, bool layout = false)
+{
+    QProcess p;
+    QStringList args;
+    if (layout)
+        args << QStringLiteral("-layout");
+    p.start(Tool("pdftotext"), args << file << QStringLiteral("-"));
+    if (!p.waitForFinished(60000))
+        return {};
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// The networks on each printed page, "first-last" (or one number), read from
+// the page's text: the network headers the ladder draws and the title block
+// naming them must agree.
+QStringList PageNetworks(const QString& file)
+{
+    QStringList result;
+    static const QRegularExpression header(QStringLiteral("NETWORK (\\d+)\\b(?! -)"));
+    static const QRegularExpression title(QStringLiteral("NETWORK (\\d+)(?: - (\\d+))?"));
+    for (const QString& page : PdfPageTexts(file)) {
+        int lo = INT_MAX, hi = -1;
+        for (auto it = header.globalMatch(page); it.hasNext();) {
+            const int n = it.next().captured(1).toInt();
+            lo = std::min(lo, n);
+            hi = std::max(hi, n);
+        }
+        const QString range = hi < 0 ? QStringLiteral("none") : lo == hi ? QString::number(lo)
+                                                                          : QStringLiteral("%1-%2").arg(lo).arg(hi);
+        const QString named = lo == hi ? QStringLiteral("NETWORK %1").arg(lo)
+                                       : QStringLiteral("NETWORK %1 - %2").arg(lo).arg(hi);
+        result << (page.contains(named) ? range : range + QStringLiteral(" without its title"));
+    }
+    return result;
 }
 
 // A network using `rows` rows and carrying `comments` comment lines.
@@ -136,11 +176,6 @@ struct NotifyRecorder {
 CFormLadderCodeCtrl* LadderView(Frame& f)
 {
     return static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View();
-}
-
-QString Tool(const char* name)
-{
-    return QStandardPaths::findExecutable(QString::fromLatin1(name));
 }
 
 }  // namespace
@@ -233,37 +268,43 @@ private slots:
         QTest::addColumn<int>("range");
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");
-        QTest::addColumn<QList<int>>("images");
+        QTest::addColumn<QStringList>("networks");
         const int all = QPrinter::AllPages, pages = QPrinter::PageRange;
-        QTest::newRow("all") << all << 0 << 0 << QList<int>{972, 756, 468};
-        QTest::newRow("2 to 3") << pages << 2 << 3 << QList<int>{756, 468};
-        QTest::newRow("1 to 1") << pages << 1 << 1 << QList<int>{972};
-        QTest::newRow("to beyond the last") << pages << 3 << 9 << QList<int>{468};
+        QTest::newRow("all") << all << 0 << 0 << QStringList{"0-1", "2", "3-4"};
+        QTest::newRow("2 to 3") << pages << 2 << 3 << QStringList{"2", "3-4"};
+        QTest::newRow("1 to 1") << pages << 1 << 1 << QStringList{"0-1"};
+        QTest::newRow("to beyond the last") << pages << 3 << 9 << QStringList{"3-4"};
     }
     void pageRanges()
     {
         QFETCH(int, range);
         QFETCH(int, from);
         QFETCH(int, to);
-        QFETCH(QList<int>, images);
+        QFETCH(QStringList, networks);
+        NEED_PDFTOTEXT();
         ThreePageProgram();
         QTemporaryDir dir;
         ScriptedDialog dialog(dir.filePath(QStringLiteral("out.pdf")), static_cast<QPrinter::PrintRange>(range), from,
                               to);
         render::CPrintLadder printing;
         const QImage screen = ScreenDevice();
-        QCOMPARE(printing.PrintLadder(screen, dialog.Seams()), int(images.size()));
+        QCOMPARE(printing.PrintLadder(screen, dialog.Seams()), int(networks.size()));
         QCOMPARE(dialog.minPage, 1);
         QCOMPARE(dialog.maxPage, 3);
         const QByteArray pdf = ReadAll(dialog.pdf);
-        QCOMPARE(PdfPageCount(pdf), int(images.size()));
-        QCOMPARE(PdfImageHeights(pdf), images);
+        QCOMPARE(PdfPageCount(pdf), int(networks.size()));
+        QCOMPARE(PageNetworks(dialog.pdf), networks);
+        // Every page numbered among the pages of the whole program.
+        const QStringList texts = PdfPageTexts(dialog.pdf);
+        for (int k = 0; k < texts.size(); ++k)
+            QVERIFY2(texts[k].contains(QStringLiteral("Page %1 of 3").arg((from ? from : 1) + k)), qPrintable(texts[k]));
         // Printing ends with a reset.
         QVERIFY(printing.pageBreaks().empty());
     }
 
     void selectionPrint()
     {
+        NEED_PDFTOTEXT();
         ThreePageProgram();
         QTemporaryDir dir;
         ScriptedDialog dialog(dir.filePath(QStringLiteral("sel.pdf")), QPrinter::Selection);
@@ -273,7 +314,7 @@ private slots:
         printing.MarkSelectionStart(1300, 500);
         printing.MarkSelectionEnd(20, 400);
         QCOMPARE(printing.PrintLadder(screen, dialog.Seams()), 3);
-        QCOMPARE(PdfImageHeights(ReadAll(dialog.pdf)), (QList<int>{576, 756, 396}));
+        QCOMPARE(PageNetworks(dialog.pdf), (QStringList{"1", "2", "3"}));
 
         // A mark on no network: the first pixel row of network 2 reads as network 2,
         // a point below the ladder as the last network.
@@ -281,12 +322,13 @@ private slots:
         printing.MarkSelectionEnd(5000, 0);
         QCOMPARE(printing.selectionStart(), 5);
         QCOMPARE(printing.PrintLadder(screen, dialog.Seams()), 2);
-        QCOMPARE(PdfImageHeights(ReadAll(dialog.pdf)), (QList<int>{756, 468}));
+        QCOMPARE(PageNetworks(dialog.pdf), (QStringList{"2", "3-4"}));
         QVERIFY(dialog.notices.isEmpty());
     }
 
     void forcedScaleRefusesSelectionAndReturns()
     {
+        NEED_PDFTOTEXT();
         ThreePageProgram();
         korvex::View().scaleIndex = 3;
         QTemporaryDir dir;
@@ -311,7 +353,7 @@ private slots:
         NotifyRecorder notes;
         QCOMPARE(printing.PrintLadder(screen, dialog.Seams()), 1);
         QVERIFY(notes.codes.empty());
-        QCOMPARE(PdfImageHeights(ReadAll(dialog.pdf)), QList<int>{396});
+        QCOMPARE(PageNetworks(dialog.pdf), QStringList{"0"});
     }
 
     void cancelPrintsNothingAndResets()
@@ -331,6 +373,7 @@ private slots:
 
     void tallNetworkFitsItsSheet()
     {
+        NEED_PDFTOTEXT();
         FreshProject();
         Network(0, 7, 45);  // 18 x 67 = 1206 pixels
         korvex::Project().selection.Clear();
@@ -338,7 +381,7 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("tall.pdf"));
         QString error;
         QCOMPARE(render::ExportLadderPdf(file, -1, -1, &error), 2);
-        QCOMPARE(PdfImageHeights(ReadAll(file)), (QList<int>{1206, 72}));
+        QCOMPARE(PageNetworks(file), (QStringList{"0", "1"}));
         const QString pdftoppm = Tool("pdftoppm");
         if (pdftoppm.isEmpty())
             QSKIP("pdftoppm is not installed (scripts/setup installs poppler-utils)");
@@ -357,12 +400,13 @@ private slots:
 
     void exportRangeIsChecked()
     {
+        NEED_PDFTOTEXT();
         ThreePageProgram();
         QTemporaryDir dir;
         QString error;
         const QString file = dir.filePath(QStringLiteral("r.pdf"));
         QCOMPARE(render::ExportLadderPdf(file, 2, 4, &error), 2);
-        QCOMPARE(PdfImageHeights(ReadAll(file)), (QList<int>{756, 468}));
+        QCOMPARE(PageNetworks(file), (QStringList{"2", "3-4"}));
         QCOMPARE(render::ExportLadderPdf(file, 3, 5, &error), -1);
         QCOMPARE(error, QStringLiteral("The program has networks 0 to 4."));
         // The view's own scale is left alone by the export.
@@ -411,7 +455,7 @@ private slots:
         // Export PDF asks for the file and writes every page; a name without suffix gets ".pdf".
         view->printDialogs.askPdfFile = [&](QWidget*) { return dir.filePath(QStringLiteral("export")); };
         f->OnCommand(cmd::ExportPdf);
-        QCOMPARE(PdfImageHeights(ReadAll(dir.filePath(QStringLiteral("export.pdf")))), (QList<int>{972, 756, 468}));
+        QCOMPARE(PageNetworks(dir.filePath(QStringLiteral("export.pdf"))), (QStringList{"0-1", "2", "3-4"}));
 
         // The preview draws the same pages onto the printer it is handed.
         int previewPages = -1;
@@ -480,13 +524,13 @@ private slots:
         QCOMPARE(dialog.maxPage, 5);
         const QByteArray pdf = ReadAll(dialog.pdf);
         QCOMPARE(PdfPageCount(pdf), 5);
-        QCOMPARE(PdfImageHeights(pdf), (QList<int>{792, 792, 576, 756, 468}));
+        QCOMPARE(PageNetworks(dialog.pdf), (QStringList{"0-1", "2-3", "4", "5", "6-7"}));
 
         // A page range counts the new pages too: page 2 holds networks 2 and 3.
         ScriptedDialog second(dir.filePath(QStringLiteral("page2.pdf")), QPrinter::PageRange, 2, 2);
         view->printDialogs.print = second.Seams();
         f->OnCommand(cmd::PrintLadder);
-        QCOMPARE(PdfImageHeights(ReadAll(second.pdf)), QList<int>{792});
+        QCOMPARE(PageNetworks(second.pdf), QStringList{"2-3"});
     }
 
     // Print Ladder, Print Preview and Export PDF all print at the Smallest
@@ -580,10 +624,11 @@ private slots:
         QImage page(dir.filePath(QStringLiteral("paper-1.png")));
         QVERIFY(!page.isNull());
         page = page.convertToFormat(QImage::Format_RGB32);
-        // Half an inch of margin (48 pixels); the 950-pixel image is 900 wide,
-        // the 828-pixel ladder in it 784; page 1 holds 972 pixels of networks.
-        const QRect beside(48 + 784 + 4, 52 + 10, 900 - 784 - 8, 972 - 20);
-        const QRect ladder(48 + 10, 52 + 10, 784 - 20, 972 - 20);
+        // Half an inch of margin (48 pixels) and the title block (56) above the
+        // 828-pixel ladder of the 900-pixel page; page 1 holds 972 pixels of networks.
+        const int top = 48 + render::kTitleBlockHeight;
+        const QRect beside(48 + 828 + 4, top + 10, 900 - 828 - 8, 972 - 20);
+        const QRect ladder(48 + 10, top + 10, 828 - 20, 972 - 20);
         // Paper white allows for the rasteriser's rounding; the view's grey (220) and
         // the ladder's cell fill (245, 245, 240) are not white.
         auto whitePixels = [&](const QRect& box) {
@@ -697,7 +742,19 @@ private slots:
             QVERIFY2(pages.hasMatch(), qPrintable(text));
             QCOMPARE(pages.captured(1).toInt(), int(expected->breaks.size()) - 1);
 
-            // Page 1 at 96 dpi is the ladder as the view draws it, squeezed from 950 to 900 pixels.
+            if (c.project == example && !Tool("pdfimages").isEmpty() && !Tool("pdftotext").isEmpty()) {
+                // Drawn, not pictured: no image, and the text of page 1 can be searched.
+                QProcess images;
+                images.start(Tool("pdfimages"), {QStringLiteral("-list"), out});
+                QVERIFY(images.waitForFinished(30000));
+                const QStringList lines =
+                    QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                QCOMPARE(lines.size(), 2);  // the column titles and their rule
+                const QString first = PdfPageTexts(out).value(0);
+                for (const char* text : {"NETWORK 0", "10001", "Start", "conveyor", "Page 1 of ", "Last saved"})
+                    QVERIFY2(first.contains(QString::fromLatin1(text)), text);
+            }
+            // Page 1 at 96 dpi is the ladder as the view draws it, below the title block.
             QProcess ppm;
             ppm.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-f"), QStringLiteral("1"),
                                  QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), out,
@@ -711,19 +768,18 @@ private slots:
             const int b0 = expected->breaks[0], b1 = expected->breaks[1];
             const int top = render::NetworkTopOf(expected->heights, b0);
             const int h = render::NetworkTopOf(expected->heights, b1) - top;
-            QImage screen(950, h, QImage::Format_RGB32);
+            QImage want(828, h, QImage::Format_RGB32);
             {
-                QPainter painter(&screen);
-                render::DrawLadder(painter, QRect(0, top, 950, h), render::PaperOptions());
+                QPainter painter(&want);
+                render::DrawLadder(painter, QRect(0, top, 828, h), render::PaperOptions());
             }
-            const QImage want = screen.scaled(900, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            // Half an inch of margin (48 pixels) and 40 printer pixels at 1200 dpi (3.2).
+            // Half an inch of margin (48 pixels) and the title block.
             double best = 0;
             for (int dx = 46; dx <= 50; ++dx)
-                for (int dy = 49; dy <= 53; ++dy) {
+                for (int dy = 46 + render::kTitleBlockHeight; dy <= 50 + render::kTitleBlockHeight; ++dy) {
                     int same = 0, total = 0;
                     for (int y = 0; y < h; y += 3)
-                        for (int x = 0; x < 900; x += 3) {
+                        for (int x = 0; x < 828; x += 3) {
                             ++total;
                             if (Near(page.pixel(x + dx, y + dy), want.pixel(x, y)))
                                 ++same;

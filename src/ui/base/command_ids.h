@@ -85,6 +85,9 @@ inline constexpr int PrintLadder = 32774;
 // The paper output beyond printing: the preview window and a PDF file.
 inline constexpr int PrintPreview = 32775;
 inline constexpr int ExportPdf = 32776;
+// The whole project documentation on paper or in a PDF.
+inline constexpr int PrintDocumentation = 32777;
+inline constexpr int ExportDocumentation = 32778;
 inline constexpr int AddDrop = 32789;
 inline constexpr int DeleteDrop = 32790;
 inline constexpr int AddRack = 32791;

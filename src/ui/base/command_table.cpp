@@ -51,6 +51,8 @@ const CommandInfo kCommands[] = {
     {cmd::PrintLadder, u"Print Ladder", u"打印梯形图", R::Pane, M::None, u"Ctrl+P"},
     {cmd::PrintPreview, u"Print Preview ...", u"打印预览 ...", R::Pane, M::None},
     {cmd::ExportPdf, u"Export PDF ...", u"导出PDF ...", R::Pane, M::None},
+    {cmd::PrintDocumentation, u"Print Documentation ...", u"打印项目文档 ...", R::Pane, M::None},
+    {cmd::ExportDocumentation, u"Export Documentation PDF ...", u"导出项目文档PDF ...", R::Pane, M::None},
 
     {cmd::ScaleFirst + 0, u"Smallest", u"最小", R::Free, M::Radio},
     {cmd::ScaleFirst + 1, u"Smaller", u"较小", R::Free, M::Radio},

@@ -1,5 +1,6 @@
 #include "ui/render/ladder_cells.h"
 
+#include <QPagedPaintDevice>
 #include <QTextLayout>
 #include <algorithm>
 #include <cstdlib>
@@ -268,6 +269,16 @@ void FunctionBlock(const CellPaint& c)
 
 }  // namespace
 
+namespace {
+
+// A printer or a PDF (paged devices), drawn through a painter scaled from view pixels.
+bool OnPaper(const QPainter& painter)
+{
+    return dynamic_cast<const QPagedPaintDevice*>(painter.device()) != nullptr && painter.deviceTransform().m11() > 1.5;
+}
+
+}  // namespace
+
 void GdiLine(QPainter& painter, int x1, int y1, int x2, int y2)
 {
     const int dx = x2 - x1;
@@ -279,6 +290,20 @@ void GdiLine(QPainter& painter, int x1, int y1, int x2, int y2)
     if (dx == 0 || dy == 0 || std::abs(dx) == std::abs(dy)) {
         x2 -= Sign(dx);
         y2 -= Sign(dy);
+    }
+    if (OnPaper(painter)) {
+        // A hairline would be one printer dot. A line one view pixel wide
+        // through the pixel centres covers what the screen pixels cover. The
+        // widened pen stays on the painter (the next line of that colour
+        // needs no change of state; whoever draws next sets a pen of its own).
+        const QPen pen = painter.pen();
+        if (pen.widthF() == 0)
+            painter.setPen(QPen(pen.color(), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        if (x1 == x2 && y1 == y2)
+            painter.drawPoint(QPointF(x1 + 0.5, y1 + 0.5));
+        else
+            painter.drawLine(QPointF(x1 + 0.5, y1 + 0.5), QPointF(x2 + 0.5, y2 + 0.5));
+        return;
     }
     if (x1 == x2 && y1 == y2)
         painter.drawPoint(x1, y1);

@@ -14,12 +14,8 @@ namespace render {
 
 // Pixels of networks a printed page holds.
 inline constexpr int kPageHeight = 1098;
-// Width of the page image the ladder is drawn into.
-inline constexpr int kPageImageWidth = 950;
-// Width, in view pixels, the page image is stretched to on paper.
+// Width, in view pixels, of a printed page's body.
 inline constexpr int kPaperImageWidth = 900;
-// Printer pixels between the top of the printable area and the image.
-inline constexpr int kPaperTop = 40;
 
 // The height of every network at `g`, in program order.
 std::vector<int32_t> NetworkHeights(const korvex::NetworkList& networks, const ScaleGeometry& g);

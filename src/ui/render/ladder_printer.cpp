@@ -1,6 +1,5 @@
 #include "ui/render/ladder_printer.h"
 
-#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -16,56 +15,63 @@
 #include "ui/base/project_access.h"
 #include "ui/base/ui_text.h"
 #include "ui/render/ladder_pages.h"
+#include "ui/render/page_frame.h"
 
 namespace render {
 namespace {
 
 const char16_t kSelectionNeedsSmallest[] = u"请在“最小”模式下使用选择区域打印！";
 
-// The page image of networks b0 .. b1 - 1, drawn as the view draws them.
-QImage PageImage(const PageSet& pages, int32_t b0, int32_t b1, const DrawOptions& options)
+}  // namespace
+
+void DrawLadderSheet(QPainter& painter, const PageSet& pages, int k, const DrawOptions& options)
 {
+    const int32_t b0 = pages.breaks[static_cast<size_t>(k)];
+    const int32_t b1 = pages.breaks[static_cast<size_t>(k) + 1];
     const int top = NetworkTopOf(pages.heights, b0);
     const int height = NetworkTopOf(pages.heights, b1) - top;
-    QImage image(kPageImageWidth, std::max(height, 1), QImage::Format_RGB32);
-    QPainter painter(&image);
-    DrawLadder(painter, QRect(0, top, kPageImageWidth, image.height()), options);
-    // The image is wider than the ladder; beside it the view shows its
-    // background, paper stays white.
+    // As wide as the ladder: beside it the paper stays white.
     const int ladderWidth = 46 * ScaleOf(options.scaleIndex).u;
-    if (ladderWidth < image.width())
-        painter.fillRect(ladderWidth, 0, image.width() - ladderWidth, image.height(), Qt::white);
-    return image;
+    painter.save();
+    painter.setClipRect(QRect(0, 0, ladderWidth, std::max(height, 1)), Qt::IntersectClip);
+    DrawLadder(painter, QRect(0, top, ladderWidth, std::max(height, 1)), options);
+    painter.restore();
 }
 
-}  // namespace
+QSizeF BeginSheet(QPainter& painter, const QPrinter& printer, QSizeF viewDpi, QSizeF need)
+{
+    const double sx = printer.logicalDpiX() / viewDpi.width();
+    const double sy = printer.logicalDpiY() / viewDpi.height();
+    const QSizeF paper(printer.width() / sx, printer.height() / sy);
+    // Clipping part of a page off is never wanted: shrink to the printable area.
+    const double fit = std::min({1.0, paper.width() / std::max(need.width(), 1.0),
+                                 paper.height() / std::max(need.height(), 1.0)});
+    painter.resetTransform();
+    painter.scale(sx * fit, sy * fit);
+    return QSizeF(paper.width() / fit, paper.height() / fit);
+}
 
 int PrintPages(QPrinter& printer, const PageSet& pages, QSizeF viewDpi, const DrawOptions& options)
 {
     QPainter painter;
     if (!painter.begin(&printer))
         return -1;
-    const double sx = printer.logicalDpiX() / viewDpi.width();
-    const double sy = printer.logicalDpiY() / viewDpi.height();
-    const QRect paper(0, 0, printer.width(), printer.height());
+    const FrameInfo info = CurrentFrameInfo();
+    const QString section = Lang(u"Ladder Program", u"梯形图程序");
+    const int count = static_cast<int>(pages.breaks.size()) - 1;
     int sheets = 0;
-    const int end = std::min<int>(pages.endPage, static_cast<int>(pages.breaks.size()) - 1);
+    const int end = std::min<int>(pages.endPage, count);
     for (int k = std::max(pages.firstPage, 0); k < end; ++k) {
         const int32_t b0 = pages.breaks[static_cast<size_t>(k)];
         const int32_t b1 = pages.breaks[static_cast<size_t>(k) + 1];
         if (sheets > 0 && !printer.newPage())
             break;
-        const QImage image = PageImage(pages, b0, b1, options);
-        int w = static_cast<int>(kPaperImageWidth * sx);
-        int h = static_cast<int>(image.height() * sy);
-        // Clipping part of the ladder off is never wanted: shrink to the printable area.
-        const double fit = std::min(
-            {1.0, double(paper.width()) / std::max(w, 1), double(paper.height() - kPaperTop) / std::max(h, 1)});
-        if (fit < 1.0) {
-            w = static_cast<int>(w * fit);
-            h = static_cast<int>(h * fit);
-        }
-        painter.drawImage(QRect(0, kPaperTop, w, h), image);
+        const int height = NetworkTopOf(pages.heights, b1) - NetworkTopOf(pages.heights, b0);
+        const QSizeF page = BeginSheet(painter, printer, viewDpi,
+                                       QSizeF(kPaperImageWidth, kTitleBlockHeight + height + kFooterHeight));
+        DrawPageFrame(painter, page, info, section, NetworksText(b0, b1 - 1), k + 1, count);
+        painter.translate(0, kTitleBlockHeight);
+        DrawLadderSheet(painter, pages, k, options);
         ++sheets;
     }
     painter.end();
@@ -74,11 +80,12 @@ int PrintPages(QPrinter& printer, const PageSet& pages, QSizeF viewDpi, const Dr
 
 void UseLadderPageLayout(QPrinter& printer)
 {
-    // 900 view pixels wide, a full page of networks high, half an inch around.
+    // 900 view pixels wide, a full page of networks with its title block and
+    // footer high, half an inch around.
     const double points = 72.0 / kPdfViewDpi;
     const double margin = 36.0;
     const QSizeF size(std::ceil(kPaperImageWidth * points + 2 * margin),
-                      std::ceil((kPageHeight + kPaperTop) * points + 2 * margin));
+                      std::ceil((kTitleBlockHeight + kPageHeight + kFooterHeight) * points + 2 * margin));
     printer.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Point, QStringLiteral("Ladder")),
                                       QPageLayout::Portrait, QMarginsF(margin, margin, margin, margin),
                                       QPageLayout::Point));

@@ -1,9 +1,10 @@
 #pragma once
 // Printing the ladder: the printing object the ladder view owns (page cache,
 // the networks clicked for a selection print, the print command) and the
-// page drawing it shares with the print preview and the PDF export. Every
-// page is drawn through DrawLadder into a screen-sized image and stretched
-// onto the paper, so paper shows what the view shows.
+// page drawing it shares with the print preview, the PDF export and the
+// project documentation. Every page is drawn through DrawLadder straight
+// onto the printer's painter, so paper shows what the view shows, in lines
+// and searchable text.
 
 #include <QPrinter>
 #include <QSizeF>
@@ -25,14 +26,23 @@ struct PageSet {
     int endPage = 0;
 };
 
-// Draws the pages onto `printer`, one sheet each: the page image 40 printer
-// pixels below the top, 900 view pixels wide and as high as its networks,
-// converted by printer resolution / `viewDpi`. An image that would leave the
-// printable area (small paper, a network taller than a page) is shrunk as a
-// whole to fit. Returns the number of sheets, -1 when the printer does not open.
+// Draws the pages onto `printer`, one sheet each: the title block, the
+// networks of the page as vector drawing (the view's own painting, scaled
+// by printer resolution / `viewDpi`) and the footer. A page that would leave
+// the printable area (small paper, a network taller than a page) is shrunk
+// as a whole to fit. Returns the number of sheets, -1 when the printer does not open.
 int PrintPages(QPrinter& printer, const PageSet& pages, QSizeF viewDpi, const DrawOptions& options);
 
-// The resolution page images are measured in when no view is at hand.
+// The networks of page k of `pages` with the top left of the first at the
+// painter's origin (view pixels), as wide as the ladder.
+void DrawLadderSheet(QPainter& painter, const PageSet& pages, int k, const DrawOptions& options);
+
+// Scales `painter` (open on `printer`) from view pixels at `viewDpi` to the
+// printer, shrunk when a page of `need` view pixels would not fit the
+// printable area; returns the printable area in those scaled units.
+QSizeF BeginSheet(QPainter& painter, const QPrinter& printer, QSizeF viewDpi, QSizeF need);
+
+// The resolution pages are measured in when no view is at hand.
 inline constexpr double kPdfViewDpi = 96.0;
 // A paper size that holds a full page image at kPdfViewDpi with margins.
 void UseLadderPageLayout(QPrinter& printer);

@@ -205,6 +205,8 @@ void CMainFrame::CreateMenus()
     file->addAction(Action(IdOf(cmd::PrintLadder)));
     file->addAction(Action(IdOf(cmd::PrintPreview)));
     file->addAction(Action(IdOf(cmd::ExportPdf)));
+    file->addAction(Action(IdOf(cmd::PrintDocumentation)));
+    file->addAction(Action(IdOf(cmd::ExportDocumentation)));
     file->addSeparator();
     file->addAction(Action(IdOf(cmd::Exit)));
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -30,6 +31,7 @@
 #include "ui/base/ui_thread.h"
 #include "ui/panes/ladder/ladder_cursors.h"
 #include "ui/panes/ladder/ladder_view_messages.h"
+#include "ui/render/documentation.h"
 #include "ui/render/ladder_draw.h"
 #include "ui/render/ladder_layout.h"
 
@@ -61,7 +63,11 @@ std::optional<ElementKind> ElementOfKey(int key)
 }
 
 bool IsEditCommand(int n) { return n >= cmd::Undo && n <= cmd::InsertNetwork; }
-bool IsPrintCommand(int id) { return id == cmd::PrintLadder || id == cmd::PrintPreview || id == cmd::ExportPdf; }
+bool IsPrintCommand(int id)
+{
+    return id == cmd::PrintLadder || id == cmd::PrintPreview || id == cmd::ExportPdf ||
+           id == cmd::PrintDocumentation || id == cmd::ExportDocumentation;
+}
 
 }  // namespace
 
@@ -734,6 +740,10 @@ void CFormLadderCodeCtrl::RunPrintCommand(int id)
         return;
     }
     QString error;
+    if (id == cmd::PrintDocumentation || id == cmd::ExportDocumentation) {
+        RunDocumentationCommand(id == cmd::ExportDocumentation);
+        return;
+    }
     if (id == cmd::ExportPdf) {
         if (!printDialogs.askPdfFile)
             return;
@@ -761,6 +771,48 @@ void CFormLadderCodeCtrl::RunPrintCommand(int id)
     printer.setDocName(QStringLiteral("Print_Ladder"));
     render::UseLadderPageLayout(printer);
     printDialogs.preview(this, printer, [&](QPrinter& p) { render::PrintPages(p, *pages, dpi, options); });
+}
+
+void CFormLadderCodeCtrl::RunDocumentationCommand(bool pdf)
+{
+    auto report = [](const QString& text) {
+        korvex::Services().MessageBox(text.toStdU16String(), korvex::mb::Ok | korvex::mb::IconInformation);
+    };
+    QString error;
+    const std::optional<render::Documentation> doc = render::Documentation::Build(&error);
+    if (!doc) {
+        report(error);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Documentation"));
+    printer.setCreator(QStringLiteral("Korvex"));
+    render::UseDocumentationPageLayout(printer);
+    QSizeF dpi(render::kPdfViewDpi, render::kPdfViewDpi);
+    if (pdf) {
+        if (!printDialogs.askPdfFile)
+            return;
+        QString file = printDialogs.askPdfFile(this);
+        if (file.isEmpty())
+            return;
+        if (QFileInfo(file).suffix().isEmpty())
+            file += QStringLiteral(".pdf");
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+    } else {
+        if (!printDialogs.print.askPrinter || !printDialogs.print.askPrinter(printer, 1, doc->pageCount()))
+            return;
+        dpi = QSizeF(viewport()->logicalDpiX(), viewport()->logicalDpiY());
+    }
+    const QString title = pdf ? Lang(u"Export Documentation PDF", u"导出项目文档PDF")
+                              : Lang(u"Print Documentation", u"打印项目文档");
+    const render::Documentation::Progress progress =
+        printDialogs.progress ? printDialogs.progress(this, title) : render::Documentation::Progress{};
+    bool cancelled = false;
+    if (doc->Print(printer, dpi, progress, &cancelled) < 0)
+        report(Lang(u"Can not write %1.", u"无法写入 %1。").arg(printer.outputFileName()));
+    else if (cancelled && pdf)
+        QFile::remove(printer.outputFileName());
 }
 
 // --- ladder actions -------------------------------------------------------------

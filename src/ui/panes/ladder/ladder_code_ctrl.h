@@ -105,4 +105,6 @@ private:
     bool AskComment(std::vector<std::u16string>& lines);
     void UpdateCursorShape();
     void RunPrintCommand(int id);
+    // Print Documentation (to the printer the print dialog chooses) or Export Documentation PDF.
+    void RunDocumentationCommand(bool pdf);
 };

@@ -1,9 +1,13 @@
 #include "ui/panes/ladder/ladder_print_dialogs.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QProgressDialog>
+#include <algorithm>
+#include <memory>
 
 #include "ui/base/save_path.h"
 #include "ui/base/ui_text.h"
@@ -34,6 +38,25 @@ CLadderPrintDialogs DefaultLadderPrintDialogs(QWidget* parent)
         return QFileDialog::getSaveFileName(owner, Lang(u"Export PDF", u"导出PDF"),
                                             shell::SuggestedSavePath(QStringLiteral("pdf")),
                                             Lang(u"PDF Files (*.pdf)", u"PDF 文件 (*.pdf)"));
+    };
+    d.progress = [](QWidget* owner, const QString& title) -> render::Documentation::Progress {
+        auto window = std::make_shared<QProgressDialog>(owner);
+        window->setWindowTitle(title);
+        window->setLabelText(Lang(u"Preparing pages ...", u"正在准备页面 ..."));
+        window->setCancelButtonText(Lang(u"Cancel", u"取消"));
+        window->setWindowModality(Qt::WindowModal);
+        window->setMinimumDuration(500);
+        window->setAutoClose(false);
+        window->setAutoReset(false);
+        return [window](int done, int total) {
+            window->setMaximum(std::max(total, 1));
+            window->setValue(done);
+            window->setLabelText(Lang(u"Page %1 of %2", u"第 %1 页，共 %2 页").arg(std::min(done + 1, total)).arg(total));
+            QCoreApplication::processEvents();
+            if (done >= total)
+                window->close();
+            return !window->wasCanceled();
+        };
     };
     return d;
 }

@@ -1,0 +1,481 @@
+#include "ui/render/documentation.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <algorithm>
+
+#include "core/edit/usage.h"
+#include "core/iomap/map_image.h"
+#include "core/link/display_format.h"
+#include "core/plcconfig/config_table.h"
+#include "core/project/project_data.h"
+#include "core/settings/module_catalogue.h"
+#include "ui/base/project_access.h"
+#include "ui/base/ui_text.h"
+#include "ui/render/ladder_pages.h"
+
+namespace render {
+namespace {
+
+// View pixels of a page body and its tables.
+constexpr double kBodyWidth = kPaperImageWidth;
+constexpr double kBodyHeight = kPageHeight;
+constexpr double kHeadingHeight = 32;
+constexpr double kHeaderRowHeight = 22;
+constexpr double kRowHeight = 18;
+constexpr size_t kRowsPerPage = static_cast<size_t>((kBodyHeight - kHeadingHeight - kHeaderRowHeight) / kRowHeight);
+
+QFont DocFont(int pixels, bool bold = false)
+{
+    QFont f(QStringLiteral("Sans Serif"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+void Text(QPainter& p, const QRectF& box, int align, const QString& text)
+{
+    const QString shown = QFontMetricsF(p.font()).elidedText(text, Qt::ElideRight, box.width());
+    p.drawText(box, align | Qt::TextSingleLine, shown);
+}
+
+QString Q(const std::u16string& s)
+{
+    return QString::fromStdU16String(s);
+}
+
+// "00001-00016" for count references of a kind from `first` (1-based); one
+// reference when the count is unknown; empty for none.
+QString Block(int kindBase, int first, uint32_t count)
+{
+    if (first <= 0)
+        return {};
+    auto ref = [kindBase](long n) { return QStringLiteral("%1").arg(kindBase + n, 5, 10, QLatin1Char('0')); };
+    if (count <= 1)
+        return ref(first);
+    return ref(first) + QLatin1Char('-') + ref(first + static_cast<long>(count) - 1);
+}
+
+// The name inside an element text: Open Contact for A"Open Contact".
+QString Unquoted(const std::u16string& text)
+{
+    const QString s = Q(text);
+    const qsizetype a = s.indexOf(QLatin1Char('"'));
+    const qsizetype b = s.lastIndexOf(QLatin1Char('"'));
+    return a >= 0 && b > a ? s.mid(a + 1, b - a - 1) : s;
+}
+
+QString Parity(int code)
+{
+    switch (code) {
+        case 0: return Lang(u"even", u"偶校验");
+        case 1: return Lang(u"odd", u"奇校验");
+        default: return Lang(u"none", u"无校验");
+    }
+}
+
+QString PortText(const korvex::ConfigTable& t, int setting, int extra)
+{
+    const korvex::PortSetting s = korvex::DecodePortSetting(t[static_cast<size_t>(setting)]);
+    const bool master = t[static_cast<size_t>(extra)] & 1;
+    return Lang(u"%1 bit/s, %2 parity, %3", u"%1 bit/s，%2，%3")
+        .arg(korvex::BaudRateOfCode(s.baudCode))
+        .arg(Parity(s.parity), master ? Lang(u"master", u"主站") : Lang(u"slave", u"从站"));
+}
+
+}  // namespace
+
+// --- layout ----------------------------------------------------------------------
+
+std::optional<Documentation> Documentation::Build(QString* error)
+{
+    Documentation doc;
+    doc.info_ = CurrentFrameInfo();
+    doc.options_ = PaperOptions();
+    doc.options_.scaleIndex = 0;
+    projectaccess::ProjectAccess lock;
+    if (!lock) {
+        if (error)
+            *error = Lang(u"Data Is Operated By Other Thread.", u"数据正被其他线程操作。");
+        return std::nullopt;
+    }
+    const korvex::ProjectData& project = korvex::Project();
+    const korvex::ConfigTable& config = project.configTable;
+
+    // Ladder pages, cut as Print Ladder cuts them.
+    doc.ladder_.heights = NetworkHeights(project.networks, ScaleOf(0));
+    doc.ladder_.breaks = PageBreaks(doc.ladder_.heights, 0, static_cast<int32_t>(doc.ladder_.heights.size()));
+    doc.ladder_.endPage = static_cast<int>(doc.ladder_.breaks.size()) - 1;
+
+    // I/O map: each drop, rack and slot holding a module.
+    DocTable& io = doc.tables_[kIoMap];
+    io.headers =
+        QStringList{Lang(u"Drop", u"分站"),          Lang(u"Rack", u"机架"),         Lang(u"Slot", u"槽"),
+                    Lang(u"Module", u"模块"),        Lang(u"Description", u"描述"),  Lang(u"0x Outputs", u"0x 输出"),
+                    Lang(u"4x Outputs", u"4x 输出"), Lang(u"1x Inputs", u"1x 输入"), Lang(u"3x Inputs", u"3x 输入")};
+    io.widths = {0.06, 0.06, 0.05, 0.13, 0.26, 0.11, 0.11, 0.11, 0.11};
+    const korvex::MapImage& map = project.userMap;
+    for (int d = 0; d < korvex::kDrops; ++d) {
+        const int racks = std::min<int>(map[korvex::DropIndex(d)], korvex::kRacksPerDrop);
+        for (int r = 0; r < racks; ++r) {
+            const int slotCount = std::min<int>(map[korvex::RackIndex(d, r)], korvex::kSlotsPerRack);
+            for (int s = 0; s < slotCount; ++s) {
+                if (korvex::SlotIsEmpty(map, d, r, s))
+                    continue;
+                auto word = [&](int w) { return static_cast<int>(map[korvex::SlotIndex(d, r, s, w)]); };
+                const int id = word(korvex::slot::Module) & 0xFF;
+                const korvex::ModuleRecord* m = korvex::Modules().Find(id);
+                io.rows.push_back(
+                    {QStringList{QString::number(d + 1), QString::number(r + 1), QString::number(s + 1),
+                                 m ? Q(m->name) : QStringLiteral("#%1").arg(id), m ? Q(m->description) : QString(),
+                                 Block(0, word(korvex::slot::DiscreteOutput), m ? m->discreteOutputWords * 16 : 1),
+                                 Block(40000, word(korvex::slot::AnalogOutput), m ? m->analogOutputChannels : 1),
+                                 Block(10000, word(korvex::slot::DiscreteInput), m ? m->discreteInputWords * 16 : 1),
+                                 Block(30000, word(korvex::slot::AnalogInput), m ? m->analogInputChannels : 1)},
+                     false, -1});
+            }
+        }
+    }
+
+    // Cross-reference: every reference in reference order, its uses below it.
+    DocTable& xref = doc.tables_[kCrossReference];
+    xref.headers =
+        QStringList{Lang(u"Reference", u"参考"), Lang(u"Comment", u"注释"),  Lang(u"Latch", u"锁存"),
+                    Lang(u"Used as", u"用途"),   Lang(u"Location", u"位置"), Lang(u"Used on page", u"所在页")};
+    xref.widths = {0.11, 0.27, 0.07, 0.19, 0.24, 0.12};
+    korvex::UsageIndex usage;
+    korvex::BuildUsageIndex(usage, project);
+    std::u16string current;
+    bool haveCurrent = false;
+    int references = 0;
+    for (const auto& [key, e] : usage) {
+        // Constants (#30) are values, not references.
+        if (e.referenceText.empty() || e.referenceText[0] == u'#')
+            continue;
+        if (!haveCurrent || e.referenceText != current) {
+            current = e.referenceText;
+            haveCurrent = true;
+            ++references;
+            QString latch;
+            if (e.latched == 1)
+                latch = Lang(u"L", u"锁存");
+            xref.rows.push_back(
+                {QStringList{Q(e.referenceText), Q(e.comment), latch, QString(), QString(), QString()}, true, -1});
+        }
+        const std::optional<korvex::LadderLocation> at = korvex::ParseLocationText(e.locationText);
+        QString where = Q(e.locationText).simplified();
+        int network = -1;
+        if (at) {
+            network = static_cast<int>(korvex::LocationNetwork(*at));
+            where = NetworksText(network, network) +
+                    QStringLiteral(" X %1 Y %2").arg(korvex::LocationX(*at)).arg(korvex::LocationY(*at));
+        }
+        xref.rows.push_back(
+            {QStringList{QString(), QString(), QString(), Unquoted(e.elementText), where, QString()}, false, network});
+    }
+
+    // Reference comments.
+    DocTable& comments = doc.tables_[kComments];
+    comments.headers =
+        QStringList{Lang(u"Reference", u"参考"), Lang(u"Comment", u"注释"), Lang(u"Description", u"描述")};
+    comments.widths = {0.13, 0.40, 0.47};
+    for (const auto& [reference, c] : project.referenceComments)
+        comments.rows.push_back({QStringList{Q(reference), Q(c.comment), Q(c.description)}, false, -1});
+
+    // Status pages: each page a heading row, its items below.
+    DocTable& status = doc.tables_[kStatus];
+    status.headers = QStringList{Lang(u"Status page", u"状态页"), Lang(u"Row", u"行"),      Lang(u"Column", u"列"),
+                                 Lang(u"Reference", u"参考"),     Lang(u"Format", u"格式"), Lang(u"Comment", u"注释")};
+    status.widths = {0.22, 0.07, 0.08, 0.13, 0.18, 0.32};
+    for (const auto& [name, page] : project.statusPages) {
+        status.rows.push_back({QStringList{Q(name), QString(), QString(), QString(), QString(), QString()}, true, -1});
+        for (const auto& [place, item] : page) {
+            const auto c = project.referenceComments.find(item.reference);
+            status.rows.push_back(
+                {QStringList{QString(), QString::number((place >> 16) + 1), QString::number((place & 0xFFFF) + 1),
+                             Q(item.reference), Q(std::u16string(korvex::DisplayFormatName(item.format))),
+                             c == project.referenceComments.end() ? QString() : Q(c->second.comment)},
+                 false, -1});
+        }
+    }
+
+    // The cover.
+    doc.cover_.typeName = QString::fromStdString(korvex::TypeNameOf(config));
+    auto line = [](const QString& label, const QString& value) { return label + QLatin1Char('\t') + value; };
+    doc.cover_.config = QStringList{
+        line(Lang(u"PLC type", u"PLC 类型"), doc.cover_.typeName.isEmpty() ? QStringLiteral("-") : doc.cover_.typeName),
+        line(Lang(u"Ladder memory", u"梯形图内存"), Lang(u"%1 words, %2 used", u"%1 字，已用 %2")
+                                                        .arg(config[korvex::cfg::TotalLadderMemory])
+                                                        .arg(project.ladderCode.size())),
+        line(Lang(u"Coils (0x)", u"线圈 (0x)"), QString::number(config[korvex::cfg::Coils])),
+        line(Lang(u"Discrete inputs (1x)", u"离散输入 (1x)"), QString::number(config[korvex::cfg::DiscreteInputs])),
+        line(Lang(u"Input registers (3x)", u"输入寄存器 (3x)"), QString::number(config[korvex::cfg::InputRegisters])),
+        line(Lang(u"Holding registers (4x)", u"保持寄存器 (4x)"),
+             QString::number(config[korvex::cfg::HoldingRegisters])),
+        line(Lang(u"Port 1", u"端口 1"), PortText(config, korvex::cfg::Port1Setting, korvex::cfg::Port1Extra)),
+        line(Lang(u"Port 2", u"端口 2"), PortText(config, korvex::cfg::Port2Setting, korvex::cfg::Port2Extra)),
+    };
+    doc.cover_.counts = QStringList{
+        line(Lang(u"Networks", u"网络"), QString::number(project.networks.size())),
+        line(Lang(u"References used", u"使用的参考"), QString::number(references)),
+        line(Lang(u"Reference comments", u"参考注释"), QString::number(project.referenceComments.size())),
+        line(Lang(u"Status pages", u"状态页"), QString::number(project.statusPages.size())),
+    };
+    lock.Release();
+    doc.Paginate();
+    return doc;
+}
+
+void Documentation::Paginate()
+{
+    sheets_.clear();
+    sections_.clear();
+    auto section = [this](const QString& title) {
+        sections_.push_back({title, static_cast<int>(sheets_.size()) + 1, 0});
+        return static_cast<int>(sections_.size()) - 1;
+    };
+    auto close = [this] {
+        sections_.back().pageCount = static_cast<int>(sheets_.size()) + 1 - sections_.back().firstPage;
+    };
+    int s = section(Lang(u"Cover", u"封面"));
+    sheets_.push_back({Sheet::Cover, 0, 0, 0, s});
+    close();
+    s = section(Lang(u"Contents", u"目录"));
+    sheets_.push_back({Sheet::Contents, 0, 0, 0, s});
+    close();
+    auto table = [&](TableId id, const QString& title) {
+        const int at = section(title);
+        const size_t rows = tables_[id].rows.size();
+        size_t first = 0;
+        do {
+            const size_t end = std::min(rows, first + kRowsPerPage);
+            sheets_.push_back({Sheet::Table, id, first, end, at});
+            first = end;
+        } while (first < rows);
+        close();
+    };
+    table(kIoMap, Lang(u"I/O Map", u"I/O 配置"));
+    s = section(Lang(u"Ladder Program", u"梯形图程序"));
+    ladderFirstPage_ = static_cast<int>(sheets_.size()) + 1;
+    for (int k = 0; k + 1 < static_cast<int>(ladder_.breaks.size()); ++k)
+        sheets_.push_back({Sheet::Ladder, k, 0, 0, s});
+    close();
+    table(kCrossReference, Lang(u"Cross-Reference", u"交叉参考"));
+    table(kComments, Lang(u"Reference Comments", u"参考注释"));
+    table(kStatus, Lang(u"Status Pages", u"状态页"));
+    pageCount_ = static_cast<int>(sheets_.size());
+}
+
+int Documentation::LadderPageOf(int network) const
+{
+    const auto& b = ladder_.breaks;
+    if (network < 0 || b.size() < 2 || network >= b.back())
+        return 0;
+    const auto it = std::upper_bound(b.begin(), b.end(), network);
+    return ladderFirstPage_ + static_cast<int>(it - b.begin()) - 1;
+}
+
+// --- painting --------------------------------------------------------------------
+
+int Documentation::Print(QPrinter& printer, QSizeF viewDpi, const Progress& progress, bool* cancelled) const
+{
+    if (cancelled)
+        *cancelled = false;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return -1;
+    // A page range chosen in the print dialog; every page otherwise.
+    int first = 0, end = pageCount_;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::min(printer.fromPage(), pageCount_) - 1;
+        end = std::clamp(printer.toPage(), first + 1, pageCount_);
+    }
+    int done = 0;
+    for (int k = first; k < end; ++k) {
+        if (progress && !progress(k - first, end - first)) {
+            if (cancelled)
+                *cancelled = true;
+            // Nothing more reaches the printer; what the queue has is dropped where it can be.
+            printer.abort();
+            break;
+        }
+        if (done > 0 && !printer.newPage())
+            break;
+        const QSizeF page =
+            BeginSheet(painter, printer, viewDpi, QSizeF(kBodyWidth, kTitleBlockHeight + kBodyHeight + kFooterHeight));
+        DrawSheet(painter, page, k);
+        ++done;
+    }
+    if (progress && done == end - first)
+        progress(done, done);
+    painter.end();
+    return done;
+}
+
+void Documentation::DrawSheet(QPainter& painter, QSizeF page, int index) const
+{
+    const Sheet& sheet = sheets_[static_cast<size_t>(index)];
+    QString detail;
+    if (sheet.kind == Sheet::Ladder) {
+        const int32_t b0 = ladder_.breaks[static_cast<size_t>(sheet.index)];
+        const int32_t b1 = ladder_.breaks[static_cast<size_t>(sheet.index) + 1];
+        detail = NetworksText(b0, b1 - 1);
+    }
+    DrawPageFrame(painter, page, info_, sections_[static_cast<size_t>(sheet.section)].title, detail, index + 1,
+                  pageCount_);
+    painter.save();
+    painter.translate(0, kTitleBlockHeight);
+    const double width = std::min(page.width(), kBodyWidth);
+    switch (sheet.kind) {
+        case Sheet::Cover: DrawCover(painter, width); break;
+        case Sheet::Contents: DrawContents(painter, width); break;
+        case Sheet::Table: DrawTable(painter, width, sheet); break;
+        case Sheet::Ladder: DrawLadderSheet(painter, ladder_, sheet.index, options_); break;
+    }
+    painter.restore();
+}
+
+void Documentation::DrawCover(QPainter& p, double width) const
+{
+    p.setPen(Qt::black);
+    double y = 120;
+    p.setFont(DocFont(34, true));
+    Text(p, QRectF(0, y, width, 50), Qt::AlignHCenter | Qt::AlignVCenter, info_.projectName);
+    y += 56;
+    p.setFont(DocFont(18));
+    Text(p, QRectF(0, y, width, 28), Qt::AlignHCenter | Qt::AlignVCenter, Lang(u"Project Documentation", u"项目文档"));
+    y += 32;
+    p.setFont(DocFont(13));
+    Text(p, QRectF(0, y, width, 22), Qt::AlignHCenter | Qt::AlignVCenter, info_.filePath);
+    y += 22;
+    Text(p, QRectF(0, y, width, 22), Qt::AlignHCenter | Qt::AlignVCenter,
+         Lang(u"Printed %1, last saved %2", u"打印于 %1，最后保存 %2").arg(info_.printed, info_.saved));
+    y += 70;
+
+    auto block = [&](const QString& title, const QStringList& lines) {
+        p.setFont(DocFont(16, true));
+        Text(p, QRectF(120, y, width - 240, 26), Qt::AlignLeft | Qt::AlignVCenter, title);
+        y += 28;
+        p.drawLine(QPointF(120, y), QPointF(width - 120, y));
+        y += 6;
+        p.setFont(DocFont(13));
+        for (const QString& l : lines) {
+            const QStringList parts = l.split(QLatin1Char('\t'));
+            Text(p, QRectF(130, y, 250, 22), Qt::AlignLeft | Qt::AlignVCenter, parts.value(0));
+            Text(p, QRectF(390, y, width - 510, 22), Qt::AlignLeft | Qt::AlignVCenter, parts.value(1));
+            y += 22;
+        }
+        y += 30;
+    };
+    block(Lang(u"PLC configuration", u"PLC 配置"), cover_.config);
+    block(Lang(u"Program", u"程序"), cover_.counts);
+}
+
+void Documentation::DrawContents(QPainter& p, double width) const
+{
+    p.setPen(Qt::black);
+    p.setFont(DocFont(22, true));
+    Text(p, QRectF(0, 0, width, kHeadingHeight + 10), Qt::AlignLeft | Qt::AlignVCenter, Lang(u"Contents", u"目录"));
+    double y = 70;
+    const QFont font = DocFont(15);
+    const QFontMetricsF m(font);
+    p.setFont(font);
+    for (const Section& s : sections_) {
+        const QString page = QString::number(s.firstPage);
+        const QString title = s.title;
+        Text(p, QRectF(40, y, width - 160, 28), Qt::AlignLeft | Qt::AlignVCenter, title);
+        // Dot leaders from the title to the page number.
+        const double from = 40 + m.horizontalAdvance(title) + 8;
+        const double to = width - 60 - m.horizontalAdvance(page) - 8;
+        p.save();
+        p.setPen(QPen(QColor(120, 120, 120), 1.0, Qt::DotLine));
+        if (to > from)
+            p.drawLine(QPointF(from, y + 20), QPointF(to, y + 20));
+        p.restore();
+        Text(p, QRectF(width - 160, y, 100, 28), Qt::AlignRight | Qt::AlignVCenter, page);
+        y += 32;
+    }
+}
+
+void Documentation::DrawTable(QPainter& p, double width, const Sheet& sheet) const
+{
+    const DocTable& t = tables_[static_cast<size_t>(sheet.index)];
+    const Section& section = sections_[static_cast<size_t>(sheet.section)];
+    p.setPen(Qt::black);
+    p.setFont(DocFont(20, true));
+    QString heading = section.title;
+    if (sheet.firstRow > 0)
+        heading += Lang(u" (continued)", u"（续）");
+    Text(p, QRectF(0, 0, width, kHeadingHeight - 6), Qt::AlignLeft | Qt::AlignVCenter, heading);
+
+    std::vector<double> left{0};
+    for (double w : t.widths) left.push_back(left.back() + w * width);
+    const double pad = 4;
+    auto rowCells = [&](double y, double h, const QStringList& cells) {
+        for (int c = 0; c < cells.size() && c + 1 < static_cast<int>(left.size()); ++c)
+            Text(p, QRectF(left[size_t(c)] + pad, y, left[size_t(c) + 1] - left[size_t(c)] - 2 * pad, h),
+                 Qt::AlignLeft | Qt::AlignVCenter, cells[c]);
+    };
+    double y = kHeadingHeight;
+    p.fillRect(QRectF(0, y, width, kHeaderRowHeight), QColor(225, 225, 225));
+    p.setFont(DocFont(12, true));
+    rowCells(y, kHeaderRowHeight, t.headers);
+    y += kHeaderRowHeight;
+    if (t.rows.empty()) {
+        p.setFont(DocFont(12));
+        Text(p, QRectF(pad, y, width, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, Lang(u"(none)", u"（无）"));
+        y += kRowHeight;
+    }
+    const QFont normal = DocFont(11), bold = DocFont(11, true);
+    for (size_t r = sheet.firstRow; r < sheet.endRow; ++r) {
+        const DocTable::Row& row = t.rows[r];
+        if (row.group)
+            p.fillRect(QRectF(0, y, width, kRowHeight), QColor(240, 240, 240));
+        p.setFont(row.group ? bold : normal);
+        if (row.network >= 0) {
+            QStringList cells = row.cells;
+            cells.last() = QString::number(LadderPageOf(row.network));
+            rowCells(y, kRowHeight, cells);
+        } else {
+            rowCells(y, kRowHeight, row.cells);
+        }
+        y += kRowHeight;
+        p.setPen(QPen(QColor(200, 200, 200), 0.5));
+        p.drawLine(QPointF(0, y), QPointF(width, y));
+        p.setPen(Qt::black);
+    }
+    p.setPen(QPen(Qt::black, 1.0));
+    p.drawRect(QRectF(0, kHeadingHeight, width, y - kHeadingHeight));
+    for (size_t c = 1; c + 1 < left.size(); ++c) p.drawLine(QPointF(left[c], kHeadingHeight), QPointF(left[c], y));
+}
+
+// --- files -----------------------------------------------------------------------
+
+void UseDocumentationPageLayout(QPrinter& printer)
+{
+    UseLadderPageLayout(printer);
+}
+
+int ExportDocumentationPdf(const QString& file, QString* error, const Documentation::Progress& progress,
+                           bool* cancelled)
+{
+    const std::optional<Documentation> doc = Documentation::Build(error);
+    if (!doc)
+        return -1;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setDocName(doc->sections().empty() ? QString() : QStringLiteral("Documentation"));
+    printer.setCreator(QStringLiteral("Korvex"));
+    UseDocumentationPageLayout(printer);
+    const int pages = doc->Print(printer, QSizeF(kPdfViewDpi, kPdfViewDpi), progress, cancelled);
+    if (pages < 0 && error)
+        *error = Lang(u"Can not write %1.", u"无法写入 %1。").arg(file);
+    return pages;
+}
+
+}  // namespace render

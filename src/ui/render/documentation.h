@@ -1,0 +1,102 @@
+#pragma once
+// The project documentation: one document a plant files with the machine's
+// papers. A cover (project, PLC configuration, counts), the table of
+// contents, the I/O map, the ladder pages as Print Ladder cuts them, the
+// cross-reference (every reference with its uses and the page each use is
+// printed on), the reference comments and the status pages. Every page
+// carries the title block and footer. Laid out once, then painted page by
+// page onto any printer: the preview, paper and PDF share this code.
+
+#include <QPrinter>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "ui/render/ladder_printer.h"
+#include "ui/render/page_frame.h"
+
+namespace render {
+
+// A table that breaks across pages, its header repeated on each.
+struct DocTable {
+    struct Row {
+        QStringList cells;
+        bool group = false;  // a heading row (bold, shaded) inside the table
+        int network = -1;    // fills the last column with the ladder page of this network
+    };
+    QStringList headers;
+    std::vector<double> widths;  // parts of the page width, one per column
+    std::vector<Row> rows;
+};
+
+class Documentation {
+public:
+    struct Section {
+        QString title;
+        int firstPage = 0;  // 1-based
+        int pageCount = 0;
+    };
+    // Called before each page with pages done and the total, and once more
+    // when all are done; false cancels.
+    using Progress = std::function<bool(int done, int total)>;
+
+    // Lays out the documentation of the project now; nullopt with the reason
+    // when another thread holds the project.
+    static std::optional<Documentation> Build(QString* error);
+
+    int pageCount() const { return pageCount_; }
+    const std::vector<Section>& sections() const { return sections_; }
+    // The 1-based page network n is printed on; 0 when it is not.
+    int LadderPageOf(int network) const;
+    const DocTable& crossReference() const { return tables_[kCrossReference]; }
+
+    // Paints every page (the printer's page range when it has one) onto
+    // `printer`, view pixels at `viewDpi`. Returns the
+    // pages painted (fewer when cancelled, `cancelled` then set), -1 when the
+    // printer does not open.
+    int Print(QPrinter& printer, QSizeF viewDpi, const Progress& progress = {}, bool* cancelled = nullptr) const;
+
+private:
+    enum TableId { kIoMap, kCrossReference, kComments, kStatus, kTableCount };
+    struct Sheet {
+        enum Kind { Cover, Contents, Table, Ladder } kind = Cover;
+        int index = 0;  // table id, or ladder page
+        size_t firstRow = 0, endRow = 0;
+        int section = 0;
+    };
+    struct Cover {
+        QString typeName;
+        QStringList config;  // "label\tvalue" lines
+        QStringList counts;
+    };
+
+    FrameInfo info_;
+    DrawOptions options_;
+    PageSet ladder_;
+    int ladderFirstPage_ = 0;
+    std::vector<DocTable> tables_ = std::vector<DocTable>(kTableCount);
+    std::vector<Section> sections_;
+    std::vector<Sheet> sheets_;
+    Cover cover_;
+    int pageCount_ = 0;
+
+    void Paginate();
+    void DrawSheet(QPainter& painter, QSizeF page, int index) const;
+    void DrawCover(QPainter& painter, double width) const;
+    void DrawContents(QPainter& painter, double width) const;
+    void DrawTable(QPainter& painter, double width, const Sheet& sheet) const;
+};
+
+// The documentation of the project as a PDF; the pages written or -1 with
+// the reason in `error` (cancelled: the pages so far, `cancelled` set).
+int ExportDocumentationPdf(const QString& file, QString* error, const Documentation::Progress& progress = {},
+                           bool* cancelled = nullptr);
+
+// A page of the documentation measured in view pixels at kPdfViewDpi.
+void UseDocumentationPageLayout(QPrinter& printer);
+
+}  // namespace render

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "bench_networks.h"
+#include "bench_services.h"
 #include "core/common/language.h"
 #include "core/common/text_conv.h"
 #include "core/common/ui_services.h"
@@ -41,20 +42,7 @@ using namespace korvex;
 
 constexpr int kBaud = 19200;
 
-class NoServices : public UiServices {
-public:
-    int MessageBox(std::u16string_view text, int style, std::u16string_view, bool) override
-    {
-        if ((style & mb::ButtonMask) != mb::Ok)
-            return mb::IdNo;
-        lastReport = ToUtf8(text);
-        return mb::IdOk;
-    }
-    std::optional<std::u16string> AskPassword() override { return std::nullopt; }
-    std::optional<ClockBlock> AskClock(const ClockBlock&) override { return std::nullopt; }
-    void Progress(std::u16string_view, int, int) override {}
-    std::string lastReport;
-};
+using bench::NoServices;
 
 // A loopback port nobody listens on right now.
 int FreePort()

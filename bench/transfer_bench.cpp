@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_services.h"
 #include "core/common/language.h"
 #include "core/common/link_state.h"
 #include "core/common/text_conv.h"
@@ -52,21 +53,7 @@ public:
     size_t exchanges = 0;
 };
 
-// No to every question, no password typed, nothing shown.
-class NoServices : public UiServices {
-public:
-    int MessageBox(std::u16string_view text, int style, std::u16string_view, bool) override
-    {
-        if ((style & mb::ButtonMask) != mb::Ok)
-            return mb::IdNo;
-        lastReport = ToUtf8(text);
-        return mb::IdOk;
-    }
-    std::optional<std::u16string> AskPassword() override { return std::nullopt; }
-    std::optional<ClockBlock> AskClock(const ClockBlock&) override { return std::nullopt; }
-    void Progress(std::u16string_view, int, int) override {}
-    std::string lastReport;  // the failure shown, if any
-};
+using bench::NoServices;
 
 // A normalised network of contacts with exactly `words` code words (2..128):
 // one column per seven contacts, the extended ones taking two words.

@@ -745,13 +745,9 @@ void CFormLadderCodeCtrl::RunPrintCommand(int id)
         return;
     }
     if (id == cmd::ExportPdf) {
-        if (!printDialogs.askPdfFile)
-            return;
-        QString file = printDialogs.askPdfFile(this);
+        const QString file = AskPdfPath();
         if (file.isEmpty())
             return;
-        if (QFileInfo(file).suffix().isEmpty())
-            file += QStringLiteral(".pdf");
         if (render::ExportLadderPdf(file, -1, -1, &error) < 0)
             report(error);
         return;
@@ -773,6 +769,16 @@ void CFormLadderCodeCtrl::RunPrintCommand(int id)
     printDialogs.preview(this, printer, [&](QPrinter& p) { render::PrintPages(p, *pages, dpi, options); });
 }
 
+QString CFormLadderCodeCtrl::AskPdfPath()
+{
+    if (!printDialogs.askPdfFile)
+        return {};
+    QString file = printDialogs.askPdfFile(this);
+    if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".pdf");
+    return file;
+}
+
 void CFormLadderCodeCtrl::RunDocumentationCommand(bool pdf)
 {
     auto report = [](const QString& text) {
@@ -790,13 +796,9 @@ void CFormLadderCodeCtrl::RunDocumentationCommand(bool pdf)
     render::UseDocumentationPageLayout(printer);
     QSizeF dpi(render::kPdfViewDpi, render::kPdfViewDpi);
     if (pdf) {
-        if (!printDialogs.askPdfFile)
-            return;
-        QString file = printDialogs.askPdfFile(this);
+        const QString file = AskPdfPath();
         if (file.isEmpty())
             return;
-        if (QFileInfo(file).suffix().isEmpty())
-            file += QStringLiteral(".pdf");
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
     } else {

@@ -105,6 +105,8 @@ private:
     bool AskComment(std::vector<std::u16string>& lines);
     void UpdateCursorShape();
     void RunPrintCommand(int id);
+    // The PDF file the user names (".pdf" added when it has no suffix); empty when cancelled.
+    QString AskPdfPath();
     // Print Documentation (to the printer the print dialog chooses) or Export Documentation PDF.
     void RunDocumentationCommand(bool pdf);
 };

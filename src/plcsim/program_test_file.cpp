@@ -325,27 +325,27 @@ private:
         s.ref = Reference(Word(rest));
         if (s.ref.kind != ReferenceKind::DiscreteInput)
             Fail(msg::TestPulseKind, line);
-        s.count = 1;
-        if (const std::string_view n = Word(rest); !n.empty()) {
-            const auto count = Whole(n, kMaxScanCount / 2);
-            if (!count || *count == 0)
-                Fail(msg::TestBadCount, n);
-            s.count = *count;
-        }
+        s.count = OptionalCount(rest, kMaxScanCount / 2);
         End(rest);
         Add(std::move(s));
+    }
+
+    // A count of 1 to `most` that may follow a step's word; 1 when none does.
+    uint64_t OptionalCount(std::string_view& rest, uint64_t most)
+    {
+        const std::string_view n = Word(rest);
+        if (n.empty())
+            return 1;
+        const auto count = Whole(n, most);
+        if (!count || *count == 0)
+            Fail(msg::TestBadCount, n);
+        return *count;
     }
 
     void Scan(std::string_view rest)
     {
         TestStep s = Make(Step::Scan);
-        s.count = 1;
-        if (const std::string_view n = Word(rest); !n.empty()) {
-            const auto count = Whole(n, kMaxScanCount);
-            if (!count || *count == 0)
-                Fail(msg::TestBadCount, n);
-            s.count = *count;
-        }
+        s.count = OptionalCount(rest, kMaxScanCount);
         End(rest);
         Add(std::move(s));
     }

@@ -20,12 +20,15 @@
 #include "core/common/view_options.h"
 #include "core/edit/cell_edit.h"
 #include "core/edit/edit_clipboard.h"
+#include "core/ladder/model.h"
 #include "core/link/monitor_cache.h"
+#include "core/plcconfig/config_table.h"
 #include "core/project/project_data.h"
 #include "core/settings/link_settings.h"
 #include "ui/base/command_ids.h"
 #include "ui/base/command_table.h"
 #include "ui/base/project_access.h"
+#include "ui/base/simulated_inputs.h"
 #include "ui/base/ui_text.h"
 #include "ui/base/ui_thread.h"
 #include "ui/panes/ladder/ladder_cursors.h"
@@ -228,7 +231,9 @@ void CFormLadderCodeCtrl::mouseDoubleClickEvent(QMouseEvent* event)
         if (lock)
             what = ladderview::ClassifyDoubleClick(korvex::Project(), Geometry(), LadderPoint(event->position().toPoint()));
     }
-    if (what == ladderview::DoubleClick::EditElement)
+    if (what == ladderview::DoubleClick::EditElement && ToggleSimulatedInput())
+        ;  // the simulated PLC's input switched instead of an edit
+    else if (what == ladderview::DoubleClick::EditElement)
         Key(Qt::Key_Space, Qt::NoModifier);
     else if (what == ladderview::DoubleClick::EditComment)
         Key(Qt::Key_C, Qt::NoModifier);
@@ -452,6 +457,39 @@ void CFormLadderCodeCtrl::StepRight()
             return;
     }
     Move(Move::Right);
+}
+
+bool CFormLadderCodeCtrl::ToggleSimulatedInput()
+{
+    if (!korvex::IsOnlineActive())
+        return false;
+    QString reference;
+    {
+        projectaccess::ProjectAccess lock;
+        if (!lock)
+            return false;
+        const korvex::ProjectData& p = korvex::Project();
+        const korvex::CellSelection& s = p.selection;
+        if (!s.CellMode() || !s.ValidCells() || static_cast<size_t>(s.first) >= p.networks.size())
+            return false;
+        const korvex::Cell& cell = p.networks.at(static_cast<size_t>(s.first)).cell(s.x, s.y);
+        if (cell.kind != korvex::ElementKind::OpenContact && cell.kind != korvex::ElementKind::CloseContact)
+            return false;
+        const korvex::Reference ref = korvex::ReferenceOfBit(cell.ref, p.configTable[korvex::cfg::DiscreteInputs]);
+        if (ref.kind != korvex::ReferenceKind::DiscreteInput)
+            return false;
+        reference = QString::fromStdU16String(korvex::ReferenceText(ref.kind, ref.number));
+    }
+    if (!simfield::ToggleInput(reference))
+        return false;
+    static bool hinted = false;
+    if (!hinted) {
+        hinted = true;
+        ShowStatus(Lang(u"A double-click on an input's contact switches the simulated input.",
+                        u"双击输入触点可切换模拟输入。"),
+                   8000);
+    }
+    return true;
 }
 
 void CFormLadderCodeCtrl::ShowStatus(const QString& text, int milliseconds)

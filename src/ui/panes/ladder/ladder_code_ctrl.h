@@ -75,6 +75,10 @@ private:
     bool Blocked() const;  // a worker runs or the view is hidden
     bool ProjectBusy() const;  // another thread holds the project's tables
     void Key(int key, Qt::KeyboardModifiers modifiers);
+    // Online with the simulated PLC the window started, a double-click on a
+    // contact of a discrete input switches that input rather than opening
+    // the element's editor; false when it did not.
+    bool ToggleSimulatedInput();
     // True for the keys of the key table with the modifiers it names.
     static bool InKeyTable(int key, Qt::KeyboardModifiers modifiers);
     // Runs an editing step; reports a non-empty refusal. True when it succeeded.

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
+#include <QApplication>
 #include <QtTest>
 
 #include "box_answerer.h"
@@ -107,11 +109,10 @@ private slots:
         f->Dock(PaneId::Status)->show();
         f->Dock(PaneId::Ladder)->show();
         f->Dock(PaneId::Ladder)->raise();
-        {
-            const auto answers = DownloadAnswers();
-            f->Action(cmd::Id(cmd::SaveToPlc))->trigger();
-            QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineOnly() && korvex::Link().plcRunning.load(), 30000);
-        }
+        // Every question of the download and of logging off is answered.
+        const auto answers = DownloadAnswers();
+        f->Action(cmd::Id(cmd::SaveToPlc))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineOnly() && korvex::Link().plcRunning.load(), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(Motor(status), QStringLiteral("OFF"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(field->StatusLabel()->text().contains(QStringLiteral("Running")), 10000);
         // Going online kept the switches (the map did not change).
@@ -139,6 +140,17 @@ private slots:
         CFormLadderCodeCtrl* ladder = static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View();
         const QPoint contact = laddertest::CellAt(0, 0, 0) + QPoint(36, 27) -
                                QPoint(ladder->HorizontalPosition(), ladder->VerticalPosition());
+        // An element editor opened instead would wait for an answer: closed
+        // at once, and seen as the failure.
+        bool editorOpened = false;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&editorOpened] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                editorOpened = true;
+                modal->close();
+            }
+        });
+        closer.start(50);
         QTest::mouseClick(ladder->viewport(), Qt::LeftButton, Qt::NoModifier, contact);
         QTest::mouseDClick(ladder->viewport(), Qt::LeftButton, Qt::NoModifier, contact);
         QTRY_COMPARE_WITH_TIMEOUT(Motor(status), QStringLiteral("ON"), 10000);
@@ -147,7 +159,7 @@ private slots:
         QTest::mouseDClick(ladder->viewport(), Qt::LeftButton, Qt::NoModifier, contact);
         QTRY_COMPARE_WITH_TIMEOUT(status->CellText(0, 2), QStringLiteral("OFF"), 10000);  // 10001
         QCOMPARE(Motor(status), QStringLiteral("ON"));
-        QVERIFY(!QApplication::activeModalWidget());  // no element editor opened
+        QVERIFY(!editorOpened);
 
         // Pause, then one scan: exactly one scan of 10 ms of simulated time.
         field->PauseButton()->click();
@@ -164,6 +176,7 @@ private slots:
 
         f->Action(cmd::Id(cmd::DisconnectPlc))->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
         korvex::JoinLinkThreads();
         f->Simulator()->Stop();
         QVERIFY(!f->FieldDock()->isVisible());

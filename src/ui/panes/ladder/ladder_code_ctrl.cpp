@@ -226,12 +226,16 @@ void CFormLadderCodeCtrl::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     setFocus(Qt::MouseFocusReason);
     ladderview::DoubleClick what = ladderview::DoubleClick::None;
+    QString input;  // the discrete input of a contact under the cursor, online
     {
         projectaccess::ProjectAccess lock;
-        if (lock)
+        if (lock) {
             what = ladderview::ClassifyDoubleClick(korvex::Project(), Geometry(), LadderPoint(event->position().toPoint()));
+            if (what == ladderview::DoubleClick::EditElement)
+                input = InputContactAtCursor(korvex::Project());
+        }
     }
-    if (what == ladderview::DoubleClick::EditElement && ToggleSimulatedInput())
+    if (what == ladderview::DoubleClick::EditElement && ToggleSimulatedInput(input))
         ;  // the simulated PLC's input switched instead of an edit
     else if (what == ladderview::DoubleClick::EditElement)
         Key(Qt::Key_Space, Qt::NoModifier);
@@ -459,28 +463,24 @@ void CFormLadderCodeCtrl::StepRight()
     Move(Move::Right);
 }
 
-bool CFormLadderCodeCtrl::ToggleSimulatedInput()
+QString CFormLadderCodeCtrl::InputContactAtCursor(const korvex::ProjectData& p)
 {
-    if (!korvex::IsOnlineActive())
-        return false;
-    QString reference;
-    {
-        projectaccess::ProjectAccess lock;
-        if (!lock)
-            return false;
-        const korvex::ProjectData& p = korvex::Project();
-        const korvex::CellSelection& s = p.selection;
-        if (!s.CellMode() || !s.ValidCells() || static_cast<size_t>(s.first) >= p.networks.size())
-            return false;
-        const korvex::Cell& cell = p.networks.at(static_cast<size_t>(s.first)).cell(s.x, s.y);
-        if (cell.kind != korvex::ElementKind::OpenContact && cell.kind != korvex::ElementKind::CloseContact)
-            return false;
-        const korvex::Reference ref = korvex::ReferenceOfBit(cell.ref, p.configTable[korvex::cfg::DiscreteInputs]);
-        if (ref.kind != korvex::ReferenceKind::DiscreteInput)
-            return false;
-        reference = QString::fromStdU16String(korvex::ReferenceText(ref.kind, ref.number));
-    }
-    if (!simfield::ToggleInput(reference))
+    const korvex::CellSelection& s = p.selection;
+    if (!korvex::IsOnlineActive() || !s.CellMode() || !s.ValidCells() ||
+        static_cast<size_t>(s.first) >= p.networks.size())
+        return {};
+    const korvex::Cell& cell = p.networks.at(static_cast<size_t>(s.first)).cell(s.x, s.y);
+    if (cell.kind != korvex::ElementKind::OpenContact && cell.kind != korvex::ElementKind::CloseContact)
+        return {};
+    const korvex::Reference ref = korvex::ReferenceOfBit(cell.ref, p.configTable[korvex::cfg::DiscreteInputs]);
+    if (ref.kind != korvex::ReferenceKind::DiscreteInput)
+        return {};
+    return QString::fromStdU16String(korvex::ReferenceText(ref.kind, ref.number));
+}
+
+bool CFormLadderCodeCtrl::ToggleSimulatedInput(const QString& reference)
+{
+    if (reference.isEmpty() || !simfield::ToggleInput(reference))
         return false;
     static bool hinted = false;
     if (!hinted) {

@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 #include <unistd.h>
 
@@ -45,6 +47,9 @@ void Usage(std::FILE* out)
                "  --scan-ms N              scan the program every N ms while running (default 10)\n"
                "  --inputs FILE            take field inputs from FILE whenever it changes:\n"
                "                           lines like 10001=1 or 30001=123\n"
+               "  --control                read control lines on standard input (set 10001=1,\n"
+               "                           pause, run, step [N], status), each answered with\n"
+               "                           one line on standard output\n"
                "  --program FILE           start with these code words in memory (hexadecimal,\n"
                "                           as korvex-cli code prints them)\n"
                "  --run                    start running\n"
@@ -83,6 +88,39 @@ bool ReadProgram(const char* path, std::vector<uint16_t>& out)
     return ok && !out.empty();
 }
 
+// Device paths and control answers share standard output, a line at a time.
+std::mutex outMutex;
+
+void PrintLine(const std::string& line)
+{
+    std::lock_guard lock(outMutex);
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// Control lines until standard input ends; a line beyond the limit is
+// refused whole.
+void ReadControlLines(korvex::sim::PlcSimulator& plc)
+{
+    std::string line;
+    bool tooLong = false;
+    for (int c; (c = std::getchar()) != EOF;) {
+        if (c != '\n') {
+            if (line.size() <= korvex::sim::kControlLineLimit)
+                line.push_back(static_cast<char>(c));
+            else
+                tooLong = true;
+            continue;
+        }
+        const std::string answer = tooLong ? std::string("error line too long") : plc.ControlLine(line);
+        if (!answer.empty())
+            PrintLine(answer);
+        line.clear();
+        tooLong = false;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -91,6 +129,7 @@ int main(int argc, char* argv[])
     std::string link;
     bool verbose = false;
     bool stats = false;
+    bool control = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> const char* {
@@ -153,6 +192,8 @@ int main(int argc, char* argv[])
             }
         } else if (a == "--inputs") {
             options.inputsFile = value();
+        } else if (a == "--control") {
+            control = true;
         } else if (a == "--program") {
             const char* path = value();
             if (!ReadProgram(path, options.program)) {
@@ -205,8 +246,7 @@ int main(int argc, char* argv[])
                 std::fprintf(stderr, "korvex-plcsim: cannot make the link %s: %s\n", link.c_str(),
                              ec.message().c_str());
         }
-        std::printf("%s\n", device.c_str());
-        std::fflush(stdout);
+        PrintLine(device);
     };
     // The signals that end us are taken by sigwait below, never by the serving thread.
     sigset_t stopSignals;
@@ -235,8 +275,10 @@ int main(int argc, char* argv[])
             return 1;
         }
     }
-    std::printf("%s\n", device.c_str());
-    std::fflush(stdout);
+    PrintLine(device);
+    // Blocked in reading when we end, which it need not see.
+    if (control)
+        std::thread([&plc = *simulator] { ReadControlLines(plc); }).detach();
     int received = 0;
     sigwait(&stopSignals, &received);
     korvex::sim::PlcSimulator& plc = *simulator;
@@ -251,6 +293,12 @@ int main(int argc, char* argv[])
     if (!link.empty()) {
         std::error_code ec;
         std::filesystem::remove(link, ec);
+    }
+    // The control reader may still be inside the simulator: it goes with us
+    // before anything is taken apart.
+    if (control) {
+        std::fflush(nullptr);
+        std::_Exit(0);
     }
     return 0;
 }

@@ -414,8 +414,77 @@ void PlcSimulator::ScanLoop()
         std::lock_guard lock(stateMutex_);
         if (settings)
             InputsChannel(state_).Apply(*settings);
-        engine_.Scan(state_, static_cast<uint32_t>(elapsed));
+        // Paused, the time goes by unseen by the program.
+        if (!paused_)
+            ScanOnce(static_cast<uint32_t>(elapsed));
     }
+}
+
+void PlcSimulator::ScanOnce(uint32_t elapsedMs)
+{
+    engine_.Scan(state_, elapsedMs);
+    if (state_.Running()) {
+        ++scans_;
+        simulatedMs_ += elapsedMs;
+    }
+}
+
+ScanStatus PlcSimulator::StatusLocked() const
+{
+    ScanStatus s;
+    s.scans = scans_;
+    s.simulatedMs = simulatedMs_;
+    s.paused = paused_;
+    s.plcRunning = state_.Running();
+    return s;
+}
+
+ScanStatus PlcSimulator::Status() const
+{
+    std::lock_guard lock(stateMutex_);
+    return StatusLocked();
+}
+
+void PlcSimulator::SetPaused(bool paused)
+{
+    std::lock_guard lock(stateMutex_);
+    paused_ = paused;
+}
+
+ScanStatus PlcSimulator::Step(uint32_t scans)
+{
+    std::lock_guard lock(stateMutex_);
+    paused_ = true;
+    const uint32_t scanMs = static_cast<uint32_t>(options_.scanMs > 0 ? options_.scanMs : 1);
+    for (uint32_t i = 0; i < scans; ++i)
+        ScanOnce(scanMs);
+    return StatusLocked();
+}
+
+std::string PlcSimulator::ControlLine(std::string_view line)
+{
+    const auto command = ParseControlLine(line);
+    if (!command)
+        return {};
+    using Kind = ControlCommand::Kind;
+    switch (command->kind) {
+    case Kind::Invalid:
+        return "error " + command->error;
+    case Kind::Set: {
+        std::lock_guard lock(stateMutex_);
+        InputsChannel(state_).Apply(command->settings);
+        return FormatScanStatus(StatusLocked());
+    }
+    case Kind::Pause:
+    case Kind::Run:
+        SetPaused(command->kind == Kind::Pause);
+        break;
+    case Kind::Step:
+        return FormatScanStatus(Step(command->scans));
+    case Kind::Status:
+        break;
+    }
+    return FormatScanStatus(Status());
 }
 
 void PlcSimulator::Serve()

@@ -26,6 +26,7 @@
 #include "plcsim/plc_machine.h"
 #include "plcsim/plc_state.h"
 #include "plcsim/scan_engine.h"
+#include "plcsim/sim_control.h"
 #include "plcsim/sim_inputs.h"
 
 namespace korvex::sim {
@@ -114,6 +115,17 @@ public:
     void SetFlashProtected(bool on);
     SimStats Stats() const;
 
+    // Scan control from the field's side: a paused scan leaves the program's
+    // time standing; Step pauses and runs `scans` scans at once, each one
+    // scan time later. Scans and simulated time count only while the PLC is
+    // in run.
+    void SetPaused(bool paused);
+    ScanStatus Step(uint32_t scans);
+    ScanStatus Status() const;
+    // One control line (see sim_control.h) and its answer; empty for a
+    // blank line.
+    std::string ControlLine(std::string_view line);
+
     // The answer frame to one request frame, without faults or pacing; nullopt
     // when the PLC stays silent. Used by the serving thread and by tests.
     std::optional<std::vector<uint8_t>> HandleFrame(const std::vector<uint8_t>& frame);
@@ -135,6 +147,9 @@ private:
     void Send(std::vector<uint8_t> frame);
     void Log(const std::string& line) const;
     void StartScanning();
+    // One scan of `elapsedMs`, under the state lock.
+    void ScanOnce(uint32_t elapsedMs);
+    ScanStatus StatusLocked() const;
 
     SimOptions options_;
     // The other stations of the line: their own PLCs, served by our terminal.
@@ -163,6 +178,9 @@ private:
     std::mutex scanMutex_;
     std::condition_variable scanWake_;
     ScanEngine engine_;
+    std::atomic<bool> paused_{false};
+    uint64_t scans_ = 0;        // under stateMutex_
+    uint64_t simulatedMs_ = 0;  // under stateMutex_
     std::optional<InputsFile> inputs_;
     mutable std::mutex statsMutex_;
     SimStats stats_;

@@ -177,6 +177,14 @@ void InputsSeeds()
     };
     for (const auto& [name, text] : files)
         Write("sim_inputs_fuzz", name, Bytes(text.begin(), text.end()));
+    // Control lines as the window sends them, and the answers it reads.
+    const std::pair<const char*, std::string> control[] = {
+        {"field", "set 10001=1\nset 10002=0 30001=123\nstatus\n"},
+        {"scans", "pause\nstep\nstep 10\nrun\nstep 0\nstep 1001\nbogus\n\n"},
+        {"answers", "scan 0 0 running plc-running\nscan 12 120 paused plc-stopped\n/dev/pts/4\nerror x\n"},
+    };
+    for (const auto& [name, text] : control)
+        Write("sim_control_fuzz", name, Bytes(text.begin(), text.end()));
     const std::string latch = std::string(kTextFormatLine) +
                               "\nlatch 00001\nlatch 00005-00020\nlatch 00016-00017\nlatch 00001-012288\n";
     Write("project_text_fuzz", "latch_ranges.txt", Bytes(latch.begin(), latch.end()));

@@ -269,6 +269,37 @@ private slots:
         f->Simulator()->Stop();
         korvex::SetServices(previous);
     }
+
+    // The control lines reach the child the window started: the scan pauses,
+    // steps by exactly one scan time each, and a refused line has no status.
+    void scanControlOfTheStartedSimulator()
+    {
+        CSimulatorProcess sim;
+        sim.SetExtraArguments({QStringLiteral("--run"), QStringLiteral("--scan-ms"), QStringLiteral("50")});
+        QString error;
+        QVERIFY2(sim.Start(&error), qPrintable(error));
+        QSignalSpy told(&sim, &CSimulatorProcess::ScanStatusChanged);
+        const auto paused = sim.Control(QStringLiteral("pause"));
+        QVERIFY(paused);
+        QVERIFY(paused->paused);
+        QVERIFY(paused->plcRunning);
+        QVERIFY(!told.isEmpty());
+        QCOMPARE(sim.LastStatus()->scans, paused->scans);
+        const auto stepped = sim.Control(QStringLiteral("step 3"));
+        QVERIFY(stepped);
+        QCOMPARE(stepped->scans, paused->scans + 3);
+        QCOMPARE(stepped->simulatedMs, paused->simulatedMs + 150);
+        const auto set = sim.Control(QStringLiteral("set 10001=1 30001=9"));
+        QVERIFY(set);
+        QCOMPARE(set->scans, stepped->scans);  // paused: no scan of its own
+        QVERIFY(!sim.Control(QStringLiteral("step 0")));
+        const auto running = sim.Control(QStringLiteral("run"));
+        QVERIFY(running && !running->paused);
+        QTRY_VERIFY_WITH_TIMEOUT(sim.Control(QStringLiteral("status"))->scans > stepped->scans, 15000);
+        sim.Stop();
+        QVERIFY(!sim.LastStatus());
+        QVERIFY(!sim.SendControl(QStringLiteral("status")));
+    }
 };
 
 KORVEX_UI_TEST(SimulatorLinkTest, "simulator_link_test")

@@ -91,6 +91,31 @@ private slots:
         QFile::remove(CSimulatorProcess::LinkPath());
     }
 
+    // A simulator started earlier (the one chosen in the port settings last
+    // time) is started again when a run asks for other options, such as an
+    // inputs file; the same options keep the running child.
+    void otherOptionsStartTheSimulatorAgain()
+    {
+        const QString seen = bin_.path() + QStringLiteral("/arguments");
+        WriteScript(bin_.path(), "ln -s \"$TTY\" \"$2\"\necho \"$*\" >> \"$(dirname \"$0\")/arguments\"\n"
+                                 "echo \"$TTY\"\nexec sleep 30\n");
+        CSimulatorProcess sim;
+        QString error;
+        QVERIFY2(sim.Start(&error), qPrintable(error));
+        sim.SetExtraArguments({QStringLiteral("--inputs"), QStringLiteral("/x/field.txt")});
+        QVERIFY2(sim.Start(&error), qPrintable(error));
+        QVERIFY2(sim.Start(&error), qPrintable(error));
+        sim.Stop();
+        QFile f(seen);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> starts = f.readAll().trimmed().split('\n');
+        QCOMPARE(starts.size(), 2);
+        QVERIFY(!starts[0].contains("--inputs"));
+        QVERIFY2(starts[1].endsWith("--inputs /x/field.txt"), starts[1].constData());
+        QFile::remove(seen);
+        QFile::remove(CSimulatorProcess::LinkPath());
+    }
+
     // What the simulator did and announced, and whether the start takes it.
     void whatTheSimulatorMadeIsChecked_data()
     {

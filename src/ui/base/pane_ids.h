@@ -6,3 +6,8 @@
 #include "core/common/pane_words.h"
 
 using korvex::PaneId;
+
+// The window's own pane beyond the ten: the simulated field, shown while the
+// simulator the window started runs. No pane word addresses it and it has no
+// View > Panes command; it numbers on after the output pane.
+inline constexpr PaneId kFieldPane = static_cast<PaneId>(static_cast<int>(PaneId::Output) + 1);

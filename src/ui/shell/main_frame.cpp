@@ -22,12 +22,15 @@
 #include "core/common/ui_services.h"
 #include "core/common/view_options.h"
 #include "core/project/project_data.h"
+#include "core/settings/link_settings.h"
 #include "ui/base/command_ids.h"
 #include "ui/base/command_table.h"
 #include "ui/base/project_access.h"
+#include "ui/base/simulated_inputs.h"
 #include "ui/base/ui_text.h"
 #include "ui/base/ui_thread.h"
 #include "ui/dialogs/progress_dlg.h"
+#include "ui/panes/field/simulated_field_frm.h"
 #include "ui/render/ladder_palette.h"
 #include "ui/render/pictures.h"
 #include "ui/shell/autosave.h"
@@ -81,6 +84,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 
 CMainFrame::~CMainFrame()
 {
+    simfield::SetInputToggle({});
     timer0_.stop();
     timer1_.stop();
 }
@@ -303,6 +307,42 @@ void CMainFrame::CreatePanes()
         addDockWidget(Qt::LeftDockWidgetArea, dock);
         dock->hide();
     }
+    CreateFieldPane();
+}
+
+void CMainFrame::CreateFieldPane()
+{
+    fieldDock_ = new QDockWidget(PaneCaption(kFieldPane), this);
+    fieldDock_->setObjectName(PaneObjectName(kFieldPane));
+    fieldDock_->setAllowedAreas(Qt::AllDockWidgetAreas);
+    fieldDock_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                            QDockWidget::DockWidgetFloatable);
+    fieldDock_->setTitleBarWidget(new CPaneTitleBar(fieldDock_));
+    fieldForm_ = static_cast<CFormSimulatedFieldFrm*>(CreatePaneForm(kFieldPane, fieldDock_));
+    fieldDock_->setWidget(fieldForm_);
+    addDockWidget(Qt::RightDockWidgetArea, fieldDock_);
+    fieldDock_->hide();
+    fieldForm_->SetSender([this](const QString& line) { return simulator_->SendControl(line); });
+    connect(simulator_, &CSimulatorProcess::ScanStatusChanged, this,
+            [this] { fieldForm_->ShowStatus(simulator_->LastStatus()); });
+    // The ladder's double-click on an input contact, online with this
+    // simulator only.
+    simfield::SetInputToggle([this](const QString& reference) {
+        return simulator_->Running() && korvex::IsOnlineActive() &&
+               korvex::Settings().device == CSimulatorProcess::LinkPath().toStdString() &&
+               fieldForm_->ToggleInput(reference);
+    });
+    // Shown while the simulator runs, with the inputs as it starts them: off.
+    connect(simulator_, &CSimulatorProcess::StartedOrStopped, this, [this] {
+        fieldForm_->ShowStatus(simulator_->LastStatus());
+        if (simulator_->Running()) {
+            fieldForm_->Reload();
+            fieldDock_->show();
+            simulator_->SendControl(QStringLiteral("status"));
+        } else {
+            fieldDock_->hide();
+        }
+    });
 }
 
 void CMainFrame::DefaultLayout()
@@ -551,6 +591,9 @@ void CMainFrame::RouteWord(uint16_t word, const korvex::NotifyArg& arg)
         RunFrameAction(static_cast<korvex::FrameAction>(action), arg);
     else if (korvex::IsPane(target) && Form(target))
         Form(target)->OnPaneNotification(action, arg);
+    // The field follows the project's I/O map.
+    if (target == korvex::PaneId::UserMap && action == static_cast<int>(korvex::UserMapAction::Reload) && fieldForm_)
+        fieldForm_->Reload();
 }
 
 void CMainFrame::RunFrameAction(korvex::FrameAction action, const korvex::NotifyArg&)

@@ -14,6 +14,7 @@
 #include "ui/shell/project_guard.h"
 
 class CAutosave;
+class CFormSimulatedFieldFrm;
 class CMainProgressDlg;
 class CMainStatusBar;
 class CSimulatorProcess;
@@ -103,6 +104,9 @@ public:
 
     // The simulated PLC started from the port dialog (or --simulator).
     CSimulatorProcess* Simulator() const { return simulator_; }
+    // The simulated field of the simulator the window started, and its dock.
+    CFormSimulatedFieldFrm* FieldForm() const { return fieldForm_; }
+    QDockWidget* FieldDock() const { return fieldDock_; }
     // Starts the simulator and points the link at it; false (reported) on failure.
     bool UseSimulator();
 
@@ -145,6 +149,8 @@ private:
     CMainProgressDlg* progress_ = nullptr;
     CMainStatusBar* status_ = nullptr;
     CSimulatorProcess* simulator_ = nullptr;
+    CFormSimulatedFieldFrm* fieldForm_ = nullptr;
+    QDockWidget* fieldDock_ = nullptr;
     CAutosave* autosave_ = nullptr;
     QBasicTimer timer0_;
     QBasicTimer timer1_;
@@ -164,6 +170,7 @@ private:
     void CreateMenus();
     bool CreateToolBars();
     void CreatePanes();
+    void CreateFieldPane();
     // Shares the window out among the panes of the default layout.
     void ApplyDefaultSizes();
     void ApplyPendingLayout();

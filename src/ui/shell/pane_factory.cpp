@@ -5,6 +5,7 @@
 #include "ui/base/ui_text.h"
 #include "ui/panes/comments/reference_comment_frm.h"
 #include "ui/panes/config/config_table_frm.h"
+#include "ui/panes/field/simulated_field_frm.h"
 #include "ui/panes/find/find_and_replace_frm.h"
 #include "ui/panes/iomap/user_map_frm.h"
 #include "ui/panes/ladder/ladder_code_frm.h"
@@ -22,7 +23,7 @@ struct PaneInfo {
     const char16_t* chinese;
 };
 
-const PaneInfo kPanes[10] = {
+const PaneInfo kPanes[11] = {
     {"ProjectManagerPane", u"Project Manager", u"工程管理器"},
     {"PlcConfigurationPane", u"PLC Configuration", u"PLC配置"},
     {"LatchCoilPane", u"Latch Coil", u"断电保持线圈"},
@@ -33,6 +34,7 @@ const PaneInfo kPanes[10] = {
     {"ReferenceUseagePane", u"Reference Useage", u"参考引用"},
     {"FindAndReplacePane", u"Find And Replace", u"查找和替换"},
     {"OutputMessagePane", u"Output Message", u"输出信息"},
+    {"SimulatedFieldPane", u"Simulated Field", u"模拟现场"},
 };
 
 }  // namespace
@@ -59,7 +61,7 @@ CPaneForm* CreatePaneForm(PaneId pane, QWidget* parent)
     case PaneId::Usage: form = new CFormReferenceUseageFrm(parent); break;
     case PaneId::Find: form = new CFormFindAndReplaceFrm(parent); break;
     case PaneId::Output: form = new CFormOutputMessageFrm(parent); break;
-    default: form = new CPaneForm(pane, parent); break;
+    default: form = pane == kFieldPane ? new CFormSimulatedFieldFrm(parent) : new CPaneForm(pane, parent); break;
     }
     form->setObjectName(PaneObjectName(pane) + QStringLiteral("Form"));
     return form;

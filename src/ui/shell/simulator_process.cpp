@@ -19,7 +19,14 @@
 
 CSimulatorProcess::CSimulatorProcess(QObject* parent) : QObject(parent) {}
 
-CSimulatorProcess::~CSimulatorProcess() { Stop(); }
+CSimulatorProcess::~CSimulatorProcess()
+{
+    // Nobody is told of the end any more.
+    if (process_)
+        process_->disconnect(this);
+    blockSignals(true);
+    Stop();
+}
 
 QString CSimulatorProcess::ExecutablePath()
 {
@@ -123,7 +130,7 @@ QString CSimulatorProcess::CheckLink(const QString& link, const QString& device)
 
 bool CSimulatorProcess::Start(QString* error)
 {
-    if (Running() && QFileInfo::exists(LinkPath()))
+    if (Running() && QFileInfo::exists(LinkPath()) && startedExtra_ == extra_)
         return true;
     Stop();
     if (!Available()) {
@@ -143,8 +150,9 @@ bool CSimulatorProcess::Start(QString* error)
     process_->setProgram(ExecutablePath());
     // The simulated PLC keeps its flash between runs, as a real one would.
     const QString data = QString::fromStdString(korvex::UserDataDir());
+    // Control lines go to its stdin (the simulated field).
     process_->setArguments(QStringList{QStringLiteral("--link"), link, QStringLiteral("--state"),
-                                       data + QStringLiteral("/plcsim.state")} +
+                                       data + QStringLiteral("/plcsim.state"), QStringLiteral("--control")} +
                            extra_);
     // Its stdout announces the device path, which is ours to know: the
     // desktop program's stdout stays clean. Its stderr is collected while it
@@ -152,6 +160,7 @@ bool CSimulatorProcess::Start(QString* error)
     process_->setReadChannel(QProcess::StandardOutput);
     // The child ends with us, even when we end without cleaning up.
     process_->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    startedExtra_ = extra_;
     process_->start();
     if (!process_->waitForStarted(3000)) {
         *error = process_->errorString();
@@ -184,9 +193,61 @@ bool CSimulatorProcess::Start(QString* error)
         const QByteArray text = p->readAllStandardError();
         std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
     });
-    // Later lines name a fresh terminal the simulator turned the link to.
-    connect(p, &QProcess::readyReadStandardOutput, this, [p] { p->readAllStandardOutput(); });
+    // Later lines name a fresh terminal the simulator turned the link to
+    // (the link follows by itself), or answer control lines.
+    connect(p, &QProcess::readyReadStandardOutput, this, &CSimulatorProcess::ReadAnswers);
+    connect(p, &QProcess::finished, this, [this] { emit StartedOrStopped(); });
+    status_.reset();
+    emit StartedOrStopped();
     return true;
+}
+
+void CSimulatorProcess::ReadAnswers()
+{
+    if (!process_)
+        return;
+    bool changed = false;
+    while (process_->canReadLine()) {
+        const QByteArray line = process_->readLine(4096).trimmed();
+        if (line.startsWith("error ")) {
+            ++answers_;
+            lastAnswerOk_ = false;
+            std::fprintf(stderr, "korvex-plcsim: %s\n", line.constData());
+        } else if (const auto status = korvex::sim::ParseScanStatus(line.toStdString())) {
+            ++answers_;
+            lastAnswerOk_ = true;
+            status_ = status;
+            changed = true;
+        }
+    }
+    // A line longer than any answer is nobody's: dropped.
+    if (!process_->canReadLine() && process_->bytesAvailable() > 4096)
+        process_->readAll();
+    if (changed)
+        emit ScanStatusChanged();
+}
+
+bool CSimulatorProcess::SendControl(const QString& line)
+{
+    if (!Running() || line.contains(QLatin1Char('\n')))
+        return false;
+    const QByteArray bytes = line.toLatin1() + '\n';
+    return process_->write(bytes) == bytes.size();
+}
+
+std::optional<korvex::sim::ScanStatus> CSimulatorProcess::Control(const QString& line, int waitMs)
+{
+    const uint64_t before = answers_;
+    if (!SendControl(line))
+        return std::nullopt;
+    QDeadlineTimer deadline(waitMs);
+    while (answers_ == before && Running() && !deadline.hasExpired()) {
+        process_->waitForReadyRead(20);
+        ReadAnswers();
+    }
+    if (answers_ == before || !lastAnswerOk_)
+        return std::nullopt;
+    return status_;
 }
 
 void CSimulatorProcess::Stop()
@@ -202,4 +263,6 @@ void CSimulatorProcess::Stop()
     }
     delete process_;
     process_ = nullptr;
+    status_.reset();
+    emit StartedOrStopped();
 }

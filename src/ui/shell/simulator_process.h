@@ -10,8 +10,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/types.h>
+
+#include "plcsim/sim_control.h"
 
 class QProcess;
 
@@ -40,12 +43,34 @@ public:
     void Stop();
     bool Running() const;
     // Further options for the next start (a program to run, an inputs file).
+    // A simulator already running with other options is started again by
+    // the next Start().
     void SetExtraArguments(const QStringList& arguments) { extra_ = arguments; }
+
+    // The simulated field: a control line to the running child (see
+    // plcsim/sim_control.h); false when none runs. Its answer comes as
+    // ScanStatusChanged.
+    bool SendControl(const QString& line);
+    // Sends the line and waits (events go on) for its answer; nullopt when
+    // none came in `waitMs` or the line was refused.
+    std::optional<korvex::sim::ScanStatus> Control(const QString& line, int waitMs = 5000);
+    // The last scan status the child answered, if any since its start.
+    const std::optional<korvex::sim::ScanStatus>& LastStatus() const { return status_; }
+
+signals:
+    void ScanStatusChanged();
+    // A new child started (its scan count begins again) or the child ended.
+    void StartedOrStopped();
 
 private:
     // Checks the link the simulator made against the device it printed.
     QString CheckLink(const QString& link, const QString& device) const;
+    void ReadAnswers();
 
     QProcess* process_ = nullptr;
     QStringList extra_;
+    QStringList startedExtra_;  // the further options the running child got
+    std::optional<korvex::sim::ScanStatus> status_;
+    uint64_t answers_ = 0;  // answers read since the start, for Control()
+    bool lastAnswerOk_ = false;
 };

@@ -21,12 +21,15 @@
 #include "core/common/view_options.h"
 #include "core/edit/cell_edit.h"
 #include "core/edit/edit_clipboard.h"
+#include "core/ladder/model.h"
 #include "core/link/monitor_cache.h"
+#include "core/plcconfig/config_table.h"
 #include "core/project/project_data.h"
 #include "core/settings/link_settings.h"
 #include "ui/base/command_ids.h"
 #include "ui/base/command_table.h"
 #include "ui/base/project_access.h"
+#include "ui/base/simulated_inputs.h"
 #include "ui/base/ui_text.h"
 #include "ui/base/ui_thread.h"
 #include "ui/panes/ladder/ladder_cursors.h"
@@ -229,12 +232,18 @@ void CFormLadderCodeCtrl::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     setFocus(Qt::MouseFocusReason);
     ladderview::DoubleClick what = ladderview::DoubleClick::None;
+    QString input;  // the discrete input of a contact under the cursor, online
     {
         projectaccess::ProjectAccess lock;
-        if (lock)
+        if (lock) {
             what = ladderview::ClassifyDoubleClick(korvex::Project(), Geometry(), LadderPoint(event->position().toPoint()));
+            if (what == ladderview::DoubleClick::EditElement)
+                input = InputContactAtCursor(korvex::Project());
+        }
     }
-    if (what == ladderview::DoubleClick::EditElement)
+    if (what == ladderview::DoubleClick::EditElement && ToggleSimulatedInput(input))
+        ;  // the simulated PLC's input switched instead of an edit
+    else if (what == ladderview::DoubleClick::EditElement)
         Key(Qt::Key_Space, Qt::NoModifier);
     else if (what == ladderview::DoubleClick::EditComment)
         Key(Qt::Key_C, Qt::NoModifier);
@@ -458,6 +467,35 @@ void CFormLadderCodeCtrl::StepRight()
             return;
     }
     Move(Move::Right);
+}
+
+QString CFormLadderCodeCtrl::InputContactAtCursor(const korvex::ProjectData& p)
+{
+    const korvex::CellSelection& s = p.selection;
+    if (!korvex::IsOnlineActive() || !s.CellMode() || !s.ValidCells() ||
+        static_cast<size_t>(s.first) >= p.networks.size())
+        return {};
+    const korvex::Cell& cell = p.networks.at(static_cast<size_t>(s.first)).cell(s.x, s.y);
+    if (cell.kind != korvex::ElementKind::OpenContact && cell.kind != korvex::ElementKind::CloseContact)
+        return {};
+    const korvex::Reference ref = korvex::ReferenceOfBit(cell.ref, p.configTable[korvex::cfg::DiscreteInputs]);
+    if (ref.kind != korvex::ReferenceKind::DiscreteInput)
+        return {};
+    return QString::fromStdU16String(korvex::ReferenceText(ref.kind, ref.number));
+}
+
+bool CFormLadderCodeCtrl::ToggleSimulatedInput(const QString& reference)
+{
+    if (reference.isEmpty() || !simfield::ToggleInput(reference))
+        return false;
+    static bool hinted = false;
+    if (!hinted) {
+        hinted = true;
+        ShowStatus(Lang(u"A double-click on an input's contact switches the simulated input.",
+                        u"双击输入触点可切换模拟输入。"),
+                   8000);
+    }
+    return true;
 }
 
 void CFormLadderCodeCtrl::ShowStatus(const QString& text, int milliseconds)

@@ -16,6 +16,10 @@
 #include "ui/render/ladder_printer.h"
 #include "ui/widgets/scroll_wnd.h"
 
+namespace korvex {
+struct ProjectData;
+}
+
 class CFormLadderCodeCtrl : public CScrollWnd {
     Q_OBJECT
 public:
@@ -75,6 +79,13 @@ private:
     bool Blocked() const;  // a worker runs or the view is hidden
     bool ProjectBusy() const;  // another thread holds the project's tables
     void Key(int key, Qt::KeyboardModifiers modifiers);
+    // Online, the discrete input of the contact at the cursor ("10001"), else
+    // empty; read under the caller's hold of the project.
+    static QString InputContactAtCursor(const korvex::ProjectData& p);
+    // Online with the simulated PLC the window started, a double-click on a
+    // contact of a discrete input switches that input rather than opening
+    // the element's editor; false when it did not.
+    bool ToggleSimulatedInput(const QString& reference);
     // True for the keys of the key table with the modifiers it names.
     static bool InKeyTable(int key, Qt::KeyboardModifiers modifiers);
     // Runs an editing step; reports a non-empty refusal. True when it succeeded.

@@ -60,6 +60,13 @@ on() {
   local device="$1"
   shift
   "$CLI" "$@" --password "" --device "$device" >"$DIR/out" 2>"$DIR/err"
+  local rc=$?
+  # Both accepters share one serial device, which ser2net lets go only once
+  # the connection that held it has closed and drained: a connection made on
+  # the other accepter before then finds the device in use. One client after
+  # another, as a real line is used, not two at once.
+  case "$device" in tcp://* | rfc2217://*) sleep 1 ;; esac
+  return $rc
 }
 
 # Each station gets the example by another way; every way reads back the same bytes.

@@ -60,7 +60,13 @@ public:
     // Waits until the log in is done or `ended` holds.
     void WaitForLogIn(const std::function<bool()>& ended);
     bool LoggedIn();
-    void Wake() { changed_.notify_all(); }
+    // Wakes WaitForLogIn after `ended` changed. The lock is taken first so
+    // that a waiter between its check and its wait cannot miss the call.
+    void Wake()
+    {
+        { const std::lock_guard lock(mutex_); }
+        changed_.notify_all();
+    }
 
 private:
     // Draws the progress bar again once a line has been printed.

@@ -28,8 +28,10 @@ else
 fi
 
 for lang in en zh; do
-  "${AS[@]}" env HOME="$DIR" "$CLI" run --lang "$lang" --device "$DEVICE" --password '' >"$DIR/out" 2>"$DIR/err"
+  # A refused port fails at once: a command still waiting after a minute hangs.
+  timeout 60 "${AS[@]}" env HOME="$DIR" "$CLI" run --lang "$lang" --device "$DEVICE" --password '' >"$DIR/out" 2>"$DIR/err" </dev/null
   rc=$?
+  [ $rc -eq 124 ] && fail "$lang: still waiting after a minute; stderr: $(cat "$DIR/err")"
   [ $rc -eq 1 ] || fail "$lang: exit $rc, stderr: $(cat "$DIR/err")"
   [ -s "$DIR/out" ] && fail "$lang: wrote to stdout: $(cat "$DIR/out")"
   case "$lang" in

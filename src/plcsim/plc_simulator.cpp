@@ -475,6 +475,13 @@ std::string PlcSimulator::ControlLine(std::string_view line)
         InputsChannel(state_).Apply(command->settings);
         return FormatScanStatus(StatusLocked());
     }
+    case Kind::Get: {
+        std::lock_guard lock(stateMutex_);
+        std::vector<InputSetting> values = command->settings;
+        for (InputSetting& v : values)
+            v.value = InputsChannel(state_).Value(v);
+        return FormatInputValues(values);
+    }
     case Kind::Pause:
     case Kind::Run:
         SetPaused(command->kind == Kind::Pause);

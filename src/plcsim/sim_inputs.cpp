@@ -149,6 +149,13 @@ bool InputsChannel::Bit(ForcedBit bit) const
     return p.data && (*p.data & p.mask);
 }
 
+uint16_t InputsChannel::Value(const InputSetting& input) const
+{
+    if (input.registerValue)
+        return input.index < state_.image.inputRegisters.size() ? state_.image.inputRegisters[input.index] : 0;
+    return Bit({false, input.index}) ? 1 : 0;
+}
+
 void ApplyInputSettings(PlcState& state, const std::vector<InputSetting>& settings)
 {
     InputsChannel(state).Apply(settings);

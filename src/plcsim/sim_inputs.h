@@ -51,6 +51,8 @@ public:
     void Release(ForcedBit bit);
     bool Forced(ForcedBit bit) const;
     bool Bit(ForcedBit bit) const;
+    // The input's present value (0 or 1 for a discrete one; 0 beyond the image).
+    uint16_t Value(const InputSetting& input) const;
 
 private:
     PlcState& state_;

@@ -8,6 +8,7 @@
 #include "core/common/ini_file.h"
 #include "core/common/language.h"
 #include "core/common/paths.h"
+#include "core/common/text_conv.h"
 #include "core/iomap/map_image.h"
 #include "core/settings/module_catalogue.h"
 #include "support/test_support.h"
@@ -211,6 +212,32 @@ TEST_P(ShippedCatalogueTest, LoadsCleanlyWithTheExpectedFamily)
         EXPECT_EQ(r->analogOutputChannels, e.aq);
     }
     EXPECT_EQ(c.groups().size(), 7u);
+    // The analog inputs' ranges, in either language's descriptions: 12 and
+    // 16 bit converters; temperatures in tenths of a degree have none.
+    EXPECT_EQ(ChannelMaximum(*c.Find(220)), 4095);
+    EXPECT_EQ(ChannelMaximum(*c.Find(222)), 65535);
+    EXPECT_EQ(ChannelMaximum(*c.Find(223)), std::nullopt);
+}
+
+TEST(ModuleChannels, TheMaximumComesFromTheResolutionInTheDescription)
+{
+    const std::pair<const char16_t*, std::optional<uint16_t>> cases[] = {
+        {u"2-channel analog input, 0-10 V / 4-20 mA, 12 bit", 4095},
+        {u"8 通道模拟量输入, 16 位", 65535},
+        {u"8bit", 255},
+        {u"1 bit", 1},
+        {u"17 bit", std::nullopt},
+        {u"112 bit", std::nullopt},
+        {u"bit 12", std::nullopt},
+        {u"0 bit", std::nullopt},
+        {u"types J/K/T/E, 0.1 degree", std::nullopt},
+        {u"", std::nullopt},
+    };
+    for (const auto& [text, maximum] : cases) {
+        ModuleRecord r;
+        r.description = text;
+        EXPECT_EQ(ChannelMaximum(r), maximum) << korvex::ToUtf8(text);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, ShippedCatalogueTest, ::testing::Values(LanguageEnglish, LanguageChinese));

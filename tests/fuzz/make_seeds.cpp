@@ -182,6 +182,7 @@ void InputsSeeds()
         {"field", "set 10001=1\nset 10002=0 30001=123\nstatus\n"},
         {"scans", "pause\nstep\nstep 10\nrun\nstep 0\nstep 1001\nbogus\n\n"},
         {"answers", "scan 0 0 running plc-running\nscan 12 120 paused plc-stopped\n/dev/pts/4\nerror x\n"},
+        {"values", "get 10001 30001 14096\nget 40001\ninputs 10001=1 30001=65535\ninputs 101=1 10001=2\n"},
     };
     for (const auto& [name, text] : control)
         Write("sim_control_fuzz", name, Bytes(text.begin(), text.end()));

@@ -1,6 +1,7 @@
 // Any bytes as the simulator's control lines and as the answers the window
 // reads back: a parsed command stays inside its limits, a command that is
-// turned down says why, and a status answer written again reads the same.
+// turned down says why, and a status or inputs answer written again reads
+// the same.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 __builtin_trap();
             if (command->kind == ControlCommand::Kind::Step && (command->scans < 1 || command->scans > kMaxStepScans))
                 __builtin_trap();
-            if (command->kind == ControlCommand::Kind::Set && command->settings.empty())
+            if ((command->kind == ControlCommand::Kind::Set || command->kind == ControlCommand::Kind::Get) &&
+                command->settings.empty())
                 __builtin_trap();
             for (const auto& s : command->settings) {
                 const size_t capacity = s.registerValue ? kInputRegisters : kInputWords * 16;
@@ -36,6 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!again || again->scans != status->scans || again->simulatedMs != status->simulatedMs ||
                 again->paused != status->paused || again->plcRunning != status->plcRunning)
                 __builtin_trap();
+        }
+        if (const auto values = ParseInputValues(line)) {
+            const auto again = ParseInputValues(FormatInputValues(*values));
+            if (!again || again->size() != values->size())
+                __builtin_trap();
+            for (size_t i = 0; i < values->size(); ++i)
+                if ((*again)[i].registerValue != (*values)[i].registerValue || (*again)[i].index != (*values)[i].index ||
+                    (*again)[i].value != (*values)[i].value || (!(*values)[i].registerValue && (*values)[i].value > 1))
+                    __builtin_trap();
         }
     }
     return 0;

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "link/ladder_builder.h"
 #include "plcsim/plc_simulator.h"
@@ -48,6 +49,13 @@ TEST(SimControl, LinesParseToCommandsOrSayWhatIsWrong)
         {"step 2 3", Kind::Invalid, 0, 1, "count"},
         {"STEP", Kind::Invalid, 0, 1, "unknown command STEP"},
         {"force 10001=1", Kind::Invalid, 0, 1, "unknown command force"},
+        {"get 10001 30001 14096", Kind::Get, 3},
+        {"get", Kind::Invalid, 0, 1, "get needs REF"},
+        {"get 10001=1", Kind::Invalid, 0, 1, "bad reference 10001=1"},
+        {"get 40001", Kind::Invalid, 0, 1, "bad reference 40001"},
+        {"get 10000", Kind::Invalid, 0, 1, "bad reference"},
+        {"get 14097", Kind::Invalid, 0, 1, "bad reference"},
+        {"get 34097", Kind::Invalid, 0, 1, "bad reference"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -90,6 +98,25 @@ TEST(SimControl, StatusAnswersReadBackAndOtherLinesAreNotTaken)
         EXPECT_FALSE(sim::ParseScanStatus(line)) << line;
 }
 
+TEST(SimControl, InputAnswersReadBackAndOtherLinesAreNotTaken)
+{
+    const std::vector<sim::InputSetting> values = {{false, 0, 1}, {true, 0, 65535}, {false, 4095, 0}, {true, 99, 7}};
+    const std::string line = sim::FormatInputValues(values);
+    EXPECT_EQ(line, "inputs 10001=1 30001=65535 14096=0 30100=7");
+    const auto back = sim::ParseInputValues(line);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->size(), values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ((*back)[i].registerValue, values[i].registerValue);
+        EXPECT_EQ((*back)[i].index, values[i].index);
+        EXPECT_EQ((*back)[i].value, values[i].value);
+    }
+    EXPECT_TRUE(sim::ParseInputValues("inputs")->empty());
+    for (const char* bad : {"scan 1 2 paused plc-running", "inputs 10001=2", "inputs 30001=65536", "inputs 40001=1",
+                            "inputs 10001", "inputs 10001=", "inputs =1", "input 10001=1", ""})
+        EXPECT_FALSE(sim::ParseInputValues(bad)) << bad;
+}
+
 // Inputs set by control lines reach the program through the inputs channel
 // (a forced input keeps its value), and stepped scans move the program's
 // time by one scan time each, however long they take.
@@ -116,6 +143,8 @@ TEST(SimControl, SetInputsAndStepScansThroughTheSimulator)
     EXPECT_EQ(timerWord(), 0);  // a timer's first scan adds nothing
     EXPECT_EQ(coil2(), 1);
     EXPECT_EQ(plc.WithState([](sim::PlcState& s) { return s.image.inputRegisters[0]; }), 500);
+    // The field's present values read back, as the inputs file would have left them.
+    EXPECT_EQ(plc.ControlLine("get 10001 10003 30001 30002"), "inputs 10001=1 10003=0 30001=500 30002=0");
     EXPECT_EQ(plc.ControlLine("step 5"), "scan 6 120 paused plc-running");
     EXPECT_EQ(timerWord(), 10);  // 5 scans of 20 ms in hundredths
     // A forced input is the programmer's: the field does not move it.
@@ -123,6 +152,7 @@ TEST(SimControl, SetInputsAndStepScansThroughTheSimulator)
     EXPECT_EQ(plc.ControlLine("set 10002=0"), "scan 6 120 paused plc-running");
     plc.ControlLine("step");
     EXPECT_EQ(coil2(), 1);
+    EXPECT_EQ(plc.ControlLine("get 10002"), "inputs 10002=1");
     EXPECT_EQ(plc.ControlLine("run"), "scan 7 140 running plc-running");
     EXPECT_EQ(plc.ControlLine("pause"), "scan 7 140 paused plc-running");
     EXPECT_EQ(plc.ControlLine("bogus"), "error unknown command bogus");

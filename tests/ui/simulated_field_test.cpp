@@ -5,6 +5,7 @@
 // and time by exactly one scan.
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QLabel>
@@ -117,6 +118,20 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(field->StatusLabel()->text().contains(QStringLiteral("Running")), 10000);
         // Going online kept the switches (the map did not change).
         QCOMPARE(field->InputSwitch(QStringLiteral("10001")), start);
+        // An input set elsewhere (here straight through the simulator's
+        // control lines, as an inputs file would) shows on its switch.
+        QAbstractButton* eye = field->InputSwitch(QStringLiteral("10003"));
+        QVERIFY(f->Simulator()->SendControl(QStringLiteral("set 10003=1")));
+        QTRY_VERIFY_WITH_TIMEOUT(eye->isChecked(), 10000);
+        QVERIFY(f->Simulator()->SendControl(QStringLiteral("set 10003=0")));
+        QTRY_VERIFY_WITH_TIMEOUT(!eye->isChecked(), 10000);
+        // Closed, the pane comes back from View > Panes.
+        QAction* toggle = f->findChild<QAction*>(QStringLiteral("ShowFieldPane"));
+        QVERIFY(toggle && toggle->isEnabled());
+        f->FieldDock()->close();
+        QVERIFY(!f->FieldDock()->isVisible());
+        toggle->trigger();
+        QVERIFY(f->FieldDock()->isVisible());
 
         // A switch: 10001 on seals the motor in; the rung's coil shows on.
         start->click();
@@ -180,6 +195,7 @@ private slots:
         korvex::JoinLinkThreads();
         f->Simulator()->Stop();
         QVERIFY(!f->FieldDock()->isVisible());
+        QVERIFY(!toggle->isEnabled());
         korvex::SetServices(previous);
     }
 };

@@ -150,4 +150,29 @@ void LoadModuleCatalogue()
                               mb::Ok | mb::IconError, Text(msg::CatalogueCaption), false);
 }
 
+std::optional<uint16_t> ChannelMaximum(const ModuleRecord& module)
+{
+    // The number before the first "bit" or "位" that follows one.
+    const std::u16string& d = module.description;
+    for (const std::u16string_view unit : {std::u16string_view(u"bit"), std::u16string_view(u"位")}) {
+        for (size_t at = d.find(unit); at != std::u16string::npos; at = d.find(unit, at + 1)) {
+            size_t end = at;
+            while (end > 0 && d[end - 1] == u' ')
+                --end;
+            size_t begin = end;
+            while (begin > 0 && d[begin - 1] >= u'0' && d[begin - 1] <= u'9' && end - begin < 2)
+                --begin;
+            // A whole number of 1 to 16 bits, not the tail of a longer one.
+            if (begin == end || (begin > 0 && d[begin - 1] >= u'0' && d[begin - 1] <= u'9'))
+                continue;
+            int bits = 0;
+            for (size_t i = begin; i < end; ++i)
+                bits = bits * 10 + (d[i] - u'0');
+            if (bits >= 1 && bits <= 16)
+                return static_cast<uint16_t>((1u << bits) - 1);
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace korvex

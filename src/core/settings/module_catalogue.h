@@ -30,6 +30,11 @@ struct ModuleRecord {
     int32_t mem = 0, count0X = 0, count1X = 0, count3X = 0, count4X = 0;
 };
 
+// The largest raw value of an analog channel, where the description gives
+// the converter's resolution ("12 bit", "12 位": 4095); nullopt where it does
+// not (a temperature module reads in tenths of a degree, say).
+std::optional<uint16_t> ChannelMaximum(const ModuleRecord& module);
+
 struct ModuleGroup {
     std::u16string name;
     std::vector<int32_t> ids;  // in reading order

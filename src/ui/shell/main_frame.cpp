@@ -228,6 +228,7 @@ void CMainFrame::CreateMenus()
         for (int n = first; n <= last; ++n)
             sub->addAction(Action(IdOf(n)));
         connect(sub, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
+        return sub;
     };
     addSub(Lang(u"Scale", u"缩放"), cmd::ScaleFirst, cmd::ScaleLast);
     view->addSeparator();
@@ -237,7 +238,7 @@ void CMainFrame::CreateMenus()
     view->addAction(Action(IdOf(cmd::DebugMode)));
     view->addSeparator();
     addSub(Lang(u"Toolbars", u"工具栏"), cmd::ToolbarFirst, cmd::ToolbarLast);
-    addSub(Lang(u"Panes", u"窗格"), cmd::ShowPaneFirst, cmd::ShowPaneLast);
+    panesMenu_ = addSub(Lang(u"Panes", u"窗格"), cmd::ShowPaneFirst, cmd::ShowPaneLast);
     view->addAction(Action(IdOf(cmd::ResetLayout)));
 
     AddMenu(QStringLiteral("&PLC"),
@@ -320,11 +321,18 @@ void CMainFrame::CreateFieldPane()
     fieldDock_->setTitleBarWidget(new CPaneTitleBar(fieldDock_));
     fieldForm_ = static_cast<CFormSimulatedFieldFrm*>(CreatePaneForm(kFieldPane, fieldDock_));
     fieldDock_->setWidget(fieldForm_);
-    addDockWidget(Qt::RightDockWidgetArea, fieldDock_);
+    addDockWidget(Qt::LeftDockWidgetArea, fieldDock_);
     fieldDock_->hide();
+    // View > Panes brings it back while the simulator runs.
+    QAction* toggle = fieldDock_->toggleViewAction();
+    toggle->setObjectName(QStringLiteral("ShowFieldPane"));
+    toggle->setEnabled(false);
+    panesMenu_->addSeparator();
+    panesMenu_->addAction(toggle);
     fieldForm_->SetSender([this](const QString& line) { return simulator_->SendControl(line); });
     connect(simulator_, &CSimulatorProcess::ScanStatusChanged, this,
             [this] { fieldForm_->ShowStatus(simulator_->LastStatus()); });
+    connect(simulator_, &CSimulatorProcess::InputValues, fieldForm_, &CFormSimulatedFieldFrm::ShowValues);
     // The ladder's double-click on an input contact, online with this
     // simulator only.
     simfield::SetInputToggle([this](const QString& reference) {
@@ -335,6 +343,7 @@ void CMainFrame::CreateFieldPane()
     // Shown while the simulator runs, with the inputs as it starts them: off.
     connect(simulator_, &CSimulatorProcess::StartedOrStopped, this, [this] {
         fieldForm_->ShowStatus(simulator_->LastStatus());
+        fieldDock_->toggleViewAction()->setEnabled(simulator_->Running());
         if (simulator_->Running()) {
             fieldForm_->Reload();
             fieldDock_->show();
@@ -362,6 +371,11 @@ void CMainFrame::DefaultLayout()
     // above the tree when asked for.
     addDockWidget(Qt::LeftDockWidgetArea, Dock(PaneId::UserMap));
     addDockWidget(Qt::LeftDockWidgetArea, Dock(PaneId::ProjectTree), Qt::Vertical);
+    // The simulated field under the tree, beside the ladder it drives; shown
+    // while the window's simulator runs.
+    fieldDock_->setFloating(false);
+    splitDockWidget(Dock(PaneId::ProjectTree), fieldDock_, Qt::Vertical);
+    fieldDock_->setVisible(simulator_ && simulator_->Running());
     tabifyDockWidget(Dock(PaneId::UserMap), Dock(PaneId::Config));
     tabifyDockWidget(Dock(PaneId::UserMap), Dock(PaneId::Latch));
     for (PaneId id : {PaneId::Config, PaneId::Latch, PaneId::UserMap})

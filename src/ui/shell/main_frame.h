@@ -151,6 +151,7 @@ private:
     CSimulatorProcess* simulator_ = nullptr;
     CFormSimulatedFieldFrm* fieldForm_ = nullptr;
     QDockWidget* fieldDock_ = nullptr;
+    QMenu* panesMenu_ = nullptr;  // View > Panes
     CAutosave* autosave_ = nullptr;
     QBasicTimer timer0_;
     QBasicTimer timer1_;

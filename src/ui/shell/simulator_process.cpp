@@ -208,8 +208,12 @@ void CSimulatorProcess::ReadAnswers()
         return;
     bool changed = false;
     while (process_->canReadLine()) {
-        const QByteArray line = process_->readLine(4096).trimmed();
-        if (line.startsWith("error ")) {
+        const QByteArray line = process_->readLine(korvex::sim::kAnswerLineLimit).trimmed();
+        if (auto values = korvex::sim::ParseInputValues(line.toStdString())) {
+            ++answers_;
+            lastAnswerOk_ = true;
+            emit InputValues(*values);
+        } else if (line.startsWith("error ")) {
             ++answers_;
             lastAnswerOk_ = false;
             std::fprintf(stderr, "korvex-plcsim: %s\n", line.constData());
@@ -221,7 +225,7 @@ void CSimulatorProcess::ReadAnswers()
         }
     }
     // A line longer than any answer is nobody's: dropped.
-    if (!process_->canReadLine() && process_->bytesAvailable() > 4096)
+    if (!process_->canReadLine() && process_->bytesAvailable() > static_cast<qint64>(korvex::sim::kAnswerLineLimit))
         process_->readAll();
     if (changed)
         emit ScanStatusChanged();

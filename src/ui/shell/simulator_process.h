@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -59,6 +60,8 @@ public:
 
 signals:
     void ScanStatusChanged();
+    // The answer to a `get` line: the inputs' present values.
+    void InputValues(const std::vector<korvex::sim::InputSetting>& values);
     // A new child started (its scan count begins again) or the child ended.
     void StartedOrStopped();
 

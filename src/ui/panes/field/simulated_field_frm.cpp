@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -14,6 +15,7 @@
 #include "core/iomap/map_editor.h"
 #include "core/ladder/model.h"
 #include "core/project/project_data.h"
+#include "core/settings/module_catalogue.h"
 #include "ui/base/ui_text.h"
 
 using korvex::sim::ScanStatus;
@@ -59,6 +61,12 @@ CFormSimulatedFieldFrm::CFormSimulatedFieldFrm(QWidget* parent) : CPaneForm(kFie
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     inputs_ = new QWidget(scroll);
+    // A switch that is on (or a push button held) is lit, as a panel lamp.
+    inputs_->setStyleSheet(QStringLiteral(
+        "QToolButton { padding: 2px 8px; border: 1px solid palette(mid); border-radius: 3px;"
+        " background: palette(button); }"
+        "QToolButton:checked, QToolButton:pressed { background: #2e9d3a; color: white;"
+        " border-color: #1f6e28; font-weight: bold; }"));
     grid_ = new QGridLayout(inputs_);
     grid_->setColumnStretch(1, 1);
     scroll->setWidget(inputs_);
@@ -75,8 +83,8 @@ CFormSimulatedFieldFrm::CFormSimulatedFieldFrm(QWidget* parent) : CPaneForm(kFie
     // second while the pane is seen.
     auto* poll = new QTimer(this);
     connect(poll, &QTimer::timeout, this, [this] {
-        if (isVisible())
-            Send(QStringLiteral("status"));
+        if (isVisible() && Send(QStringLiteral("status")))
+            RequestValues();
     });
     poll->start(500);
     ShowStatus(std::nullopt);
@@ -87,10 +95,67 @@ bool CFormSimulatedFieldFrm::Send(const QString& line) { return send_ && send_(l
 
 bool CFormSimulatedFieldFrm::SetInput(const QString& reference, bool on)
 {
-    if (!Send(QStringLiteral("set %1=%2").arg(reference).arg(on ? 1 : 0)))
+    if (!SetValue(reference, on ? 1 : 0))
         return false;
     on_[reference] = on;
     return true;
+}
+
+bool CFormSimulatedFieldFrm::SetValue(const QString& reference, int value)
+{
+    // Counted even when it fails: an answer asked for before is stale either way.
+    ++sets_;
+    return Send(QStringLiteral("set %1=%2").arg(reference).arg(value));
+}
+
+void CFormSimulatedFieldFrm::RequestValues()
+{
+    // A simulator that does not answer is not asked again and again.
+    if (shown_.empty() || requests_.size() > 8)
+        return;
+    QString line;
+    const auto flush = [&] {
+        if (!line.isEmpty() && Send(QStringLiteral("get") + line))
+            requests_.push_back(sets_);
+        line.clear();
+    };
+    for (const auto& [reference, isRegister] : shown_) {
+        line += QLatin1Char(' ') + reference;
+        if (line.size() > 3000)
+            flush();
+    }
+    flush();
+}
+
+void CFormSimulatedFieldFrm::ShowValues(const std::vector<korvex::sim::InputSetting>& values)
+{
+    if (requests_.empty())
+        return;
+    const uint64_t asked = requests_.front();
+    requests_.pop_front();
+    if (asked != sets_)
+        return;
+    for (const korvex::sim::InputSetting& v : values) {
+        const QString reference = QString::fromStdString(korvex::sim::InputReference(v));
+        if (const auto it = switches_.find(reference); it != switches_.end()) {
+            QAbstractButton* b = it->second;
+            on_[reference] = v.value != 0;
+            if (b->isCheckable() && !b->isDown() && b->isChecked() != (v.value != 0)) {
+                const QSignalBlocker quiet(b);
+                b->setChecked(v.value != 0);
+            }
+        } else if (const auto box = registers_.find(reference); box != registers_.end()) {
+            QSlider* slider = RegisterSlider(reference);
+            if (box->second->hasFocus() || (slider && slider->isSliderDown()))
+                continue;
+            const QSignalBlocker quiet(box->second);
+            box->second->setValue(v.value);
+            if (slider) {
+                const QSignalBlocker quietToo(slider);
+                slider->setValue(v.value);
+            }
+        }
+    }
 }
 
 void CFormSimulatedFieldFrm::ShowStatus(const std::optional<ScanStatus>& status)
@@ -119,6 +184,7 @@ void CFormSimulatedFieldFrm::Reload()
     // The inputs of the map's modules in map order: discrete ones (false)
     // and registers (true).
     std::vector<std::pair<QString, bool>> inputs;
+    std::map<QString, uint16_t> maxima;  // the registers whose module gives a range
     const korvex::MapEditor& map = korvex::TheMapEditor();
     for (int drop = 0; drop < korvex::kDrops; ++drop)
         for (int rack = 0; rack < map.RackCount(drop); ++rack)
@@ -128,17 +194,26 @@ void CFormSimulatedFieldFrm::Reload()
                         inputs.emplace_back(QString::fromStdU16String(korvex::ReferenceText(
                                                 korvex::ReferenceKind::DiscreteInput, n)),
                                             false);
-                if (const auto block = map.Block(drop, rack, slot, korvex::IoKind::AnalogInput))
-                    for (uint32_t n = block->firstReference; n <= block->lastReference; ++n)
+                if (const auto block = map.Block(drop, rack, slot, korvex::IoKind::AnalogInput)) {
+                    const korvex::ModuleRecord* module = map.SlotModule(drop, rack, slot);
+                    const auto maximum = module ? korvex::ChannelMaximum(*module) : std::nullopt;
+                    for (uint32_t n = block->firstReference; n <= block->lastReference; ++n) {
                         inputs.emplace_back(QString::fromStdU16String(korvex::ReferenceText(
                                                 korvex::ReferenceKind::InputRegister, n)),
                                             true);
+                        if (maximum)
+                            maxima[inputs.back().first] = *maximum;
+                    }
+                }
             }
     // The same inputs keep their switches (and what they are set to); only
     // the comments are read again.
+    // Answers still due are for the controls as they were.
+    requests_.clear();
     if (inputs == shown_) {
         for (auto& [reference, label] : comments_)
             label->setText(Comment(reference.toStdU16String()));
+        RequestValues();
         return;
     }
     while (QLayoutItem* item = grid_->takeAt(0)) {
@@ -147,6 +222,7 @@ void CFormSimulatedFieldFrm::Reload()
     }
     switches_.clear();
     registers_.clear();
+    sliders_.clear();
     comments_.clear();
     on_.clear();
     shown_ = inputs;
@@ -170,21 +246,38 @@ void CFormSimulatedFieldFrm::Reload()
             grid_->addWidget(b, row, 0);
         } else {
             auto* box = new QSpinBox(inputs_);
-            box->setRange(0, 65535);
+            const auto maximum = maxima.find(reference);
+            box->setRange(0, maximum == maxima.end() ? 65535 : maximum->second);
             box->setPrefix(reference + QStringLiteral(": "));
-            connect(box, &QSpinBox::valueChanged, this, [this, reference](int v) {
-                Send(QStringLiteral("set %1=%2").arg(reference).arg(v));
-            });
             registers_[reference] = box;
             grid_->addWidget(box, row, 0);
+            QSlider* slider = nullptr;
+            if (maximum != maxima.end()) {
+                // The slider sets the box, and the box sends.
+                slider = new QSlider(Qt::Horizontal, inputs_);
+                slider->setRange(0, maximum->second);
+                slider->setPageStep(std::max(1, maximum->second / 10));
+                slider->setToolTip(Lang(u"0 to %1", u"0 到 %1").arg(maximum->second));
+                connect(slider, &QSlider::valueChanged, box, &QSpinBox::setValue);
+                sliders_[reference] = slider;
+                grid_->addWidget(slider, row + 1, 0, 1, 2);
+            }
+            connect(box, &QSpinBox::valueChanged, this, [this, reference, slider](int v) {
+                SetValue(reference, v);
+                if (slider) {
+                    const QSignalBlocker quiet(slider);
+                    slider->setValue(v);
+                }
+            });
         }
         auto* label = new QLabel(Comment(reference.toStdU16String()), inputs_);
         comments_[reference] = label;
         grid_->addWidget(label, row, 1);
-        ++row;
+        row += sliders_.count(reference) ? 2 : 1;
     }
     grid_->setRowStretch(row, 1);
     empty_->setVisible(inputs.empty());
+    RequestValues();
 }
 
 bool CFormSimulatedFieldFrm::ToggleInput(const QString& reference)
@@ -212,6 +305,12 @@ QAbstractButton* CFormSimulatedFieldFrm::InputSwitch(const QString& reference) c
 {
     const auto it = switches_.find(reference);
     return it == switches_.end() ? nullptr : it->second;
+}
+
+QSlider* CFormSimulatedFieldFrm::RegisterSlider(const QString& reference) const
+{
+    const auto it = sliders_.find(reference);
+    return it == sliders_.end() ? nullptr : it->second;
 }
 
 QSpinBox* CFormSimulatedFieldFrm::RegisterBox(const QString& reference) const

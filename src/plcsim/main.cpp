@@ -220,12 +220,12 @@ int main(int argc, char* argv[])
     // until the user has a file of their own), and the shipped module catalogue.
     {
         std::string settings = korvex::LinkSettingsPath();
-        if (!std::filesystem::exists(settings))
+        if (!korvex::PathExists(settings))
             settings = korvex::ShippedLinkSettingsPath();
         const auto ini = korvex::IniFile::Load(settings);
         korvex::LoadPlcPasswords(ini ? &*ini : nullptr);
     }
-    if (options.modulesFile.empty() && std::filesystem::exists(korvex::ModuleCataloguePath()))
+    if (options.modulesFile.empty() && korvex::PathExists(korvex::ModuleCataloguePath()))
         options.modulesFile = korvex::ModuleCataloguePath();
     korvex::BuildOperationNameTable();
     if (verbose)

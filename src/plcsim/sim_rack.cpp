@@ -1,10 +1,10 @@
 #include "plcsim/sim_rack.h"
 
-#include <filesystem>
 #include <functional>
 #include <stdexcept>
 
 #include "core/common/ini_file.h"
+#include "core/common/paths.h"
 #include "plcsim/plc_state.h"
 
 namespace korvex::sim {
@@ -35,7 +35,7 @@ std::vector<RackModule> ReadModuleCatalogue(const std::string& path)
     std::string error;
     auto file = IniFile::Load(path, &error);
     if (!file) {
-        if (!std::filesystem::exists(path))
+        if (!korvex::PathExists(path))
             return modules;
         throw std::runtime_error(error);
     }

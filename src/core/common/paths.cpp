@@ -111,4 +111,10 @@ std::string LanguageConfigDir()
 
 std::string LanguageConfigFile(const std::string& name) { return LanguageConfigDir() + "/" + name; }
 
+bool PathExists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
 }  // namespace korvex

@@ -44,4 +44,8 @@ std::string LanguageConfigFile(const std::string& name);
 // a folder afterwards.
 bool MakeFolders(const std::string& folder);
 
+// Whether anything is at `path`. Never throws: a path whose folder may not
+// be searched (a home folder closed to this user, say) counts as missing.
+bool PathExists(const std::string& path);
+
 }  // namespace korvex

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -99,7 +98,7 @@ std::string ShippedLinkSettingsPath() { return DataDir() + ToUtf8(Text(msg::Conf
 bool MakeUserLinkSettings(std::u16string* why)
 {
     const std::string path = LinkSettingsPath();
-    if (RunsBesideItsData() || std::filesystem::exists(path))
+    if (RunsBesideItsData() || PathExists(path))
         return true;
     std::ifstream in(ShippedLinkSettingsPath(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,6 +1,5 @@
 #include "core/settings/module_catalogue.h"
 
-#include <filesystem>
 #include <unordered_map>
 
 #include "core/common/common_messages.h"
@@ -140,7 +139,7 @@ void LoadModuleCatalogue()
     auto file = IniFile::Load(ModuleCataloguePath(), &error);
     if (!file) {
         // A missing file gives an empty catalogue; one too large to read says so.
-        if (std::filesystem::exists(ModuleCataloguePath()))
+        if (PathExists(ModuleCataloguePath()))
             Services().MessageBox(Text(msg::LoadPrefix) + FromUtf8(error) + Text(msg::LoadFailedSuffix),
                                   mb::Ok | mb::IconError, Text(msg::CatalogueCaption), false);
         return;

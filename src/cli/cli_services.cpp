@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <iostream>
 
 #include "cli/cli_command.h"
@@ -177,7 +178,10 @@ void CliServices::Report(const std::u16string& text)
 void CliServices::WaitForLogIn(const std::function<bool()>& ended)
 {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return loggedIn_ || ended(); });
+    // Looked at again now and then as well: `ended` is the link thread's
+    // own flag, so no wake-up may be the only way to see it.
+    while (!changed_.wait_for(lock, std::chrono::milliseconds(200), [&] { return loggedIn_ || ended(); })) {
+    }
 }
 
 bool CliServices::LoggedIn()

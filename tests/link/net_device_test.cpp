@@ -246,6 +246,8 @@ PortParams NetParams(const std::string& url)
     return p;
 }
 
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
 const Bytes kRequest{0x01, 0x0D, 0xFF, 0x02, 0xFF, 0xFF};
 const Bytes kAnswer{0x01, 0x0D, 0x00, 0xFF, 0x42};
 
@@ -310,6 +312,9 @@ TEST(NetworkDevice, OpenFailuresNameTheDeviceAndTheReason)
          "rfc2217", "refuses serial port control"},
         {"silent server", [](FakeServer& s) { s.Read(100, 3000); }, "rfc2217", "did not confirm"},
         {"closed after the opening", [](FakeServer& s) { s.Read(9); s.Close(); }, "rfc2217", "closed the connection"},
+        // A device server whose port another client has: it says so and closes.
+        {"busy port", [](FakeServer& s) { s.Write(Text("Port already in use\r\n")); s.Close(); }, "rfc2217",
+         "the server closed the connection: \"Port already in use\""},
     };
     for (const Case& c : cases) {
         FakeServer server(c.script);
@@ -337,6 +342,44 @@ TEST(NetworkDevice, OpenFailuresNameTheDeviceAndTheReason)
     EXPECT_NE(port.OpenError().find("unknown host"), std::string::npos) << port.OpenError();
     EXPECT_FALSE(port.Open(NetParams("rfc2217://host")));
     EXPECT_NE(port.OpenError().find("tcp://HOST:PORT"), std::string::npos) << port.OpenError();
+}
+
+// A raw device server that turns the client away after taking the
+// connection: its words reach the user, whether they arrive as the answer
+// to the first request or were already waiting (and dropped as stale
+// input) when the next request found the connection gone.
+TEST(NetworkDevice, AServerTurningTheClientAwayIsQuoted)
+{
+    for (const bool beforeRequest : {false, true}) {
+        SCOPED_TRACE(beforeRequest ? "words before the request" : "words as the answer");
+        FakeServer server([beforeRequest](FakeServer& s) {
+            if (!beforeRequest)
+                s.Read(kRequest.size());
+            s.Write(Text("Port already in use\r\n"));
+            s.Close();
+        });
+        LinkPort port;
+        ASSERT_TRUE(port.Open(NetParams(server.Url("tcp"))));
+        if (beforeRequest)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::string error;
+        // Two tries, as the link's retry would make.
+        for (int attempt = 0; attempt < 2 && error.empty(); ++attempt) {
+            Bytes data = kRequest;
+            try {
+                port.ExchangeFrame(data, AnswerShape{});
+            } catch (const ErrorText& e) {
+                error = ToUtf8(e.text());
+            }
+        }
+        EXPECT_NE(error.find(server.Url("tcp") + ": the server closed the connection: \"Port already in use\""),
+                  std::string::npos)
+            << error;
+    }
+    // Bytes that are not a line of text are not quoted.
+    EXPECT_EQ(ToUtf8(NetClosedReason(kAnswer.data(), kAnswer.size())), "the server closed the connection");
+    const Bytes shortWord = Text("ok\r\n");
+    EXPECT_EQ(ToUtf8(NetClosedReason(shortWord.data(), shortWord.size())), "the server closed the connection");
 }
 
 TEST(NetworkDevice, AClosedConnectionIsALostLineNotASilentPlc)

@@ -30,6 +30,10 @@ public:
     virtual ssize_t Read(uint8_t* buffer, size_t size) = 0;
     // Devices reached over a network wait longer for the first byte.
     virtual bool IsNetwork() const { return false; }
+    // What a network device's server sent just before it closed the
+    // connection, where input was dropped on the way to that close (a
+    // server turning a client away says why, then closes).
+    virtual std::vector<uint8_t> LastWords() const { return {}; }
 };
 
 // How a network device is named: "tcp://HOST:PORT" or "rfc2217://HOST:PORT"
@@ -49,6 +53,11 @@ struct NetOpenParams {
     int parity = 2;  // 0 none, 1 odd, 2 even, 3 mark, 4 space
     int connectTimeout = 3000;  // ms, for the connection and the line settings
 };
+
+// "the server closed the connection", with the server's last words when
+// the bytes it sent before closing are a line of text (a device server that
+// turns a client away, its port busy with another, says why and closes).
+std::u16string NetClosedReason(const uint8_t* bytes, size_t n);
 
 // Connects to the device server. On failure returns nullptr and sets
 // `error` to the reason (the caller puts the device name in front).

@@ -302,6 +302,10 @@ void LinkPort::WriteAll(const std::vector<uint8_t>& data)
         }
         if (k < 0 && errno == EINTR)
             continue;
+        if (k < 0 && line_->IsNetwork() && (errno == EPIPE || errno == ECONNRESET)) {
+            const std::vector<uint8_t> words = line_->LastWords();
+            FailOnLine(msg::ExchSendError, device_, NetClosedReason(words.data(), words.size()));
+        }
         if (k < 0 && errno != EAGAIN)
             FailOnLine(msg::ExchSendError, device_, SystemReason(errno));
         int r = WaitFor(fd, POLLOUT, MsUntil(deadline));
@@ -368,6 +372,9 @@ void LinkPort::ExchangeFrame(std::vector<uint8_t>& data, const AnswerShape& shap
             break;  // end of file: nothing more will come
         } else if (errno == EINTR) {
             continue;
+        } else if (network && errno == ECONNRESET) {
+            hungUp = true;
+            break;  // the server is gone: as an end of file
         } else if (errno != EAGAIN) {
             if (n == 0)
                 FailOnLine(msg::ExchReceiveError, device_, SystemReason(errno));
@@ -387,8 +394,15 @@ void LinkPort::ExchangeFrame(std::vector<uint8_t>& data, const AnswerShape& shap
         if (r <= 0 || !(r & POLLIN))
             break;
     }
-    if (n == 0 && hungUp)
-        FailOnLine(msg::ExchReceiveError, device_, network ? Text(msg::NetClosed) : Text(msg::LineHungUp));
+    if (n == 0 && hungUp) {
+        const std::vector<uint8_t> words = line_->LastWords();
+        FailOnLine(msg::ExchReceiveError, device_,
+                   network ? NetClosedReason(words.data(), words.size()) : Text(msg::LineHungUp));
+    }
+    // Not an answer but the server's last words before it closed: said so,
+    // instead of a checksum error and a retry on a connection that is gone.
+    if (network && hungUp && !IsCompleteAnswer(buffer_.data(), n, shape))
+        FailOnLine(msg::ExchReceiveError, device_, NetClosedReason(buffer_.data(), n));
     if (n == 0)
         Fail(network ? msg::ExchTimeOut : msg::ExchReceiveLengthError);
     data.assign(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(n));

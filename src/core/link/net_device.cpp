@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -27,6 +28,23 @@ int MsUntil(Clock::time_point deadline)
 
 std::u16string SystemReason(int error) { return FromUtf8(std::strerror(error)); }
 
+// The bytes as one line of printable text, else empty.
+std::u16string ServerText(const uint8_t* bytes, size_t n)
+{
+    std::u16string text;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t c = bytes[i];
+        if (c == '\r' || c == '\n' || c == '\t')
+            continue;
+        if (c < 0x20 || c > 0x7E)
+            return {};
+        text += static_cast<char16_t>(c);
+    }
+    while (!text.empty() && text.back() == u' ')
+        text.pop_back();
+    return text.size() >= 4 && text.size() <= 200 ? text : std::u16string();
+}
+
 // Raw bytes over TCP, as a device server in TCP-server mode passes them.
 class TcpDevice : public LineDevice {
 public:
@@ -37,13 +55,21 @@ public:
     void DiscardInput() override
     {
         // A socket has no input queue to flush: read what is there and drop it.
+        // The last bytes dropped are kept: if the server closes after them,
+        // they are what it said.
         uint8_t scrap[512];
         while (Pending()) {
             ssize_t k = Read(scrap, sizeof scrap);
-            if (k == 0 || (k < 0 && errno != EAGAIN && errno != EINTR))
+            if (k <= 0 && (k == 0 || (errno != EAGAIN && errno != EINTR)))
                 break;
+            if (k > 0) {
+                dropped_.insert(dropped_.end(), scrap, scrap + k);
+                if (dropped_.size() > 512)
+                    dropped_.erase(dropped_.begin(), dropped_.end() - 512);
+            }
         }
     }
+    std::vector<uint8_t> LastWords() const override { return dropped_; }
     ssize_t Read(uint8_t* buffer, size_t size) override { return ::recv(fd_, buffer, size, MSG_DONTWAIT); }
 
 protected:
@@ -53,6 +79,7 @@ protected:
         return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
     }
     int fd_;
+    std::vector<uint8_t> dropped_;
 };
 
 // Telnet with the COM port option: the server sets its serial line as we
@@ -143,6 +170,12 @@ int ConnectOne(const addrinfo* a, Clock::time_point deadline, int& error)
 
 }  // namespace
 
+std::u16string NetClosedReason(const uint8_t* bytes, size_t n)
+{
+    const std::u16string words = ServerText(bytes, n);
+    return words.empty() ? Text(msg::NetClosed) : Text(msg::NetClosed) + u": \"" + words + u"\"";
+}
+
 bool IsNetworkDevice(const std::string& device)
 {
     return device.rfind("tcp://", 0) == 0 || device.rfind("rfc2217://", 0) == 0;
@@ -215,11 +248,12 @@ std::unique_ptr<LineDevice> OpenNetworkDevice(const NetAddress& address, const N
     TelnetComPort& codec = device->Codec();
     const std::vector<uint8_t> opening = codec.Opening();
     if (!device->SendAll(opening.data(), opening.size())) {
-        error = SystemReason(errno);
+        error = errno == EPIPE || errno == ECONNRESET ? Text(msg::NetClosed) : SystemReason(errno);
         return nullptr;
     }
     // The line is ours only once the server has put our settings on it.
     uint8_t buffer[512];
+    std::vector<uint8_t> early;
     while (!codec.LineAcknowledged()) {
         if (codec.ComPortRefused()) {
             error = Text(msg::NetComPortRefused);
@@ -234,11 +268,18 @@ std::unique_ptr<LineDevice> OpenNetworkDevice(const NetAddress& address, const N
             return nullptr;
         }
         ssize_t k = device->Read(buffer, sizeof buffer);
-        if (k == 0 || (k < 0 && errno != EAGAIN && errno != EINTR)) {
-            error = k == 0 ? Text(msg::NetClosed) : SystemReason(errno);
+        if (k == 0 || (k < 0 && (errno == ECONNRESET || errno == EPIPE))) {
+            error = NetClosedReason(early.data(), early.size());
             return nullptr;
         }
-        // Line bytes before the settings are in force belong to nobody.
+        if (k < 0 && errno != EAGAIN && errno != EINTR) {
+            error = SystemReason(errno);
+            return nullptr;
+        }
+        // Line bytes before the settings are in force belong to nobody,
+        // unless the server closes after them: then they say why.
+        if (k > 0 && early.size() < 512)
+            early.insert(early.end(), buffer, buffer + std::min<size_t>(static_cast<size_t>(k), 512 - early.size()));
     }
     return device;
 }

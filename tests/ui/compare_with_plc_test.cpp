@@ -41,18 +41,15 @@ class CompareWithPlcTest : public QObject {
 private slots:
     void initTestCase()
     {
-        IsolateSettings();
-        IsolateSimulator();
-        if (!CSimulatorProcess::Available())
+        if (!PrepareSimulatorTests())
             QSKIP("korvex-plcsim is not built");
-        korvex::InitialiseCore();
     }
 
     void differencesGoToTheOutputPaneAndTheProjectStays()
     {
         Frame f;
         f->show();
-        auto previous = korvex::SetServices(std::make_shared<QtUiServices>());
+        WindowServices services;
         QVERIFY(f->UseSimulator());
         {
             std::lock_guard lock(korvex::DataLock());
@@ -109,7 +106,6 @@ private slots:
                 if (a->text() == QStringLiteral("&PLC"))
                     a->menu()->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/plc_menu.png"));
         }
-        korvex::SetServices(previous);
         f->Simulator()->Stop();
     }
 };

@@ -536,7 +536,7 @@ private slots:
             QSKIP("korvex-cli is not built");
         Frame f;
         f->show();
-        auto previous = korvex::SetServices(std::make_shared<QtUiServices>());
+        WindowServices services;
         QVERIFY(f->UseSimulator());
         const QString device = CSimulatorProcess::LinkPath();
         CFormConfigTableFrm* pane = Pane(*f.frame);
@@ -617,7 +617,6 @@ private slots:
                          QString::asprintf("%d: %u (0x%04X)", 9 + i, unsigned(standard[i]), unsigned(standard[i]))),
                      qPrintable(words.join('\n')));
         f->Simulator()->Stop();
-        korvex::SetServices(previous);
     }
 };
 

@@ -174,7 +174,7 @@ private slots:
     {
         Frame f;
         f->show();
-        auto previous = korvex::SetServices(std::make_shared<QtUiServices>());
+        WindowServices services;
         SetProject(u"/tmp/c.fpp", false);
         std::atomic<bool> done{false};
         std::atomic<int> answer{0};
@@ -197,7 +197,6 @@ private slots:
         QCOMPARE(OutputLines(*f.frame), QStringList{QStringLiteral("Download Ladder Code ...")});
         QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - [/tmp/c.fpp*]"));
         QVERIFY(!f->ProgressWindow()->isVisible());
-        korvex::SetServices(previous);
     }
 
     void captionWaitsWhileABusyWorkerHoldsTheProject()

@@ -75,21 +75,18 @@ class SimulatedFieldTest : public QObject {
 private slots:
     void initTestCase()
     {
-        IsolateSettings();
-        IsolateSimulator();
-        if (!CSimulatorProcess::Available())
+        if (!PrepareSimulatorTests())
             QSKIP("korvex-plcsim is not built");
-        korvex::InitialiseCore();
     }
 
     void switchesPushButtonsAndSingleScans()
     {
-        const std::string example = korvex::ExecutableDir() + "/examples/conveyor.fpp";
-        if (!QFile::exists(QString::fromStdString(example)))
+        const std::string example = ExampleProject();
+        if (example.empty())
             QSKIP("the example project is not built");
         Frame f;
         f->show();
-        auto previous = korvex::SetServices(std::make_shared<QtUiServices>());
+        WindowServices services;
         QVERIFY(!f->FieldDock()->isVisible());
         QVERIFY(f->UseSimulator());
         QVERIFY(korvex::OpenProject(korvex::FromUtf8(example)));
@@ -196,7 +193,6 @@ private slots:
         f->Simulator()->Stop();
         QVERIFY(!f->FieldDock()->isVisible());
         QVERIFY(!toggle->isEnabled());
-        korvex::SetServices(previous);
     }
 };
 

@@ -70,18 +70,15 @@ private slots:
 
     void initTestCase()
     {
-        IsolateSettings();
-        IsolateSimulator();
-        if (!CSimulatorProcess::Available())
+        if (!PrepareSimulatorTests())
             QSKIP("korvex-plcsim is not built");
-        korvex::InitialiseCore();  // settings file with the program's passwords, catalogues
     }
 
     void connectRunStopDisconnect()
     {
         Frame f;
         f->show();
-        auto previous = korvex::SetServices(std::make_shared<QtUiServices>());
+        WindowServices services;
         QVERIFY(f->UseSimulator());
 
         // Connect: the password prompt, answered with the program's default password.
@@ -131,17 +128,16 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
         korvex::JoinLinkThreads();
         f->Simulator()->Stop();
-        korvex::SetServices(previous);
     }
 
     void downloadThenUploadFromTheMenus()
     {
         Frame f;
         f->show();
-        auto previous = korvex::SetServices(std::make_shared<QtUiServices>());
+        WindowServices services;
         QVERIFY(f->UseSimulator());
-        const std::string example = korvex::ExecutableDir() + "/examples/conveyor.fpp";
-        if (!QFile::exists(QString::fromStdString(example)))
+        const std::string example = ExampleProject();
+        if (example.empty())
             QSKIP("the example project is not built");
         QVERIFY(korvex::OpenProject(korvex::FromUtf8(example)));
         const std::vector<uint16_t> code = korvex::Project().ladderCode;
@@ -197,7 +193,6 @@ private slots:
         QVERIFY(std::equal(userMap.begin(), userMap.begin() + 165, korvex::Project().userMap.begin()));
         QVERIFY(korvex::Project().modified);
         f->Simulator()->Stop();
-        korvex::SetServices(previous);
     }
 
     // "PLC Is Running. Stop It Or Cancel Download." answered with Enter
@@ -206,10 +201,10 @@ private slots:
     {
         Frame f;
         f->show();
-        auto previous = korvex::SetServices(std::make_shared<QtUiServices>());
+        WindowServices services;
         QVERIFY(f->UseSimulator());
-        const std::string example = korvex::ExecutableDir() + "/examples/conveyor.fpp";
-        if (!QFile::exists(QString::fromStdString(example)))
+        const std::string example = ExampleProject();
+        if (example.empty())
             QSKIP("the example project is not built");
         QVERIFY(korvex::OpenProject(korvex::FromUtf8(example)));
         const auto download = [&](const std::function<int(const QString&)>& choose, QStringList* shown) {
@@ -248,14 +243,13 @@ private slots:
         QVERIFY2(!output.contains(QStringLiteral("Write Ladder Code")), qPrintable(output));
         QVERIFY(korvex::Link().plcRunning.load());
         f->Simulator()->Stop();
-        korvex::SetServices(previous);
     }
 
     void closeWhileOnlineWaitsForTheLogOff()
     {
         Frame f;
         f->show();
-        auto previous = korvex::SetServices(std::make_shared<QtUiServices>());
+        WindowServices services;
         QVERIFY(f->UseSimulator());
         AcceptNext<CMainPasswordDlg>();  // empty password: the PLC holds the default
         f->Action(cmd::Id(cmd::ConnectPlc))->trigger();
@@ -267,7 +261,6 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
         korvex::JoinLinkThreads();
         f->Simulator()->Stop();
-        korvex::SetServices(previous);
     }
 
     // The control lines reach the child the window started: the scan pauses,

@@ -56,21 +56,18 @@ class StatusLiveTest : public QObject {
 private slots:
     void initTestCase()
     {
-        IsolateSettings();
-        IsolateSimulator();
-        if (!CSimulatorProcess::Available())
+        if (!PrepareSimulatorTests())
             QSKIP("korvex-plcsim is not built");
-        korvex::InitialiseCore();
     }
 
     void hornTimerCountsOnThePageAndInTheTrend()
     {
-        const std::string example = korvex::ExecutableDir() + "/examples/conveyor.fpp";
-        if (!QFile::exists(QString::fromStdString(example)))
+        const std::string example = ExampleProject();
+        if (example.empty())
             QSKIP("the example project is not built");
         Frame f;
         f->show();
-        auto previous = korvex::SetServices(std::make_shared<QtUiServices>());
+        WindowServices services;
         QVERIFY(f->UseSimulator());
         QVERIFY(korvex::OpenProject(korvex::FromUtf8(example)));
         auto* form = static_cast<CFormStatusInfoFrm*>(f->Form(PaneId::Status));
@@ -201,7 +198,6 @@ private slots:
         QVERIFY(WaitForLinkIdle());
         QCOMPARE(Value(ctrl, 0, 1), QString());  // off line: no values
         f->Simulator()->Stop();
-        korvex::SetServices(previous);
     }
 };
 

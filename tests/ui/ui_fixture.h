@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSettings>
@@ -16,6 +17,7 @@
 #include <mutex>
 
 #include "core/common/language.h"
+#include "core/common/paths.h"
 #include "core/common/link_state.h"
 #include "core/common/view_options.h"
 #include "core/link/link_modes.h"
@@ -27,6 +29,7 @@
 #include "ui/shell/main_frame.h"
 #include "ui/shell/notify_router.h"
 #include "ui/shell/qt_ui_services.h"
+#include "ui/shell/simulator_process.h"
 #include "ui/shell/status_bar.h"
 
 namespace uitest {
@@ -49,6 +52,27 @@ inline void IsolateSimulator()
     static QTemporaryDir dir;
     qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
     qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit());
+}
+
+// For the window tests that go online with the window's own simulated PLC
+// (korvex-plcsim beside the tests): settings and simulator folders of their
+// own, and the core ready. False when the simulator is not built, and the
+// test is to be skipped.
+inline bool PrepareSimulatorTests()
+{
+    IsolateSettings();
+    IsolateSimulator();
+    if (!CSimulatorProcess::Available())
+        return false;
+    korvex::InitialiseCore();
+    return true;
+}
+
+// The conveyor example built beside the programs; empty when it is not.
+inline std::string ExampleProject()
+{
+    const std::string path = korvex::ExecutableDir() + "/examples/conveyor.fpp";
+    return QFile::exists(QString::fromStdString(path)) ? path : std::string();
 }
 
 inline void SetLink(bool command, bool online, bool running = false)

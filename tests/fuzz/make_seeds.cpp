@@ -168,6 +168,32 @@ void IniSeeds(const std::vector<std::string>& inis)
 
 // Inputs files as tests and demos write them, with the lines the reader
 // skips, and a project text that names latch ranges across word edges.
+// A PDF laid out as the printer writes one (info, catalog, page tree, three
+// pages, one cross-reference table), for the bookmarks.
+void PdfSeeds()
+{
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> at;
+    auto put = [&](const std::string& body) {
+        at.push_back(pdf.size());
+        pdf += std::to_string(at.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    put("<<\n/Producer (seed)\n>>");
+    put("<<\n/Type /Catalog\n/Pages 3 0 R\n>>");
+    put("<<\n/Type /Pages\n/Kids \n[\n4 0 R\n5 0 R\n6 0 R\n]\n/Count 3\n>>");
+    for (int k = 0; k < 3; ++k)
+        put("<<\n/Type /Page\n/Parent 3 0 R\n/MediaBox [0 0 612 792]\n>>");
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 7\n0000000000 65535 f \n";
+    char entry[24];
+    for (size_t offset : at) {
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        pdf += entry;
+    }
+    pdf += "trailer\n<<\n/Size 7 \n/Info 1 0 R\n/Root 2 0 R\n>>\nstartxref\n" + std::to_string(xref) + " \n%%EOF\n";
+    Write("pdf_outline_fuzz", "three_pages.pdf", Bytes(pdf.begin(), pdf.end()));
+}
+
 void InputsSeeds()
 {
     const std::pair<const char*, std::string> files[] = {
@@ -311,6 +337,7 @@ int main(int argc, char** argv)
         IniSeeds(inis);
         InputsSeeds();
         PasswordLineSeeds();
+        PdfSeeds();
     } catch (const ErrorText& e) {
         std::cerr << "korvex_fuzz_seeds: " << ToUtf8(e.text()) << "\n";
         return 1;

@@ -70,6 +70,20 @@ QStringList Pictures(const QString& pdf)
     return lines.mid(2);
 }
 
+// The PDF's bookmarks in order, nested ones included, as (page, title).
+QList<std::pair<int, QString>> Outline(const QString& pdf)
+{
+    const QString xml = Run(Tool("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-q"),
+                                               QStringLiteral("-stdout"), pdf});
+    QList<std::pair<int, QString>> items;
+    static const QRegularExpression item(QStringLiteral("<item page=\"(\\d+)\">([^<]*)</item>"));
+    for (auto it = item.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        items.push_back({m.captured(1).toInt(), m.captured(2)});
+    }
+    return items;
+}
+
 QString Example(const char* name)
 {
     return QString::fromStdString(korvex::ExecutableDir()) + QStringLiteral("/examples/") + QString::fromLatin1(name);
@@ -94,7 +108,7 @@ private slots:
     {
         IsolateSettings();
         render::CreateLadderResources();
-        if (Tool("pdftotext").isEmpty() || Tool("pdfimages").isEmpty())
+        if (Tool("pdftotext").isEmpty() || Tool("pdfimages").isEmpty() || Tool("pdftohtml").isEmpty())
             QSKIP("poppler-utils are not installed (scripts/setup installs them)");
     }
 
@@ -154,6 +168,27 @@ private slots:
         const int ladder = start[QStringLiteral("Ladder Program")];
         for (const char* text : {"NETWORK 0", "10001", "Start"})
             QVERIFY2(pages[ladder - 1].contains(QString::fromLatin1(text)), text);
+
+        // The bookmarks, as a viewer reads them: every section at the page the
+        // contents give it, and under the ladder program each network at a
+        // ladder page that shows it, with its comment's first line.
+        const QList<std::pair<int, QString>> outline = Outline(pdf);
+        QVERIFY2(!outline.isEmpty(), "the PDF has no bookmarks");
+        QCOMPARE(outline.front(), std::make_pair(1, QStringLiteral("Cover")));
+        QCOMPARE(outline.at(1), std::make_pair(2, QStringLiteral("Contents")));
+        for (const auto& [title, page] : start)
+            QVERIFY2(outline.contains(std::make_pair(page, title)), qPrintable(title));
+        int networks = 0;
+        for (const auto& [page, title] : outline) {
+            if (!title.startsWith(QStringLiteral("NETWORK ")))
+                continue;
+            QVERIFY2(page >= ladder && page < start[QStringLiteral("Cross-Reference")], qPrintable(title));
+            QVERIFY2(pages[page - 1].contains(title.section(QStringLiteral("  "), 0, 0)), qPrintable(title));
+            ++networks;
+        }
+        QCOMPARE(networks, 4);
+        QVERIFY(outline.contains(
+            std::make_pair(ladder, QStringLiteral("NETWORK 0  Conveyor motor: start and stop push buttons with seal-in"))));
 
         // The cross-reference: every use of every reference of the example,
         // with its location and the page that shows that network.

@@ -1,12 +1,18 @@
 #include "ui/render/documentation.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <algorithm>
+#include <cstdio>
+#include <span>
 
+#include "core/common/error_text.h"
+#include "core/common/safe_file_write.h"
+#include "core/common/text_conv.h"
 #include "core/edit/usage.h"
 #include "core/iomap/map_image.h"
 #include "core/link/display_format.h"
@@ -110,6 +116,13 @@ std::optional<Documentation> Documentation::Build(QString* error)
     doc.ladder_.heights = NetworkHeights(project.networks, ScaleOf(0));
     doc.ladder_.breaks = PageBreaks(doc.ladder_.heights, 0, static_cast<int32_t>(doc.ladder_.heights.size()));
     doc.ladder_.endPage = static_cast<int>(doc.ladder_.breaks.size()) - 1;
+    for (size_t n = 0; n < project.networks.size(); ++n) {
+        QString title = NetworksText(static_cast<int>(n), static_cast<int>(n));
+        const auto& comment = project.networks.at(n).comment;
+        if (!comment.empty() && !comment.front().empty())
+            title += QStringLiteral("  ") + QString::fromStdU16String(comment.front()).simplified().left(80);
+        doc.networkTitles_.push_back(title);
+    }
 
     // I/O map: each drop, rack and slot holding a module.
     DocTable& io = doc.tables_[kIoMap];
@@ -268,6 +281,26 @@ void Documentation::Paginate()
     table(kComments, Lang(u"Reference Comments", u"参考注释"));
     table(kStatus, Lang(u"Status Pages", u"状态页"));
     pageCount_ = static_cast<int>(sheets_.size());
+}
+
+std::vector<korvex::OutlineItem> Documentation::Outline() const
+{
+    std::vector<korvex::OutlineItem> items;
+    for (size_t k = 0; k < sections_.size(); ++k) {
+        const Section& section = sections_[k];
+        if (section.pageCount <= 0)
+            continue;
+        korvex::OutlineItem item{section.title.toStdU16String(), section.firstPage, {}, true};
+        if (section.firstPage == ladderFirstPage_) {
+            // Many networks: shown when the user opens the section.
+            item.open = false;
+            for (size_t n = 0; n < networkTitles_.size(); ++n)
+                if (const int page = LadderPageOf(static_cast<int>(n)); page > 0)
+                    item.children.push_back({networkTitles_[n].toStdU16String(), page, {}, true});
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
 }
 
 int Documentation::LadderPageOf(int network) const
@@ -455,6 +488,31 @@ void Documentation::DrawTable(QPainter& p, double width, const Sheet& sheet) con
 
 // --- files -----------------------------------------------------------------------
 
+namespace {
+
+// The bookmarks into the PDF just written. The file stays as the printer
+// wrote it when they cannot be added; a file that cannot be read back or
+// replaced is said on stderr (the pages are there all the same).
+void AddOutlineToFile(const QString& file, const std::vector<korvex::OutlineItem>& outline)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = in.readAll();
+    in.close();
+    std::string pdf(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (!korvex::AddPdfOutline(pdf, outline))
+        return;
+    try {
+        korvex::WriteFileReplacing(file.toStdString(),
+                                   std::span(reinterpret_cast<const uint8_t*>(pdf.data()), pdf.size()));
+    } catch (const korvex::ErrorText& e) {
+        std::fprintf(stderr, "korvex: %s\n", korvex::ToUtf8(e.text()).c_str());
+    }
+}
+
+}  // namespace
+
 void UseDocumentationPageLayout(QPrinter& printer)
 {
     UseLadderPageLayout(printer);
@@ -475,6 +533,8 @@ int ExportDocumentationPdf(const QString& file, QString* error, const Documentat
     const int pages = doc->Print(printer, QSizeF(kPdfViewDpi, kPdfViewDpi), progress, cancelled);
     if (pages < 0 && error)
         *error = Lang(u"Can not write %1.", u"无法写入 %1。").arg(file);
+    if (pages > 0 && !(cancelled && *cancelled))
+        AddOutlineToFile(file, doc->Outline());
     return pages;
 }
 

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/files/pdf_outline.h"
 #include "ui/render/ladder_printer.h"
 #include "ui/render/page_frame.h"
 
@@ -53,6 +54,10 @@ public:
     // The 1-based page network n is printed on; 0 when it is not.
     int LadderPageOf(int network) const;
     const DocTable& crossReference() const { return tables_[kCrossReference]; }
+    // The bookmarks of the PDF: each section at its first page, and under
+    // the ladder program each network (with its comment's first line) at
+    // the page it is printed on.
+    std::vector<korvex::OutlineItem> Outline() const;
 
     // Paints every page (the printer's page range when it has one) onto
     // `printer`, view pixels at `viewDpi`. Returns the
@@ -78,6 +83,7 @@ private:
     DrawOptions options_;
     PageSet ladder_;
     int ladderFirstPage_ = 0;
+    std::vector<QString> networkTitles_;
     std::vector<DocTable> tables_ = std::vector<DocTable>(kTableCount);
     std::vector<Section> sections_;
     std::vector<Sheet> sheets_;

@@ -356,6 +356,8 @@ private slots:
         f->OnCommand(cmd::ExportDocumentation);
         QCOMPARE(int(PageTexts(dir.filePath(QStringLiteral("menu.pdf"))).size()), pages);
         QCOMPARE(last, pages);
+        // The window's export has the bookmarks too.
+        QCOMPARE(Outline(dir.filePath(QStringLiteral("menu.pdf"))).size() >= 7, true);
 
         // Printing asks the print dialog over all pages; a range prints those.
         int asked = 0, maxPage = 0;
@@ -382,6 +384,26 @@ private slots:
         view->printDialogs.askPdfFile = [&](QWidget*) { return dir.filePath(QStringLiteral("cancelled.pdf")); };
         f->OnCommand(cmd::ExportDocumentation);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("cancelled.pdf"))));
+        // Nor does it touch an earlier export of that name.
+        const QString kept = dir.filePath(QStringLiteral("kept.pdf"));
+        {
+            QFile earlier(kept);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("an earlier export");
+        }
+        view->printDialogs.askPdfFile = [&](QWidget*) { return kept; };
+        f->OnCommand(cmd::ExportDocumentation);
+        QFile earlier(kept);
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("an earlier export"));
+
+        // A PDF that cannot be written says which, and leaves nothing.
+        const QString nowhere = dir.filePath(QStringLiteral("no/such/folder/ladder.pdf"));
+        QCOMPARE(render::ExportLadderPdf(nowhere, -1, -1, &error), -1);
+        QVERIFY2(error.contains(nowhere), qPrintable(error));
+        QCOMPARE(render::ExportDocumentationPdf(nowhere, &error), -1);
+        QVERIFY2(error.contains(nowhere), qPrintable(error));
+        QVERIFY(!QFile::exists(nowhere));
     }
 };
 

@@ -1,18 +1,12 @@
 #include "ui/render/documentation.h"
 
-#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <algorithm>
-#include <cstdio>
-#include <span>
 
-#include "core/common/error_text.h"
-#include "core/common/safe_file_write.h"
-#include "core/common/text_conv.h"
 #include "core/edit/usage.h"
 #include "core/iomap/map_image.h"
 #include "core/link/display_format.h"
@@ -22,6 +16,7 @@
 #include "ui/base/project_access.h"
 #include "ui/base/ui_text.h"
 #include "ui/render/ladder_pages.h"
+#include "ui/render/pdf_file.h"
 
 namespace render {
 namespace {
@@ -488,34 +483,28 @@ void Documentation::DrawTable(QPainter& p, double width, const Sheet& sheet) con
 
 // --- files -----------------------------------------------------------------------
 
-namespace {
-
-// The bookmarks into the PDF just written. The file stays as the printer
-// wrote it when they cannot be added; a file that cannot be read back or
-// replaced is said on stderr (the pages are there all the same).
-void AddOutlineToFile(const QString& file, const std::vector<korvex::OutlineItem>& outline)
-{
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray bytes = in.readAll();
-    in.close();
-    std::string pdf(bytes.constData(), static_cast<size_t>(bytes.size()));
-    if (!korvex::AddPdfOutline(pdf, outline))
-        return;
-    try {
-        korvex::WriteFileReplacing(file.toStdString(),
-                                   std::span(reinterpret_cast<const uint8_t*>(pdf.data()), pdf.size()));
-    } catch (const korvex::ErrorText& e) {
-        std::fprintf(stderr, "korvex: %s\n", korvex::ToUtf8(e.text()).c_str());
-    }
-}
-
-}  // namespace
 
 void UseDocumentationPageLayout(QPrinter& printer)
 {
     UseLadderPageLayout(printer);
+}
+
+int WriteDocumentationPdf(const Documentation& doc, const QString& file, QString* error,
+                          const Documentation::Progress& progress, bool* cancelled)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(doc.sections().empty() ? QString() : QStringLiteral("Documentation"));
+    printer.setCreator(QStringLiteral("Korvex"));
+    UseDocumentationPageLayout(printer);
+    bool stopped = false;
+    const int pages = WritePdfFile(
+        file, printer,
+        [&](QPrinter& p) { return doc.Print(p, QSizeF(kPdfViewDpi, kPdfViewDpi), progress, &stopped); },
+        // The bookmarks; a file they cannot go into stays as the printer wrote it.
+        [&](std::string& pdf) { korvex::AddPdfOutline(pdf, doc.Outline()); }, error, &stopped);
+    if (cancelled)
+        *cancelled = stopped;
+    return pages;
 }
 
 int ExportDocumentationPdf(const QString& file, QString* error, const Documentation::Progress& progress,
@@ -524,18 +513,7 @@ int ExportDocumentationPdf(const QString& file, QString* error, const Documentat
     const std::optional<Documentation> doc = Documentation::Build(error);
     if (!doc)
         return -1;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    printer.setDocName(doc->sections().empty() ? QString() : QStringLiteral("Documentation"));
-    printer.setCreator(QStringLiteral("Korvex"));
-    UseDocumentationPageLayout(printer);
-    const int pages = doc->Print(printer, QSizeF(kPdfViewDpi, kPdfViewDpi), progress, cancelled);
-    if (pages < 0 && error)
-        *error = Lang(u"Can not write %1.", u"无法写入 %1。").arg(file);
-    if (pages > 0 && !(cancelled && *cancelled))
-        AddOutlineToFile(file, doc->Outline());
-    return pages;
+    return WriteDocumentationPdf(*doc, file, error, progress, cancelled);
 }
 
 }  // namespace render

@@ -97,8 +97,14 @@ private:
     void DrawTable(QPainter& painter, double width, const Sheet& sheet) const;
 };
 
-// The documentation of the project as a PDF; the pages written or -1 with
-// the reason in `error` (cancelled: the pages so far, `cancelled` set).
+// `doc` as the PDF `file`, with its bookmarks; the pages written or -1 with
+// the reason in `error` (cancelled: the pages so far, `cancelled` set, and
+// nothing written). An earlier file stays as it was unless the whole
+// document replaces it.
+int WriteDocumentationPdf(const Documentation& doc, const QString& file, QString* error,
+                          const Documentation::Progress& progress = {}, bool* cancelled = nullptr);
+
+// The documentation of the project now, written as WriteDocumentationPdf does.
 int ExportDocumentationPdf(const QString& file, QString* error, const Documentation::Progress& progress = {},
                            bool* cancelled = nullptr);
 

@@ -16,6 +16,7 @@
 #include "ui/base/ui_text.h"
 #include "ui/render/ladder_pages.h"
 #include "ui/render/page_frame.h"
+#include "ui/render/pdf_file.h"
 
 namespace render {
 namespace {
@@ -132,15 +133,12 @@ int ExportLadderPdf(const QString& file, int first, int last, QString* error)
     if (!pages)
         return -1;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
     printer.setDocName(QStringLiteral("Print_Ladder"));
     printer.setCreator(QStringLiteral("Korvex"));
     UseLadderPageLayout(printer);
-    const int sheets = PrintPages(printer, *pages, QSizeF(kPdfViewDpi, kPdfViewDpi), PaperOptions());
-    if (sheets < 0 && error)
-        *error = Lang(u"Can not write %1.", u"无法写入 %1。").arg(file);
-    return sheets;
+    return WritePdfFile(
+        file, printer, [&](QPrinter& p) { return PrintPages(p, *pages, QSizeF(kPdfViewDpi, kPdfViewDpi), PaperOptions()); },
+        {}, error);
 }
 
 // --- the printing object of the ladder view ------------------------------------

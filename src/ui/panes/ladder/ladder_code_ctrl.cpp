@@ -828,31 +828,27 @@ void CFormLadderCodeCtrl::RunDocumentationCommand(bool pdf)
         report(error);
         return;
     }
+    const QString title = pdf ? Lang(u"Export Documentation PDF", u"导出项目文档PDF")
+                              : Lang(u"Print Documentation", u"打印项目文档");
+    const auto progressFor = [&] {
+        return printDialogs.progress ? printDialogs.progress(this, title) : render::Documentation::Progress{};
+    };
+    if (pdf) {
+        // A cancelled or failed export leaves no file, and an earlier one as it was.
+        const QString file = AskPdfPath();
+        if (!file.isEmpty() && render::WriteDocumentationPdf(*doc, file, &error, progressFor()) < 0)
+            report(error);
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Documentation"));
     printer.setCreator(QStringLiteral("Korvex"));
     render::UseDocumentationPageLayout(printer);
-    QSizeF dpi(render::kPdfViewDpi, render::kPdfViewDpi);
-    if (pdf) {
-        const QString file = AskPdfPath();
-        if (file.isEmpty())
-            return;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
-    } else {
-        if (!printDialogs.print.askPrinter || !printDialogs.print.askPrinter(printer, 1, doc->pageCount()))
-            return;
-        dpi = QSizeF(viewport()->logicalDpiX(), viewport()->logicalDpiY());
-    }
-    const QString title = pdf ? Lang(u"Export Documentation PDF", u"导出项目文档PDF")
-                              : Lang(u"Print Documentation", u"打印项目文档");
-    const render::Documentation::Progress progress =
-        printDialogs.progress ? printDialogs.progress(this, title) : render::Documentation::Progress{};
-    bool cancelled = false;
-    if (doc->Print(printer, dpi, progress, &cancelled) < 0)
+    if (!printDialogs.print.askPrinter || !printDialogs.print.askPrinter(printer, 1, doc->pageCount()))
+        return;
+    const QSizeF dpi(viewport()->logicalDpiX(), viewport()->logicalDpiY());
+    if (doc->Print(printer, dpi, progressFor()) < 0)
         report(Lang(u"Can not write %1.", u"无法写入 %1。").arg(printer.outputFileName()));
-    else if (cancelled && pdf)
-        QFile::remove(printer.outputFileName());
 }
 
 // --- ladder actions -------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "core/project/project_data.h"
 #include "core/settings/link_settings.h"
 #include "ui/base/command_ids.h"
+#include "ui/base/pane_ids.h"
 #include "ui/panes/comments/reference_comment_ctrl.h"
 #include "ui/panes/comments/reference_comment_frm.h"
 #include "ui/panes/config/config_table_frm.h"
@@ -110,6 +111,8 @@ const PaneShot kPanes[] = {
     {"trend", PaneId::Status, {900, 600}, [](CMainFrame* f) {
          static_cast<CFormStatusInfoFrm*>(f->Form(PaneId::Status))->ShowTrend(true);
      }},
+    // Shown by the window's simulator (--simulator), not by a View command.
+    {"field", kFieldPane, {440, 700}, {}},
 };
 
 // A dialog is opened the way the program opens it; the picture is taken
@@ -302,8 +305,10 @@ void StartScreenshot(CMainFrame* frame, const ScreenshotRequest& request)
         }
         QWidget* target = frame;
         if (pane) {
-            QDockWidget* dock = frame->Dock(pane->pane);
-            frame->OnCommand(cmd::Id(cmd::ShowPaneOf(pane->pane)));
+            const bool field = pane->pane == kFieldPane;
+            QDockWidget* dock = field ? frame->FieldDock() : frame->Dock(pane->pane);
+            if (!field)
+                frame->OnCommand(cmd::Id(cmd::ShowPaneOf(pane->pane)));
             dock->show();
             dock->setFloating(true);
             dock->resize(pane->size);

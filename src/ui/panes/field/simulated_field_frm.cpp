@@ -233,6 +233,8 @@ void CFormSimulatedFieldFrm::Reload()
             b->setText(reference);
             b->setCheckable(!momentary_->isChecked());
             b->setMinimumWidth(64);
+            // As wide as the number boxes in the column, so the comments line up.
+            b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
             connect(b, &QToolButton::toggled, this, [this, reference](bool on) { SetInput(reference, on); });
             connect(b, &QToolButton::pressed, this, [this, b, reference] {
                 if (!b->isCheckable())

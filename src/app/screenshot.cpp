@@ -176,6 +176,8 @@ const DialogShot kDialogs[] = {
          korvex::Settings().device = "/dev/ttyKORVEX9";
          f->OnCommand(cmd::Id(cmd::ConnectPlc));
      }},
+    // With --simulator: the scan of the line under way, the simulator found as station 1.
+    {"scan", [](CMainFrame* f) { f->OnCommand(cmd::Id(cmd::ScanStations)); }},
 };
 
 const PaneShot* FindPane(const QString& name)

@@ -328,6 +328,27 @@ private slots:
         QCOMPARE(list->count(), 0);
         QCOMPARE(dlg.ChosenStation(), -1);
         QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("status"))->text(), QStringLiteral("No station answered."));
+        // One station: said in the singular.
+        dlg.findChild<QLineEdit*>(QStringLiteral("stationList"))->setText(QStringLiteral("5"));
+        QVERIFY(dlg.StartScan());
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.Scanning(), 60000);
+        QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("status"))->text(), QStringLiteral("1 station answered."));
+        // While a scan runs its list cannot be edited and the button stops it:
+        // what was found so far stays.
+        auto* scan = dlg.findChild<QPushButton*>(QStringLiteral("scan"));
+        auto* field = dlg.findChild<QLineEdit*>(QStringLiteral("stationList"));
+        field->setText(QStringLiteral("1-247"));
+        QVERIFY(dlg.StartScan());
+        QVERIFY(!field->isEnabled());
+        QCOMPARE(scan->text(), QStringLiteral("Stop"));
+        QTRY_VERIFY_WITH_TIMEOUT(list->count() >= 1, 30000);
+        scan->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.Scanning(), 30000);
+        QVERIFY(field->isEnabled());
+        QCOMPARE(scan->text(), QStringLiteral("Scan"));
+        QVERIFY2(dlg.findChild<QLabel*>(QStringLiteral("status"))->text().startsWith(QStringLiteral("Stopped; ")),
+                 qPrintable(dlg.findChild<QLabel*>(QStringLiteral("status"))->text()));
+        QVERIFY(list->count() >= 1 && list->count() <= 3);
         plc.Stop();
         s = saved;
     }

@@ -46,7 +46,16 @@ CScanStationsDlg::CScanStationsDlg(QWidget* owner) : QDialog(owner)
     layout->addWidget(status_);
     layout->addWidget(buttons);
 
-    connect(scan_, &QPushButton::clicked, this, [this] { StartScan(); });
+    // The same button stops a scan under way (a whole line takes half a minute).
+    connect(scan_, &QPushButton::clicked, this, [this] {
+        if (scanning_) {
+            if (stop_)
+                *stop_ = true;
+            scan_->setEnabled(false);
+        } else {
+            StartScan();
+        }
+    });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CScanStationsDlg::reject);
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) { use_->setEnabled(row >= 0); });
@@ -88,7 +97,9 @@ bool CScanStationsDlg::StartScan()
     // The scan asks each station in turn through the link's station.
     linkStation_ = korvex::Settings().station;
     scanning_ = true;
-    scan_->setEnabled(false);
+    // What is scanned stays what the field says.
+    stations_->setEnabled(false);
+    scan_->setText(Lang(u"Stop", u"停止"));
     use_->setEnabled(false);
     stop_ = std::make_shared<std::atomic<bool>>(false);
     // The thread talks back through queued calls only, and the dialog waits
@@ -141,15 +152,24 @@ void CScanStationsDlg::OnDone(const QString& error)
 {
     if (worker_.joinable())
         worker_.join();
+    const bool stopped = stop_ && *stop_;
     scanning_ = false;
+    stations_->setEnabled(true);
+    scan_->setText(Lang(u"Scan", u"扫描"));
     scan_->setEnabled(true);
     use_->setEnabled(list_->currentRow() >= 0);
     if (!error.isEmpty())
         status_->setText(error);
     else if (answered_ == 0)
-        status_->setText(Lang(u"No station answered.", u"没有站号应答。"));
+        status_->setText(stopped ? Lang(u"Stopped; no station answered so far.", u"已停止; 到此为止没有站号应答。")
+                                 : Lang(u"No station answered.", u"没有站号应答。"));
+    else if (answered_ == 1)
+        status_->setText(stopped ? Lang(u"Stopped; 1 station answered so far.", u"已停止; 到此为止 1 个站号应答。")
+                                 : Lang(u"1 station answered.", u"1 个站号应答。"));
     else
-        status_->setText(Lang(u"%1 stations answered.", u"%1 个站号应答。").arg(answered_));
+        status_->setText(stopped ? Lang(u"Stopped; %1 stations answered so far.", u"已停止; 到此为止 %1 个站号应答。")
+                                       .arg(answered_)
+                                 : Lang(u"%1 stations answered.", u"%1 个站号应答。").arg(answered_));
 }
 
 int CScanStationsDlg::ChosenStation() const

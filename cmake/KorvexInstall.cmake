@@ -16,6 +16,7 @@ install(TARGETS korvex-cli korvex-plcsim RUNTIME DESTINATION ${CMAKE_INSTALL_BIN
 install(DIRECTORY ${KORVEX_DATA_DIR}/Config.Enu ${KORVEX_DATA_DIR}/Config.Chs DESTINATION ${KORVEX_SHARE})
 if(TARGET korvex_examples)
   install(FILES ${CMAKE_BINARY_DIR}/bin/examples/conveyor.fpp ${CMAKE_BINARY_DIR}/bin/examples/conveyor_zh.fpp
+                ${CMAKE_BINARY_DIR}/bin/examples/conveyor.test
           DESTINATION ${KORVEX_SHARE}/examples)
 endif()
 # The user guide and its pictures (Help > User Guide opens it).

@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "core/common/link_state.h"
+#include "core/common/paths.h"
 #include "core/common/ui_services.h"
 #include "core/link/clock_block.h"
 #include "core/project/project_data.h"
@@ -37,6 +38,7 @@
 #include "ui/panes/usage/reference_useage_frm.h"
 #include "ui/shell/core_operations.h"
 #include "ui/shell/main_frame.h"
+#include "ui/shell/program_tests.h"
 #include "ui/shell/qt_ui_services.h"
 
 namespace {
@@ -110,6 +112,10 @@ const PaneShot kPanes[] = {
     {"output", PaneId::Output, {760, 220}, {}},
     {"trend", PaneId::Status, {900, 600}, [](CMainFrame* f) {
          static_cast<CFormStatusInfoFrm*>(f->Form(PaneId::Status))->ShowTrend(true);
+     }},
+    // PLC > Run Program Tests on the example's tests, as the output pane reports them.
+    {"tests", PaneId::Output, {900, 300}, [](CMainFrame*) {
+         shell::RunProgramTestFile(QString::fromStdString(korvex::DataDir()) + QStringLiteral("/examples/conveyor.test"));
      }},
     // Shown by the window's simulator (--simulator), not by a View command.
     {"field", kFieldPane, {440, 700}, {}},

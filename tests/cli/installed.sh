@@ -24,7 +24,8 @@ for f in usr/bin/korvex-cli usr/bin/korvex-plcsim usr/share/korvex/Config.Enu/Co
          usr/share/korvex/Config.Chs/Module.ini usr/share/man/man1/korvex-cli.1.gz \
          usr/share/mime/packages/org.korvex.Korvex.xml usr/share/metainfo/org.korvex.Korvex.metainfo.xml \
          usr/share/icons/hicolor/256x256/apps/org.korvex.Korvex.png usr/share/icons/hicolor/scalable/apps/org.korvex.Korvex.svg \
-         usr/share/bash-completion/completions/korvex-cli usr/share/doc/korvex/copyright; do
+         usr/share/bash-completion/completions/korvex-cli usr/share/doc/korvex/copyright \
+         usr/share/korvex/examples/conveyor.fpp usr/share/korvex/examples/conveyor.test; do
   [ -e "$ROOT/$f" ] || fail "not installed: /$f"
 done
 if [ -x "$ROOT/usr/bin/korvex" ]; then
@@ -62,6 +63,10 @@ magic="$(od -An -tx1 -j256 -N6 "$HOMEDIR/x.fpp" | tr -d ' \n')"
 # The catalogues were found in the installed data: nothing failed to load.
 if grep -q "Failed" "$WORK/new.err"; then cat "$WORK/new.err" >&2; fail "korvex-cli new reported a failure"; fi
 run "$ROOT/usr/bin/korvex-plcsim" --help >/dev/null || fail "korvex-plcsim --help"
+# The example's program tests, as the guide runs them, pass on the installed example.
+run "$ROOT/usr/bin/korvex-cli" test "$ROOT/usr/share/korvex/examples/conveyor.fpp" \
+  "$ROOT/usr/share/korvex/examples/conveyor.test" >"$WORK/tests.out" 2>&1 ||
+  { cat "$WORK/tests.out" >&2; fail "the installed example's tests"; }
 
 if [ -x "$ROOT/usr/bin/korvex" ]; then
   out="$(run "$ROOT/usr/bin/korvex" --version)" || fail "korvex --version"

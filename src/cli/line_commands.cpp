@@ -73,11 +73,16 @@ int ScanLine(const Options& o, CliServices& face)
     return found->empty() ? kExitFailed : kExitOk;
 }
 
-std::string StationFile(const std::string& dir, uint8_t station, const char* extension)
+std::string StationName(uint8_t station, const char* extension)
 {
     char name[32];
     std::snprintf(name, sizeof name, "station-%03d.%s", station, extension);
-    return (fs::path(dir) / name).string();
+    return name;
+}
+
+std::string StationFile(const std::string& dir, uint8_t station, const char* extension)
+{
+    return (fs::path(dir) / StationName(station, extension)).string();
 }
 
 std::string StationLabel(uint8_t station)
@@ -93,30 +98,40 @@ void ReadStored(const std::string& path, ProjectTables& tables)
     ReadProjectPath(path, tables);
 }
 
-// One station into DIR: the project and its text form. False (reported) on failure.
-bool BackUpStation(CliServices& face, const std::string& dir, uint8_t station)
+// One station into the opened folder: the project and its text form,
+// written by name into that folder and through no link but our own. False
+// (reported) on failure.
+bool BackUpStation(CliServices& face, const WriteFolder& folder, uint8_t station)
 {
     Settings().station = station;
     const unsigned failures = face.Failures();
-    const std::string project = StationFile(dir, station, "fpp");
-    const std::string text = StationFile(dir, station, "txt");
+    const std::string project = StationFile(folder.path(), station, "fpp");
+    const std::string text = StationFile(folder.path(), station, "txt");
     if (!UploadWorker() || face.Failures() != failures)
         return false;
-    if (!SaveProject(FromUtf8(project), true)) {
-        ReportFilePath(project);
-        return false;
-    }
     ProjectTables tables;
+    std::string current = project;
     try {
-        ReadStored(project, tables);
+        const std::vector<uint8_t> bytes = SerialiseProject(Project());
+        FileWriteOptions options = SecretFile();
+        options.ownLinksOnly = true;
+        WriteFileReplacingIn(folder, StationName(station, "fpp"), bytes, options);
+        Project().modified = false;
+        // The text form comes from the bytes just written, as a read of the file would.
+        SetNewState(tables, false);
+        tables.statusPages.clear();
+        ReadProjectBytes(bytes, tables);
         // The text form is made to be kept in version control: no password in it.
         ClearPassword(tables.configTable);
         const std::string form = ProjectToText(tables);
-        WriteFileReplacing(text, std::span(reinterpret_cast<const uint8_t*>(form.data()), form.size()),
-                           FileWriteOptions(true));
+        current = text;
+        FileWriteOptions textOptions;
+        textOptions.ownLinksOnly = true;
+        WriteFileReplacingIn(folder, StationName(station, "txt"),
+                             std::span(reinterpret_cast<const uint8_t*>(form.data()), form.size()), textOptions);
     } catch (const ErrorText& e) {
         face.Fail(e.text());
-        ReportFilePath(text);
+        ReportFilePath(current);
         return false;
     }
     const size_t networks = SplitNetworks(tables.ladderCode).size();
@@ -206,15 +221,23 @@ int Backup(const Options& o, CliServices& face)
             worst = std::max(worst, CompareStation(face, dir, s));
         rc = worst;
     } else {
-        std::error_code ec;
-        fs::create_directories(dir, ec);
-        if (ec) {
-            face.Fail(FromUtf8(dir + ": " + ec.message()));
+        // The folder is opened once: every station file goes into it, wherever
+        // its name points later. One that another user owns or may fill is
+        // not written into unless asked for.
+        WriteFolder folder;
+        try {
+            folder = OpenWriteFolder(dir, true);
+        } catch (const ErrorText& e) {
+            face.Fail(e.text());
+            return kExitFailed;
+        }
+        if (!folder.Private() && !o.replace && !ReplaceAllowed()) {
+            face.Fail(Text(msg::CliFolderNotPrivate) + FromUtf8(dir));
             return kExitFailed;
         }
         int failed = 0;
         for (uint8_t s : stations)
-            if (!BackUpStation(face, dir, s)) {
+            if (!BackUpStation(face, folder, s)) {
                 face.Report(FromUtf8(StationLabel(s)) + Text(msg::CliStationTrouble));
                 ++failed;
             }
@@ -236,12 +259,13 @@ const CommandRegistrar kScan({"scan", "", "", 0, nullptr, 0, "", RunScan,
                               "                 when any answered, 1 when none did. Needs no password\n"});
 const CommandRegistrar kBackup(
     {"backup", "", "", 0, nullptr, 0, "", RunBackup,
-     "  backup DIR [--stations LIST] [--compare]\n"
+     "  backup DIR [--stations LIST] [--compare] [--force]\n"
      "                 upload each station (default: each that answers) into\n"
      "                 DIR/station-NNN.fpp and its text form DIR/station-NNN.txt (without\n"
      "                 the password), replacing earlier backups there; exit 1 when any\n"
-     "                 failed. --compare instead compares each station (default: each with\n"
-     "                 a backup in DIR) with its backup: exit 0 all equal, 1 any differ\n"
+     "                 failed. A DIR of another user's, or one every user may write,\n"
+     "                 needs --force. --compare instead compares each station (default:\n"
+     "                 each with a backup in DIR) with its backup: exit 0 all equal, 1 any differ\n"
      "                 (each changed station and its differences named), 2 trouble\n"});
 
 }  // namespace

@@ -32,6 +32,9 @@ inline constexpr MessageText CliScanning{{u"", u"Scanning station ", u"正在扫
 inline constexpr MessageText CliNoStationAnswered{{u"", u"No station answered.", u"没有站号应答。"}};
 inline constexpr MessageText CliNoBackups{
     {u"", u"korvex-cli: no station-NNN.fpp backups in ", u"korvex-cli: 没有 station-NNN.fpp 备份于 "}};
+inline constexpr MessageText CliFolderNotPrivate{
+    {u"", u"korvex-cli: the folder belongs to another user or others may write to it (--force writes there anyway): ",
+     u"korvex-cli: 该文件夹属于其他用户或其他人可写入 (--force 仍然写入): "}};
 inline constexpr MessageText CliStationTrouble{{u"", u"failed", u"失败"}};
 inline constexpr MessageText CliStationEqual{{u"", u"equal", u"相同"}};
 inline constexpr MessageText CliStationChanged{{u"", u"changed", u"已更改"}};

@@ -191,7 +191,7 @@ int Parse(int argc, char* argv[], Options& o)
             const char* v = value();
             if (!v || !Number(v, o.scanWait, 1, 60000))
                 return bad("bad value for");
-        } else if (o.command == "upload" && a == "--force") {
+        } else if ((o.command == "upload" || o.command == "backup") && a == "--force") {
             o.replace = true;
         } else if ((o.command == "watch" || o.command == "write") && a.rfind("--", 0) != 0) {
             o.positional.push_back(a);

@@ -54,13 +54,15 @@ bool WriteStandardOutput(std::string_view bytes)
     return false;
 }
 
-bool WriteBytes(const std::string& path, std::string_view bytes)
+// `secret`: the bytes hold the PLC's password, and a new file is the user's alone.
+bool WriteBytes(const std::string& path, std::string_view bytes, bool secret)
 {
     if (path == "-")
         return WriteStandardOutput(bytes);
     try {
-        WriteFileReplacing(path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
-                           FileWriteOptions(ReplaceAllowed()));
+        FileWriteOptions options(ReplaceAllowed());
+        options.secret = secret;
+        WriteFileReplacing(path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), options);
         return true;
     } catch (const ErrorText& e) {
         ReportLine(e.text());
@@ -76,10 +78,11 @@ int RunExport(const std::vector<std::string>& args)
     ProjectTables tables;
     if (!ReadTables(args[0], tables))
         return kExitFailed;
-    if (FlagGiven("--no-password"))
+    const bool withPassword = !FlagGiven("--no-password");
+    if (!withPassword)
         ClearPassword(tables.configTable);
     const std::string text = ProjectToText(tables);
-    return WriteBytes(args.size() > 1 ? args[1] : "-", text) ? kExitOk : kExitFailed;
+    return WriteBytes(args.size() > 1 ? args[1] : "-", text, withPassword) ? kExitOk : kExitFailed;
 }
 
 // The whole of a file, or of stdin for "-"; false (reported) when it cannot
@@ -124,7 +127,7 @@ int RunImport(const std::vector<std::string>& args)
         ReportFilePath(args[0]);
         return kExitFailed;
     }
-    return WriteBytes(args[1], std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+    return WriteBytes(args[1], std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), true)
                ? kExitOk
                : kExitFailed;
 }

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <span>
+
+#include "core/common/error_text.h"
+#include "core/common/safe_file_write.h"
+#include "core/common/small_file.h"
+#include "core/common/text_conv.h"
 
 namespace korvex::sim {
 namespace {
@@ -70,10 +74,11 @@ void PlcState::LoadImage(const FlashImage& image)
 
 std::optional<FlashImage> ReadStateFile(const std::string& path)
 {
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
+    // A flash image is a little over 128 KiB; only a regular file is read.
+    const SmallFileRead read = ReadSmallFile(path, 1u << 20, true);
+    if (!read.bytes)
         return std::nullopt;
-    std::string in((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::string& in = *read.bytes;
     const std::string magic(kMagic);
     if (in.compare(0, magic.size(), magic) != 0)
         return std::nullopt;
@@ -97,14 +102,17 @@ bool WriteStateFile(const std::string& path, const FlashImage& image)
     PutWords(out, image.program.data(), image.program.size());
     PutWords(out, image.latch.data(), image.latch.size());
     PutWords(out, image.userMap.data(), image.userMap.size());
-    // Written beside the target and renamed over it, so a crash keeps the old state.
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        if (!f.write(out.data(), static_cast<std::streamsize>(out.size())))
-            return false;
+    // Written as every file of ours is: beside the target under a new name,
+    // flushed, renamed over it, through no link another user planted; the
+    // image holds the PLC's password, so only its user may read it.
+    try {
+        WriteFileReplacing(path, std::span(reinterpret_cast<const uint8_t*>(out.data()), out.size()), SecretFile());
+        return true;
+    } catch (const ErrorText& e) {
+        const std::string why = ToUtf8(e.text());
+        std::fprintf(stderr, "korvex-plcsim: %s\n", why.c_str());
+        return false;
     }
-    return std::rename(temp.c_str(), path.c_str()) == 0;
 }
 
 }  // namespace korvex::sim

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # korvex-cli writing files: "-" and /dev/stdout receive the text, a pipe is
-# written and stays a pipe, another user's link planted in a shared sticky
+# written (given --force) and stays a pipe, another user's link planted in a shared sticky
 # folder is refused, and a full disk or a folder without permission names the
 # system's reason and keeps the old file. Parts that need root (another
 # owner, a small tmpfs) say so and are skipped without it.
@@ -32,11 +32,14 @@ cmp -s want.txt piped.txt || fail "/dev/stdout through a pipe: $(cat err)"
 cmp -s want.txt redirected.txt || fail "/dev/stdout into a file"
 [ -L /dev/stdout ] || fail "/dev/stdout is no longer a link"
 
-# A named pipe gets the text and stays a pipe (no --force needed: nothing is replaced).
+# A named pipe is something that is there: written only with --force, then
+# it gets the text and stays a pipe.
 mkfifo pipe
+timeout 20 "$CLI" export "$FIXTURE" pipe 2>err && fail "export to a pipe without --force"
+grep -q "the file exists (--force replaces it): pipe" err || fail "export to a pipe without --force: $(cat err)"
 cat pipe >from-pipe.txt &
 reader=$!
-"$CLI" export "$FIXTURE" pipe 2>err || fail "export to a pipe: $(cat err)"
+timeout 20 "$CLI" --force export "$FIXTURE" pipe 2>err || fail "export to a pipe: $(cat err)"
 wait "$reader"
 cmp -s want.txt from-pipe.txt || fail "the pipe did not receive the text"
 [ -p pipe ] || fail "the pipe was replaced"

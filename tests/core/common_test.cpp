@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/common/bounded_line.h"
@@ -129,9 +130,12 @@ TEST(IniFile, SectionsStayFoundAcrossWritesAndRepeats)
     EXPECT_EQ(again.Get(u"B", u"b2"), u"4");
 }
 
-TEST(IniFile, AFileOverTheLimitIsRefusedNamingIt)
+// Settings are read only from a regular file within the limit: a device or
+// a pipe put at the name is refused at once, naming it, never waited on.
+TEST(IniFile, AFileOverTheLimitOrNoFileIsRefusedNamingIt)
 {
     test::ScratchDir dir;
+    ASSERT_EQ(mkfifo((dir.str() + "/pipe.ini").c_str(), 0666), 0);
     struct Case {
         const char* name;
         std::string path;
@@ -141,7 +145,8 @@ TEST(IniFile, AFileOverTheLimitIsRefusedNamingIt)
     const std::vector<Case> cases = {
         {"small", dir.str() + "/small.ini", 64, nullptr},
         {"past the limit", dir.str() + "/big.ini", IniFile::kSizeLimit + 1, "big.ini: larger than 33554432 bytes"},
-        {"endless device", "/dev/zero", 0, "/dev/zero: larger than 33554432 bytes"},
+        {"endless device", "/dev/zero", 0, "/dev/zero: not a regular file"},
+        {"a pipe nobody writes", dir.str() + "/pipe.ini", 0, "pipe.ini: not a regular file"},
         {"missing", dir.str() + "/none.ini", 0, "none.ini: cannot be opened"},
     };
     for (const Case& c : cases) {

@@ -144,6 +144,26 @@ TEST(ProjectLock, StateByOwner)
     }
 }
 
+// A pipe, or a link to a lock, at the lock's name (planted by another user
+// in a shared folder) holds no owner and is never waited on: stale, and
+// taking the lock replaces it.
+TEST(ProjectLock, APipeOrALinkAtTheLockIsNoLock)
+{
+    test::ScratchDir dir;
+    const std::u16string project = FromUtf8(dir.str() + "/line.fpp");
+    const std::string lock = LockPathFor(project);
+    const LockOwner me = ThisProcessOwner();
+    WriteText(dir.str() + "/held", FormatLock({"root", me.host, int64_t(::getppid()), 1}));
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "pipe" : "link");
+        std::filesystem::remove(lock);
+        ASSERT_EQ(pipe ? mkfifo(lock.c_str(), 0666) : symlink((dir.str() + "/held").c_str(), lock.c_str()), 0);
+        EXPECT_EQ(InspectLock(project).state, LockState::Stale);
+        ASSERT_TRUE(TakeLock(project));
+        EXPECT_EQ(InspectLock(project).state, LockState::Ours);
+    }
+}
+
 TEST(ProjectLock, TwoProcessesOnOneProject)
 {
     test::ScratchDir dir;

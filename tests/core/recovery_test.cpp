@@ -124,11 +124,11 @@ TEST_F(RecoveryTest, DiscardDeletesTheCopyAndAMissingCopyIsNotOffered)
     EXPECT_TRUE(PendingRecoveries().empty());
 }
 
-// The copy holds what the project holds: it takes the project's permissions,
-// also when an older copy had others.
-TEST_F(RecoveryTest, CopyTakesTheProjectsMode)
+// The copy holds the PLC's password: only its user may read it, whatever
+// the project's permissions or an older copy's.
+TEST_F(RecoveryTest, CopyIsPrivate)
 {
-    for (mode_t mode : {0600u, 0640u}) {
+    for (mode_t mode : {0600u, 0640u, 0666u}) {
         SCOPED_TRACE(mode);
         const std::string project = projects.str() + "/line.fpp";
         projects.Write("line.fpp", "x");
@@ -141,7 +141,7 @@ TEST_F(RecoveryTest, CopyTakesTheProjectsMode)
         WriteRecovery(t);
         struct stat st {};
         ASSERT_EQ(stat((project + ".recovery").c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, mode);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
         std::filesystem::remove(project + ".recovery");
     }
 }

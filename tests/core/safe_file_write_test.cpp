@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -182,8 +183,10 @@ TEST_F(SafeFileWriteTest, WhatIsNoRegularFileIsWrittenWhereItStands)
             fromFifo.append(buffer, static_cast<size_t>(n));
         close(fd);
     });
-    // Replacing is not asked for: a pipe is written, never replaced.
-    EXPECT_EQ(Write(P("fifo"), "through the pipe", FileWriteOptions(false)), "");
+    // A pipe is written, never replaced; but it is there, so only when asked to.
+    EXPECT_EQ(Write(P("fifo"), "not asked", FileWriteOptions(false)),
+              "File Can Not Be Written. - " + P("fifo") + ": File exists");
+    EXPECT_EQ(Write(P("fifo"), "through the pipe"), "");
     reader.join();
     EXPECT_EQ(fromFifo, "through the pipe");
     struct stat st {};
@@ -196,7 +199,8 @@ TEST_F(SafeFileWriteTest, WhatIsNoRegularFileIsWrittenWhereItStands)
 
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
-    EXPECT_EQ(Write("/dev/fd/" + std::to_string(ends[1]), "standard output"), "");
+    // A descriptor of ours is no file that is there: written without asking.
+    EXPECT_EQ(Write("/dev/fd/" + std::to_string(ends[1]), "standard output", FileWriteOptions(false)), "");
     close(ends[1]);
     char buffer[64] = {};
     EXPECT_EQ(read(ends[0], buffer, sizeof buffer), 15);
@@ -222,6 +226,151 @@ TEST_F(SafeFileWriteTest, WhatIsNoRegularFileIsWrittenWhereItStands)
     close(sock);
     ASSERT_EQ(lstat(P("socket").c_str(), &st), 0);
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
+}
+
+// A pipe with nobody reading fails at once instead of waiting for a reader;
+// another user's pipe is refused even while they read it, and the bytes
+// never reach them.
+TEST_F(SafeFileWriteTest, PipesNobodyReadsAndPipesOfOthersAreRefused)
+{
+    ASSERT_EQ(mkfifo(P("lonely").c_str(), 0600), 0);
+    EXPECT_EQ(Write(P("lonely"), "x"), "File Can Not Be Written. - " + P("lonely") + ": No Program Reads From This Pipe.");
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a pipe another owner needs root";
+    ASSERT_EQ(mkfifo(P("theirs").c_str(), 0666), 0);
+    ASSERT_EQ(chown(P("theirs").c_str(), kOther, kOther), 0);
+    // Their reader: open without waiting, so the test never hangs on it.
+    const int reader = open(P("theirs").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(Write(P("theirs"), "password"),
+              "File Can Not Be Written. - " + P("theirs") + ": A Pipe, Terminal Or Device Of Another User Is Not Written.");
+    char buffer[16];
+    EXPECT_LE(read(reader, buffer, sizeof buffer), 0);
+    close(reader);
+}
+
+TEST(ReplacementRule, OwnerAndModeOfTheFileThatTakesAnothersPlace)
+{
+    struct Case {
+        const char* name;
+        uid_t oldOwner;
+        mode_t oldMode;
+        std::optional<mode_t> wanted;
+        bool secret;
+        bool keepOwner;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"own file: its mode stays", kMe, 0664, std::nullopt, false, true, 0664},
+        {"own file, a secret: its mode stays", kMe, 0644, std::nullopt, true, true, 0644},
+        {"own file, a mode asked for", kMe, 0644, 0600, true, true, 0600},
+        {"own file keeps set-id bits", kMe, 04755, std::nullopt, false, true, 04755},
+        {"another's file anyone may write", kOther, 0666, std::nullopt, false, false, 0644},
+        {"... with the password", kOther, 0666, std::nullopt, true, false, 0600},
+        {"another's group-writable file", kOther, 0664, std::nullopt, false, false, 0644},
+        {"another's file only they write", kOther, 0644, std::nullopt, false, true, 0644},
+        {"... with the password", kOther, 0644, std::nullopt, true, true, 0600},
+        {"a mode asked for gains nothing", kOther, 0640, 0666, false, true, 0640},
+        {"no set-id bits on another's behalf", kOther, 06755, std::nullopt, false, true, 0755},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReplacementMode r = ModeForReplacement(FakeStat(c.oldOwner, S_IFREG | c.oldMode), kMe, c.wanted, c.secret);
+        EXPECT_EQ(r.keepOwner, c.keepOwner);
+        EXPECT_EQ(r.mode, c.mode);
+    }
+    EXPECT_TRUE(MayWriteInPlace(FakeStat(kMe, S_IFIFO | 0600), kMe));
+    EXPECT_TRUE(MayWriteInPlace(FakeStat(0, S_IFCHR | 0666), kMe));  // /dev/null
+    EXPECT_FALSE(MayWriteInPlace(FakeStat(kOther, S_IFIFO | 0666), kMe));
+    EXPECT_FALSE(MayWriteInPlace(FakeStat(kOther, S_IFCHR | 0620), 0));  // another's terminal, even for root
+}
+
+// Root replacing a file of another user that anyone may write: the new one
+// is root's, and a secret gives nobody else read access.
+TEST_F(SafeFileWriteTest, ReplacingAnothersOpenFileMakesItOurs)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a file another owner needs root";
+    dir.Write("c.txt", "theirs");
+    ASSERT_EQ(chown(P("c.txt").c_str(), kOther, kOther), 0);
+    ASSERT_EQ(chmod(P("c.txt").c_str(), 0666), 0);
+    EXPECT_EQ(Write(P("c.txt"), "password", SecretFile()), "");
+    struct stat st {};
+    ASSERT_EQ(stat(P("c.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    // A new secret is private from the start.
+    EXPECT_EQ(Write(P("new.txt"), "password", SecretFile()), "");
+    ASSERT_EQ(stat(P("new.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// Every link on the path is checked, a folder's as well as the file's: a
+// folder link another user planted in a shared folder is not followed to a
+// folder of theirs; one's own is; ".." and relative links still work.
+TEST_F(SafeFileWriteTest, FolderLinksOnThePathAreCheckedToo)
+{
+    std::filesystem::create_directories(P("a/b"));
+    ASSERT_EQ(symlink("a/b", P("ab").c_str()), 0);
+    EXPECT_EQ(Write(P("ab/../b/x.fpp"), "up and down"), "");
+    EXPECT_EQ(dir.Read("a/b/x.fpp"), "up and down");
+    EXPECT_EQ(Write(P("a/x.fpp/y.fpp"), "x"), "File Can Not Be Created. - " + P("a/x.fpp/y.fpp") + ": No such file or directory");
+    dir.Write("a/plain", "file");
+    EXPECT_EQ(Write(P("a/plain/y.fpp"), "x"), "File Can Not Be Created. - " + P("a/plain") + ": Not a directory");
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a link another owner needs root";
+    ASSERT_EQ(mkdir(P("shared").c_str(), 01777), 0);
+    ASSERT_EQ(chmod(P("shared").c_str(), 01777), 0);
+    ASSERT_EQ(mkdir(P("theirs").c_str(), 0777), 0);
+    ASSERT_EQ(chown(P("theirs").c_str(), kOther, kOther), 0);
+    ASSERT_EQ(symlink(P("theirs").c_str(), P("shared/dir").c_str()), 0);
+    ASSERT_EQ(lchown(P("shared/dir").c_str(), kOther, kOther), 0);
+    EXPECT_EQ(Write(P("shared/dir/new.fpp"), "project"),
+              "File Can Not Be Written. - " + P("shared/dir") +
+                  ": A Link In A Shared Folder Owned By Another User Is Not Followed.");
+    EXPECT_FALSE(std::filesystem::exists(P("theirs/new.fpp")));
+    EXPECT_FALSE(WouldReplaceAFile(P("shared/dir/new.fpp")));  // nothing there: the write says why not
+    ASSERT_EQ(lchown(P("shared/dir").c_str(), 0, 0), 0);
+    EXPECT_EQ(Write(P("shared/dir/new.fpp"), "project"), "");
+    EXPECT_EQ(dir.Read("theirs/new.fpp"), "project");
+}
+
+// Files written by name into a folder opened once go into that folder,
+// whatever its path names later; with only our own links followed, a link
+// somebody left inside is refused; a name is a name, not a path.
+TEST_F(SafeFileWriteTest, AnOpenedFolderTakesFilesByName)
+{
+    const WriteFolder folder = OpenWriteFolder(P("made/line"), true);
+    ASSERT_EQ(rename(P("made").c_str(), P("moved").c_str()), 0);
+    ASSERT_EQ(mkdir(P("made").c_str(), 0700), 0);
+    WriteFileReplacingIn(folder, "station-001.fpp", Bytes("station"), SecretFile());
+    EXPECT_EQ(dir.Read("moved/line/station-001.fpp"), "station");
+    EXPECT_FALSE(std::filesystem::exists(P("made/line")));
+    EXPECT_THROW(WriteFileReplacingIn(folder, "../escape.fpp", Bytes("x")), ErrorText);
+    EXPECT_FALSE(std::filesystem::exists(P("moved/escape.fpp")));
+
+    dir.Write("notes.txt", "notes");
+    ASSERT_EQ(symlink(P("notes.txt").c_str(), P("moved/line/station-002.txt").c_str()), 0);
+    FileWriteOptions ownLinks;
+    ownLinks.ownLinksOnly = true;
+    if (geteuid() == 0) {
+        ASSERT_EQ(lchown(P("moved/line/station-002.txt").c_str(), kOther, kOther), 0);
+        try {
+            WriteFileReplacingIn(folder, "station-002.txt", Bytes("text"), ownLinks);
+            ADD_FAILURE() << "another user's link was followed";
+        } catch (const ErrorText& e) {
+            EXPECT_EQ(ToUtf8(e.text()), "File Can Not Be Written. - " + P("made/line/station-002.txt") +
+                                            ": A Link In A Shared Folder Owned By Another User Is Not Followed.");
+        }
+        EXPECT_EQ(dir.Read("notes.txt"), "notes");
+        ASSERT_EQ(lchown(P("moved/line/station-002.txt").c_str(), 0, 0), 0);
+    }
+    WriteFileReplacingIn(folder, "station-002.txt", Bytes("text"), ownLinks);
+    EXPECT_EQ(dir.Read("notes.txt"), "text");
+
+    ASSERT_EQ(chmod(P("moved/line").c_str(), 0777), 0);
+    EXPECT_FALSE(OpenWriteFolder(P("moved/line"), false).Private());
+    EXPECT_THROW(OpenWriteFolder(P("missing"), false), ErrorText);
 }
 
 // Without replacing, the decision is taken when the bytes are ready: a file

@@ -1,5 +1,7 @@
 #include "core/common/ini_file.h"
 
+#include <cerrno>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -7,6 +9,7 @@
 
 #include "core/common/error_text.h"
 #include "core/common/safe_file_write.h"
+#include "core/common/small_file.h"
 #include "core/common/text_conv.h"
 
 namespace korvex {
@@ -58,23 +61,15 @@ std::u16string Joined(std::u16string_view a, std::u16string_view b, std::u16stri
 
 std::optional<IniFile> IniFile::Load(const std::string& path, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Only a regular file: a pipe or device put at the name is never waited on.
+    SmallFileRead read = ReadSmallFile(path, kSizeLimit, true);
+    if (!read.bytes) {
         if (error)
-            *error = path + ": cannot be opened";
+            *error = read.error == ENOENT || read.error == EACCES ? path + ": cannot be opened"
+                                                                  : SmallFileReason(path, read, kSizeLimit);
         return std::nullopt;
     }
-    // Read no further than the limit: the name may be a device or a pipe.
-    std::string bytes;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.append(buffer, static_cast<size_t>(in.gcount()));
-        if (bytes.size() > kSizeLimit) {
-            if (error)
-                *error = path + ": larger than " + std::to_string(kSizeLimit) + " bytes";
-            return std::nullopt;
-        }
-    }
+    std::string& bytes = *read.bytes;
     bool bom = bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
     if (bom)
         bytes.erase(0, 3);

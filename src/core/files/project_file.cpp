@@ -543,7 +543,8 @@ void WriteProjectFile(std::u16string_view path, bool replaceExisting)
     ProjectData& project = Project();
     std::vector<uint8_t> bytes = SerialiseProject(project);
     try {
-        WriteFileReplacing(ToUtf8(path), bytes, FileWriteOptions(replaceExisting));
+        // A project holds the PLC's password.
+        WriteFileReplacing(ToUtf8(path), bytes, SecretFile(replaceExisting));
     } catch (const ErrorText& e) {
         throw ErrorText(ParseFileFailedText(e.text()));
     }

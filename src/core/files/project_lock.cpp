@@ -9,7 +9,9 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <random>
 
+#include "core/common/small_file.h"
 #include "core/common/text_conv.h"
 
 namespace korvex {
@@ -50,18 +52,14 @@ std::optional<int64_t> Number(std::string_view s)
     return v;
 }
 
-std::optional<std::string> ReadSmallFile(const std::string& path)
+// A lock is a few short lines; anything longer, a link or anything but a
+// regular file is no lock of ours. Read without waiting, so a pipe planted
+// at the name cannot hold the program up.
+std::optional<std::string> ReadLockFile(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return std::nullopt;
-    std::string text;
-    char buf[512];
-    ssize_t n = 0;
-    // A lock is a few short lines; anything longer is no lock of ours.
-    while (text.size() < 4096 && (n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
-    ::close(fd);
-    return text;
+    SmallFileRead read = ReadSmallFile(path, 4096, false);
+    errno = read.error;
+    return std::move(read.bytes);
 }
 
 bool ProcessRuns(int64_t pid)
@@ -134,10 +132,15 @@ LockInfo InspectLock(std::u16string_view projectPath)
     const std::string lockPath = LockPathFor(projectPath);
     if (lockPath.empty())
         return info;
-    const std::optional<std::string> text = ReadSmallFile(lockPath);
+    const std::optional<std::string> text = ReadLockFile(lockPath);
     if (!text) {
-        // Gone, or a lock we may not read: only a missing file is free.
-        info.state = errno == ENOENT ? LockState::Free : LockState::Held;
+        // Gone, or a lock we may not read: only a missing file is free. A
+        // link, pipe or device at the name, or an overlong file, holds no
+        // owner: it is stale, and taking the lock replaces it where we may.
+        const int error = errno;
+        info.state = error == ENOENT                                       ? LockState::Free
+                     : error == ELOOP || error == ENODEV || error == EFBIG ? LockState::Stale
+                                                                           : LockState::Held;
         return info;
     }
     const std::optional<LockOwner> owner = ParseLock(*text);
@@ -161,10 +164,17 @@ bool TakeLock(std::u16string_view projectPath)
     const std::string lockPath = LockPathFor(projectPath);
     if (lockPath.empty())
         return false;
-    // Written whole under a name of its own, then renamed: a reader never
-    // sees half a lock.
-    const std::string temporary = lockPath + "." + std::to_string(::getpid()) + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // Written whole under a new name nobody can guess or have made before,
+    // then renamed: a reader never sees half a lock.
+    std::random_device rd;
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = lockPath + "." + std::to_string(rd() % 1000000000u) + ".tmp";
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
     if (fd < 0)
         return false;
     const std::string text = FormatLock(ThisProcessOwner());

@@ -13,6 +13,7 @@
 #include "core/common/error_text.h"
 #include "core/common/paths.h"
 #include "core/common/safe_file_write.h"
+#include "core/common/small_file.h"
 #include "core/common/text_conv.h"
 #include "core/files/project_file.h"
 #include "core/project/ui_notify.h"
@@ -37,7 +38,10 @@ bool Plain(const std::string& s) { return s.find('\t') == std::string::npos && s
 std::vector<Line> ReadList()
 {
     std::vector<Line> lines;
-    std::ifstream in(ListPath());
+    // Only a regular file of ours at that name is the list; anything else
+    // (a link, a pipe) reads as an empty list and is replaced at the next write.
+    const SmallFileRead read = ReadSmallFile(ListPath(), 1u << 20, false);
+    std::istringstream in(read.bytes.value_or(std::string()));
     std::string text;
     while (std::getline(in, text)) {
         const size_t a = text.find('\t');
@@ -108,11 +112,10 @@ void WriteRecovery(const ProjectTables& tables)
         lines.push_back({pid, copy, project});
         WriteList(lines);
     }
-    // The copy holds what the project holds: nobody may read it who may not read the project.
-    FileWriteOptions options;
-    struct stat st {};
-    if (!tables.filePath.empty() && ::stat(project.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        options.mode = st.st_mode & 0777;
+    // The copy holds what the project holds, the PLC's password among it:
+    // nobody but this user may read it.
+    FileWriteOptions options = SecretFile();
+    options.mode = 0600;
     WriteFileReplacing(copy, bytes, options);
 }
 

@@ -106,8 +106,9 @@ bool MakeUserLinkSettings(std::u16string* why)
     try {
         if (!MakeFolders(folder))
             throw ErrorText(FromUtf8(folder) + u" - " + FromUtf8(std::strerror(errno)));
-        WriteFileReplacing(path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
-                           FileWriteOptions(false, 0600));
+        FileWriteOptions options = SecretFile(false);
+        options.mode = 0600;
+        WriteFileReplacing(path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), options);
     } catch (const ErrorText& e) {
         if (why)
             *why = e.text();

@@ -14,7 +14,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <span>
 
+#include "core/common/error_text.h"
+#include "core/common/safe_file_write.h"
 #include "core/ladder/parameter_code.h"
 #include "core/project/project_data.h"
 #include "core/project/project_parameters.h"
@@ -206,11 +209,16 @@ void CStatusTrendView::Redraw()
 
 bool CStatusTrendView::ExportCsv(const QString& path) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+    // Through the program's file writer: a failed write keeps an earlier file,
+    // and no link or pipe of another user is written through.
     const std::string csv = recorder_.Csv();
-    return file.write(csv.data(), static_cast<qint64>(csv.size())) == static_cast<qint64>(csv.size());
+    try {
+        korvex::WriteFileReplacing(QFile::encodeName(path).toStdString(),
+                                   std::span(reinterpret_cast<const uint8_t*>(csv.data()), csv.size()));
+        return true;
+    } catch (const korvex::ErrorText&) {
+        return false;
+    }
 }
 
 void CStatusTrendView::OnExport()

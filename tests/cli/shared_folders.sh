@@ -28,10 +28,13 @@ useradd -M -N -d /nonexistent -s /usr/sbin/nologin "$OTHER" 2>"$DIR/useradd.err"
 READER=""
 finish() {
   [ -n "$READER" ] && kill "$READER" 2>/dev/null
+  # Whatever still runs as the other user goes before the user does.
+  pkill -KILL -u "$OTHER" 2>/dev/null
   cleanup
-  userdel "$OTHER" 2>/dev/null
+  userdel -f "$OTHER" 2>/dev/null
 }
 trap finish EXIT
+trap 'exit 1' INT TERM HUP
 AS=(setpriv --reuid="$OTHER" --regid="$(id -g "$OTHER")" --clear-groups --)
 as_other() { "${AS[@]}" "$@"; }
 

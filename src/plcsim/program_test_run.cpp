@@ -271,9 +271,21 @@ std::vector<TestOutcome> RunProgramTests(const PlcState& powerOn, const ProgramT
     return outcomes;
 }
 
+std::u16string TapDescription(std::u16string_view name)
+{
+    std::u16string text;
+    text.reserve(name.size());
+    for (char16_t c : name) {
+        if (c == u'\\' || c == u'#')
+            text += u'\\';
+        text += c;
+    }
+    return text;
+}
+
 std::u16string TapLine(const TestOutcome& o, size_t number)
 {
-    return (o.passed ? u"ok " : u"not ok ") + Decimal(number) + u" - " + o.name;
+    return (o.passed ? u"ok " : u"not ok ") + Decimal(number) + u" - " + TapDescription(o.name);
 }
 
 std::u16string FailureLine(const TestOutcome& o, std::u16string_view file)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plcsim/plc_state.h"
@@ -48,8 +49,12 @@ TestOutcome RunProgramTest(const PlcState& powerOn, const ProgramTest& test, Run
 std::vector<TestOutcome> RunProgramTests(const PlcState& powerOn, const ProgramTestFile& file,
                                          std::u16string_view filter = {}, RunDeadline deadline = {});
 
-// "ok 3 - name" / "not ok 3 - name".
+// "ok 3 - name" / "not ok 3 - name", the name as a TAP description.
 std::u16string TapLine(const TestOutcome& outcome, size_t number);
+// A test's name with "#" and "\" escaped ("\#", "\\"), as TAP wants them in
+// a description: "horn off # TODO ask" would otherwise read as a directive
+// that turns a failure into an expected one.
+std::u16string TapDescription(std::u16string_view name);
 // "FILE:LINE: expected 00002=1, actual 0 (simulated time 2.900 s, scan 290)";
 // for a test that timed out "FILE:LINE: stopped: the run took longer than
 // the time it was given (simulated time ...)".

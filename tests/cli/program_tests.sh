@@ -53,6 +53,28 @@ fi
 grep -qx "1\.\.1" "$DIR/out" || fail "--filter batch: $(cat "$DIR/out")"
 grep -qx "ok 1 - a batch is 100 boxes" "$DIR/out" || fail "--filter ran: $(cat "$DIR/out")"
 
+# A name is a TAP description: "#" and "\" in it are escaped, so that a
+# failing test named with "# TODO" stays a failure for a TAP reader.
+printf '%s\n' 'test "horn off # TODO ask"' '  expect 00001=1' 'test "C:\plant # SKIP"' '  scan' >"$DIR/todo.test"
+"$CLI" test "$EXAMPLES/conveyor.fpp" "$DIR/todo.test" >"$DIR/results.tap" 2>"$DIR/err"
+[ $? -eq 1 ] || fail "the failing test named with # TODO did not exit 1: $(cat "$DIR/results.tap" "$DIR/err")"
+grep -qxF 'not ok 1 - horn off \# TODO ask' "$DIR/results.tap" || fail "the name is not escaped: $(cat "$DIR/results.tap")"
+grep -qxF 'ok 2 - C:\\plant \# SKIP' "$DIR/results.tap" || fail "the name is not escaped: $(cat "$DIR/results.tap")"
+if command -v prove >/dev/null; then
+  (cd "$DIR" && prove -e cat results.tap) >"$DIR/prove" 2>&1 &&
+    fail "prove reads the failure as an expected one: $(cat "$DIR/prove")"
+  grep -q "Failed: *1" "$DIR/prove" || grep -q "Failed tests: *1" "$DIR/prove" ||
+    fail "prove does not count one failed test: $(cat "$DIR/prove")"
+  # A run that passes reads back as passing.
+  "$CLI" test "$EXAMPLES/conveyor.fpp" "$TESTS" >"$DIR/pass.tap" 2>/dev/null || fail "the example's tests failed"
+  (cd "$DIR" && prove -e cat pass.tap) >"$DIR/prove" 2>&1 || fail "prove: $(cat "$DIR/prove")"
+else
+  echo "program tests: the TAP reader prove is missing (package perl); its check is left out"
+fi
+# The JUnit report names the test as written.
+"$CLI" test "$EXAMPLES/conveyor.fpp" "$DIR/todo.test" --junit "$DIR/todo.xml" >/dev/null 2>&1
+grep -qF '<testcase name="horn off # TODO ask"' "$DIR/todo.xml" || fail "the JUnit report: $(cat "$DIR/todo.xml")"
+
 # A step that cannot be read: exit 2, FILE:LINE and why, and nothing runs.
 printf '%s\n' 'test "fine"' '  scan' 'test "typo"' '  set 10001=1' '  expct 00001=1' >"$DIR/bad.test"
 "$CLI" test "$EXAMPLES/conveyor.fpp" "$TESTS" "$DIR/bad.test" >"$DIR/out" 2>"$DIR/err"

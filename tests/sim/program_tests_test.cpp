@@ -236,6 +236,41 @@ TEST_F(ProgramTests, AFailingExpectationSaysWhereWhatAndWhen)
     EXPECT_EQ(out[1].scans, 3u);
 }
 
+// A name is a TAP description: "#" would start a directive (TODO, SKIP) that
+// makes a failure expected, "\" would escape the next character.
+TEST(ProgramTestReports, TapLinesEscapeTheName)
+{
+    struct Case {
+        const char16_t* name;
+        bool passed;
+        const char16_t* line;
+    };
+    const Case cases[] = {
+        {u"horn off # TODO ask", false, u"not ok 1 - horn off \\# TODO ask"},
+        {u"belt # SKIP", false, u"not ok 1 - belt \\# SKIP"},
+        {u"horn off # TODO ask", true, u"ok 1 - horn off \\# TODO ask"},
+        {u"#todo", false, u"not ok 1 - \\#todo"},
+        {u"C:\\plant\\line", false, u"not ok 1 - C:\\\\plant\\\\line"},
+        {u"already \\# escaped", false, u"not ok 1 - already \\\\\\# escaped"},
+        {u"##", true, u"ok 1 - \\#\\#"},
+        {u"motor starts", true, u"ok 1 - motor starts"},
+        {u"电机 # 启动", false, u"not ok 1 - 电机 \\# 启动"},
+    };
+    for (const Case& c : cases) {
+        sim::TestOutcome o;
+        o.name = c.name;
+        o.passed = c.passed;
+        EXPECT_EQ(sim::TapLine(o, 1), c.line) << ToUtf8(c.name);
+    }
+    // The JUnit report keeps the name as written.
+    sim::TestOutcome o;
+    o.name = u"horn off # TODO ask \\ now";
+    o.passed = false;
+    o.failedLine = 3;
+    const std::string xml = sim::JUnitXml({{u"t.test", {o}}});
+    EXPECT_NE(xml.find("<testcase name=\"horn off # TODO ask \\ now\""), std::string::npos) << xml;
+}
+
 TEST_F(ProgramTests, TimersFollowSimulatedTime)
 {
     // TON of 3600 x 1 s: an hour of simulated time, in a moment of real time.

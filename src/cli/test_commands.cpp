@@ -2,9 +2,14 @@
 // simulated PLC, in simulated time. stdout is TAP: a plan, one line per test,
 // and for a failure a comment line with the file and line of the failing
 // step, what it expected, what was there, the simulated time and the scan.
-// Exit 0 when every test passes, 1 when one fails, 2 when the project or a
-// test file cannot be read (nothing runs then).
+// Exit 0 when every test passes, 1 when one fails or the run outlasts
+// --timeout, 2 when the project or a test file cannot be read (nothing runs
+// then).
 
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -22,8 +27,32 @@
 namespace korvex::cli {
 namespace {
 
+// --timeout SECONDS: more than 0, at most a year, fractions allowed.
+bool ParseSeconds(const std::string& text, double& out)
+{
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end || !std::isfinite(v) || v <= 0 || v > 366.0 * 24 * 3600)
+        return false;
+    out = v;
+    return true;
+}
+
 int RunTest(const std::vector<std::string>& args)
 {
+    sim::RunDeadline deadline;
+    const std::string* timeout = FlagValue("--timeout");
+    if (timeout) {
+        double seconds = 0;
+        if (!ParseSeconds(*timeout, seconds)) {
+            std::cerr << "korvex-cli: test: bad value for --timeout (seconds, more than 0): " << *timeout
+                      << std::endl;
+            return kExitUsage;
+        }
+        deadline = std::chrono::steady_clock::now() +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                       std::chrono::duration<double>(seconds));
+    }
     // Every test file is read before anything runs: a file that cannot be
     // read stops the whole run, as a compiler stops on a syntax error.
     std::vector<sim::ProgramTestFile> files;
@@ -64,20 +93,24 @@ int RunTest(const std::vector<std::string>& args)
 
     std::vector<sim::TestSuiteReport> suites;
     size_t number = 0, failed = 0;
-    for (size_t i = 0; i < files.size(); ++i) {
+    bool timedOut = false;
+    for (size_t i = 0; i < files.size() && !timedOut; ++i) {
         sim::TestSuiteReport suite;
         suite.file = FromUtf8(args[i + 1]);
-        suite.outcomes = sim::RunProgramTests(powerOn, files[i], filter);
+        suite.outcomes = sim::RunProgramTests(powerOn, files[i], filter, deadline);
         for (const auto& o : suite.outcomes) {
             PrintLine(sim::TapLine(o, ++number));
             if (!o.passed) {
                 ++failed;
                 PrintLine(u"# " + sim::FailureLine(o, suite.file));
             }
+            timedOut = timedOut || o.timedOut;
         }
         suites.push_back(std::move(suite));
     }
     PrintLine(u"# " + FromUtf8(std::to_string(number)) + Text(msg::TestSummary) + FromUtf8(std::to_string(failed)));
+    if (timedOut)
+        ReportLine(Text(msg::TestRunTimedOut) + FromUtf8(*timeout) + Text(msg::TestRunTimedOutEnd));
 
     if (const std::string* junit = FlagValue("--junit")) {
         // A report is written again on every run, so it replaces the last one.
@@ -94,9 +127,10 @@ int RunTest(const std::vector<std::string>& args)
     return failed ? kExitFailed : kExitOk;
 }
 
-const CommandRegistrar kTest({"test", "FILE.fpp TESTS... [--junit OUT.xml] [--filter TEXT]",
-                              "run program tests on the simulated PLC (TAP on stdout; exit 1: a test failed)", 2,
-                              RunTest, 1000, "", nullptr, nullptr, "--junit --filter"});
+const CommandRegistrar kTest({"test", "FILE.fpp TESTS... [--junit OUT.xml] [--filter TEXT] [--timeout SECONDS]",
+                              "run program tests on the simulated PLC (TAP on stdout; exit 1: a test failed, "
+                              "or --timeout passed)",
+                              2, RunTest, 1000, "", nullptr, nullptr, "--junit --filter --timeout"});
 
 }  // namespace
 }  // namespace korvex::cli

@@ -199,6 +199,7 @@ private:
                 scanMs_ = static_cast<uint32_t>(*ms);
                 return;
             }
+            testScanMs_ = *ms;
             TestStep s = Make(Step::ScanTime);
             s.count = *ms;
             Add(std::move(s));
@@ -242,6 +243,7 @@ private:
         t.name = FromUtf8(rest.substr(1, close - 1));
         t.line = line_;
         t.scanMs = scanMs_;
+        testScanMs_ = scanMs_;
         file_.tests.push_back(std::move(t));
         inTest_ = true;
     }
@@ -255,6 +257,14 @@ private:
     }
 
     void Add(TestStep s) { file_.tests.back().steps.push_back(std::move(s)); }
+
+    // The scans a step runs, added to those of the file so far.
+    void CountScans(uint64_t scans)
+    {
+        fileScans_ += scans;
+        if (fileScans_ > kMaxFileScans)
+            Fail(msg::TestFileScansBound);
+    }
 
     void End(std::string_view rest) const
     {
@@ -327,6 +337,7 @@ private:
             Fail(msg::TestPulseKind, line);
         s.count = OptionalCount(rest, kMaxScanCount / 2);
         End(rest);
+        CountScans(2 * s.count);
         Add(std::move(s));
     }
 
@@ -347,6 +358,7 @@ private:
         TestStep s = Make(Step::Scan);
         s.count = OptionalCount(rest, kMaxScanCount);
         End(rest);
+        CountScans(s.count);
         Add(std::move(s));
     }
 
@@ -359,6 +371,8 @@ private:
             Fail(msg::TestBadTime, w);
         End(rest);
         s.count = *ms;
+        // Whole scans of the scan time in force, as the run waits.
+        CountScans((*ms + testScanMs_ - 1) / testScanMs_);
         Add(std::move(s));
     }
 
@@ -399,7 +413,9 @@ private:
 
     ProgramTestFile file_;
     int line_ = 0;
-    uint32_t scanMs_ = 10;
+    uint32_t scanMs_ = 10;      // the file's, before its first test
+    uint64_t testScanMs_ = 10;  // in force at this line of the test
+    uint64_t fileScans_ = 0;
     bool inTest_ = false;
 };
 

@@ -71,6 +71,10 @@ inline constexpr size_t kTestFileLimit = 4u << 20;
 inline constexpr uint64_t kMaxScanCount = 100'000'000;
 inline constexpr uint64_t kMaxWaitMs = 1'000'000'000;  // about 11.5 days
 inline constexpr uint64_t kMaxScanMs = 10'000;
+// The scans a whole file may ask for, all its tests together (a day at
+// 10 ms is 8,640,000): checked as the file is read, before anything runs.
+// The refusal (TestFileScansBound) names the number.
+inline constexpr uint64_t kMaxFileScans = 10'000'000;
 
 // Throws TestFileError for the first line that cannot be read.
 ProgramTestFile ReadProgramTests(std::string_view utf8);

@@ -37,9 +37,21 @@ inline constexpr MessageText TestMissingOperator{
 inline constexpr MessageText TestExtraWords{{u"", u"more than the step takes: ", u"多余的内容: "}};
 inline constexpr MessageText TestNotUtf8{{u"", u"the file is not UTF-8 text", u"文件不是 UTF-8 文本"}};
 inline constexpr MessageText TestFileUnreadable{{u"", u"cannot be read: ", u"无法读取: "}};
+// Follows the number kMaxFileScans.
+inline constexpr MessageText TestFileScansBound{
+    {u"", u"with this step the file's tests together would run more than 10,000,000 scans (a day at 10 ms is "
+          u"8,640,000)",
+     u"加上此步骤, 文件中的测试合计将运行超过 10,000,000 次扫描 (以 10 ms 计一天为 8,640,000 次)"}};
 inline constexpr MessageText TestFileTooLarge{{u"", u"larger than 4 MB, not read", u"大于 4 MB, 未读取"}};
 inline constexpr MessageText TestOutsideConfig{
     {u"", u"the reference lies beyond the project's configured counts: ", u"参考超出工程配置的数量: "}};
+inline constexpr MessageText TestTimedOut{
+    {u"", u"stopped: the run took longer than the time it was given", u"已停止: 运行超过了给定的时间"}};
+// korvex-cli test --timeout: the line on stderr, around the seconds.
+inline constexpr MessageText TestRunTimedOut{
+    {u"", u"the tests were stopped after the time given with --timeout (", u"测试在 --timeout 给定的时间 ("}};
+inline constexpr MessageText TestRunTimedOutEnd{
+    {u"", u" s); the tests after the stopped one did not run", u" 秒) 后被停止; 被停止的测试之后的测试未运行"}};
 inline constexpr MessageText TestExpected{{u"", u"expected ", u"期望 "}};
 inline constexpr MessageText TestActual{{u"", u", actual ", u", 实际 "}};
 inline constexpr MessageText TestAtTime{{u"", u" (simulated time ", u" (模拟时间 "}};

@@ -150,6 +150,37 @@ std::string Xml(std::u16string_view text)
     return out;
 }
 
+// Scans between two looks at the clock: far below a second even for a
+// program that fills the ladder memory.
+constexpr uint64_t kScansBetweenLooks = 1000;
+
+bool Past(const RunDeadline& deadline)
+{
+    return deadline && std::chrono::steady_clock::now() >= *deadline;
+}
+
+// `count` times `run(n)` in slices, looking at the deadline between them;
+// false when it passed with some left to do.
+template <typename Run>
+bool InSlices(uint64_t count, uint64_t slice, const RunDeadline& deadline, Run run)
+{
+    while (count > 0) {
+        const uint64_t n = std::min(count, slice);
+        run(n);
+        count -= n;
+        if (count > 0 && Past(deadline))
+            return false;
+    }
+    return true;
+}
+
+void StoppedAt(TestOutcome& out, const TestStep& step)
+{
+    out.passed = false;
+    out.timedOut = true;
+    out.failedLine = step.line;
+}
+
 }  // namespace
 
 void CheckReferences(const PlcState& powerOn, const ProgramTestFile& file)
@@ -164,7 +195,7 @@ void CheckReferences(const PlcState& powerOn, const ProgramTestFile& file)
         }
 }
 
-TestOutcome RunProgramTest(const PlcState& powerOn, const ProgramTest& test)
+TestOutcome RunProgramTest(const PlcState& powerOn, const ProgramTest& test, RunDeadline deadline)
 {
     const auto started = std::chrono::steady_clock::now();
     TestOutcome out;
@@ -172,9 +203,17 @@ TestOutcome RunProgramTest(const PlcState& powerOn, const ProgramTest& test)
     out.line = test.line;
     SimulatedPlc plc(powerOn, test.scanMs);
     InputsChannel inputs = plc.Inputs();
+    auto scans = [&plc](uint64_t n) { plc.Scan(n); };
     for (const TestStep& s : test.steps) {
         const uint32_t index = s.ref.number - 1;
         const ForcedBit bit{s.ref.kind == ReferenceKind::Coil, index};
+        // The deadline is looked at before each step and between the
+        // slices of a long one.
+        if (Past(deadline)) {
+            StoppedAt(out, s);
+            break;
+        }
+        bool inTime = true;
         switch (s.kind) {
         case Step::Set:
             if (IsBit(s.ref))
@@ -185,9 +224,15 @@ TestOutcome RunProgramTest(const PlcState& powerOn, const ProgramTest& test)
             break;
         case Step::Force: inputs.Force(bit, s.words.empty() ? inputs.Bit(bit) : s.words[0] != 0); break;
         case Step::Release: inputs.Release(bit); break;
-        case Step::Pulse: plc.Pulse(index, s.count); break;
-        case Step::Scan: plc.Scan(s.count); break;
-        case Step::Wait: plc.Wait(s.count); break;
+        case Step::Pulse:
+            inTime = InSlices(s.count, kScansBetweenLooks / 2, deadline,
+                              [&plc, index](uint64_t n) { plc.Pulse(index, n); });
+            break;
+        case Step::Scan: inTime = InSlices(s.count, kScansBetweenLooks, deadline, scans); break;
+        case Step::Wait:
+            // Whole scans until the time has passed, as SimulatedPlc::Wait.
+            inTime = InSlices((s.count + plc.ScanMs() - 1) / plc.ScanMs(), kScansBetweenLooks, deadline, scans);
+            break;
         case Step::Restart: plc.Restart(); break;
         case Step::ScanTime: plc.SetScanMs(static_cast<uint32_t>(s.count)); break;
         case Step::Expect: {
@@ -201,6 +246,8 @@ TestOutcome RunProgramTest(const PlcState& powerOn, const ProgramTest& test)
             break;
         }
         }
+        if (!inTime)
+            StoppedAt(out, s);
         if (!out.passed)
             break;
     }
@@ -211,26 +258,42 @@ TestOutcome RunProgramTest(const PlcState& powerOn, const ProgramTest& test)
 }
 
 std::vector<TestOutcome> RunProgramTests(const PlcState& powerOn, const ProgramTestFile& file,
-                                         std::u16string_view filter)
+                                         std::u16string_view filter, RunDeadline deadline)
 {
     CheckReferences(powerOn, file);
     std::vector<TestOutcome> outcomes;
     for (const auto& t : file.tests)
-        if (filter.empty() || t.name.find(filter) != std::u16string::npos)
-            outcomes.push_back(RunProgramTest(powerOn, t));
+        if (filter.empty() || t.name.find(filter) != std::u16string::npos) {
+            outcomes.push_back(RunProgramTest(powerOn, t, deadline));
+            if (outcomes.back().timedOut)
+                break;
+        }
     return outcomes;
+}
+
+std::u16string TapDescription(std::u16string_view name)
+{
+    std::u16string text;
+    text.reserve(name.size());
+    for (char16_t c : name) {
+        if (c == u'\\' || c == u'#')
+            text += u'\\';
+        text += c;
+    }
+    return text;
 }
 
 std::u16string TapLine(const TestOutcome& o, size_t number)
 {
-    return (o.passed ? u"ok " : u"not ok ") + Decimal(number) + u" - " + o.name;
+    return (o.passed ? u"ok " : u"not ok ") + Decimal(number) + u" - " + TapDescription(o.name);
 }
 
 std::u16string FailureLine(const TestOutcome& o, std::u16string_view file)
 {
-    return std::u16string(file) + u":" + Decimal(static_cast<uint64_t>(o.failedLine)) + u": " +
-           Text(msg::TestExpected) + o.expected + Text(msg::TestActual) + o.actual + Text(msg::TestAtTime) +
-           Seconds(o.elapsedMs) + Text(msg::TestAtScan) + Decimal(o.scans) + u")";
+    const std::u16string what = o.timedOut ? Text(msg::TestTimedOut)
+                                           : Text(msg::TestExpected) + o.expected + Text(msg::TestActual) + o.actual;
+    return std::u16string(file) + u":" + Decimal(static_cast<uint64_t>(o.failedLine)) + u": " + what +
+           Text(msg::TestAtTime) + Seconds(o.elapsedMs) + Text(msg::TestAtScan) + Decimal(o.scans) + u")";
 }
 
 std::u16string TroubleLine(const TestFileError& e, std::u16string_view file)
@@ -271,7 +334,8 @@ std::string JUnitXml(const std::vector<TestSuiteReport>& suites)
                 continue;
             }
             const std::string message = Xml(FailureLine(o, s.file));
-            x += ">\n      <failure message=\"" + message + "\" type=\"expectation\">" + message + "</failure>\n";
+            x += ">\n      <failure message=\"" + message + "\" type=\"" + (o.timedOut ? "timeout" : "expectation") +
+                 "\">" + message + "</failure>\n";
             x += "    </testcase>\n";
         }
         x += "  </testsuite>\n";

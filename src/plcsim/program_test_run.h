@@ -5,8 +5,11 @@
 // same for korvex-cli and the window: TAP lines, a failure line that names
 // the test file's line, and JUnit XML for CI systems.
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plcsim/plc_state.h"
@@ -25,23 +28,36 @@ struct TestOutcome {
     uint64_t elapsedMs = 0;  // simulated time at the end (at the failure)
     uint64_t scans = 0;
     double seconds = 0;  // wall time the test took
+    // Stopped at its deadline in the step of failedLine (a failure).
+    bool timedOut = false;
 };
+
+// The wall-clock time a run may take (korvex-cli test --timeout): a test
+// still running then stops between scans and fails; the tests after it do
+// not run. Empty: no limit.
+using RunDeadline = std::optional<std::chrono::steady_clock::time_point>;
 
 // Throws TestFileError (with the step's line) when a step names a reference
 // beyond the configured counts of the PLC.
 void CheckReferences(const PlcState& powerOn, const ProgramTestFile& file);
 
-// One test; stops at the first expectation that does not hold.
-TestOutcome RunProgramTest(const PlcState& powerOn, const ProgramTest& test);
+// One test; stops at the first expectation that does not hold, or at the deadline.
+TestOutcome RunProgramTest(const PlcState& powerOn, const ProgramTest& test, RunDeadline deadline = {});
 
 // The tests whose name contains `filter` (all for an empty one), in file
-// order. Throws TestFileError as CheckReferences does.
+// order, up to one that timed out. Throws TestFileError as CheckReferences does.
 std::vector<TestOutcome> RunProgramTests(const PlcState& powerOn, const ProgramTestFile& file,
-                                         std::u16string_view filter = {});
+                                         std::u16string_view filter = {}, RunDeadline deadline = {});
 
-// "ok 3 - name" / "not ok 3 - name".
+// "ok 3 - name" / "not ok 3 - name", the name as a TAP description.
 std::u16string TapLine(const TestOutcome& outcome, size_t number);
-// "FILE:LINE: expected 00002=1, actual 0 (simulated time 2.900 s, scan 290)".
+// A test's name with "#" and "\" escaped ("\#", "\\"), as TAP wants them in
+// a description: "horn off # TODO ask" would otherwise read as a directive
+// that turns a failure into an expected one.
+std::u16string TapDescription(std::u16string_view name);
+// "FILE:LINE: expected 00002=1, actual 0 (simulated time 2.900 s, scan 290)";
+// for a test that timed out "FILE:LINE: stopped: the run took longer than
+// the time it was given (simulated time ...)".
 std::u16string FailureLine(const TestOutcome& outcome, std::u16string_view file);
 // "FILE:LINE: reason" of a file that cannot be run.
 std::u16string TroubleLine(const TestFileError& error, std::u16string_view file);

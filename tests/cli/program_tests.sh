@@ -53,6 +53,28 @@ fi
 grep -qx "1\.\.1" "$DIR/out" || fail "--filter batch: $(cat "$DIR/out")"
 grep -qx "ok 1 - a batch is 100 boxes" "$DIR/out" || fail "--filter ran: $(cat "$DIR/out")"
 
+# A name is a TAP description: "#" and "\" in it are escaped, so that a
+# failing test named with "# TODO" stays a failure for a TAP reader.
+printf '%s\n' 'test "horn off # TODO ask"' '  expect 00001=1' 'test "C:\plant # SKIP"' '  scan' >"$DIR/todo.test"
+"$CLI" test "$EXAMPLES/conveyor.fpp" "$DIR/todo.test" >"$DIR/results.tap" 2>"$DIR/err"
+[ $? -eq 1 ] || fail "the failing test named with # TODO did not exit 1: $(cat "$DIR/results.tap" "$DIR/err")"
+grep -qxF 'not ok 1 - horn off \# TODO ask' "$DIR/results.tap" || fail "the name is not escaped: $(cat "$DIR/results.tap")"
+grep -qxF 'ok 2 - C:\\plant \# SKIP' "$DIR/results.tap" || fail "the name is not escaped: $(cat "$DIR/results.tap")"
+if command -v prove >/dev/null; then
+  (cd "$DIR" && prove -e cat results.tap) >"$DIR/prove" 2>&1 &&
+    fail "prove reads the failure as an expected one: $(cat "$DIR/prove")"
+  grep -q "Failed: *1" "$DIR/prove" || grep -q "Failed tests: *1" "$DIR/prove" ||
+    fail "prove does not count one failed test: $(cat "$DIR/prove")"
+  # A run that passes reads back as passing.
+  "$CLI" test "$EXAMPLES/conveyor.fpp" "$TESTS" >"$DIR/pass.tap" 2>/dev/null || fail "the example's tests failed"
+  (cd "$DIR" && prove -e cat pass.tap) >"$DIR/prove" 2>&1 || fail "prove: $(cat "$DIR/prove")"
+else
+  echo "program tests: the TAP reader prove is missing (package perl); its check is left out"
+fi
+# The JUnit report names the test as written.
+"$CLI" test "$EXAMPLES/conveyor.fpp" "$DIR/todo.test" --junit "$DIR/todo.xml" >/dev/null 2>&1
+grep -qF '<testcase name="horn off # TODO ask"' "$DIR/todo.xml" || fail "the JUnit report: $(cat "$DIR/todo.xml")"
+
 # A step that cannot be read: exit 2, FILE:LINE and why, and nothing runs.
 printf '%s\n' 'test "fine"' '  scan' 'test "typo"' '  set 10001=1' '  expct 00001=1' >"$DIR/bad.test"
 "$CLI" test "$EXAMPLES/conveyor.fpp" "$TESTS" "$DIR/bad.test" >"$DIR/out" 2>"$DIR/err"
@@ -65,6 +87,40 @@ printf '%s\n' 'test "far"' '  scan' '  expect 40001<65535' '  expect 09999=0' >"
 [ $? -eq 2 ] || fail "a reference beyond the configuration did not exit 2"
 grep -q "^$DIR/far.test:4: the reference lies beyond the project's configured counts: 09999$" "$DIR/err" ||
   fail "the reference beyond the configuration: $(cat "$DIR/err")"
+# A file whose tests together run more than 10,000,000 scans is refused
+# before anything runs, at the step that crosses the bound.
+printf '%s\n' 'test "a"' '  scan 3000000' 'test "b"' '  scan 3000000' 'test "c"' '  scan 3000000' \
+  '  scan 1000000' '  scan 1' >"$DIR/endless.test"
+"$CLI" test "$EXAMPLES/conveyor.fpp" "$DIR/endless.test" >"$DIR/out" 2>"$DIR/err"
+[ $? -eq 2 ] || fail "a file past the bound on scans did not exit 2: $(cat "$DIR/out" "$DIR/err")"
+grep -q "^$DIR/endless.test:8: with this step the file's tests together would run more than 10,000,000 scans" \
+  "$DIR/err" || fail "the bound on scans: $(cat "$DIR/err")"
+[ -s "$DIR/out" ] && fail "tests ran past the bound: $(cat "$DIR/out")"
+
+# --timeout ends a run that takes longer as a failure: the test under way
+# fails at its step, the later ones do not run. Ten million scans (within
+# the bound) take seconds; a run still going after two minutes hangs.
+printf '%s\n' 'test "quick"' '  scan' 'test "a long day"' '  set 10001=1' '  scan 9999000' '  expect 00001=1' \
+  'test "after"' '  scan' >"$DIR/long.test"
+timeout 120 "$CLI" test "$EXAMPLES/conveyor.fpp" "$DIR/long.test" --timeout 1 >"$DIR/out" 2>"$DIR/err"
+rc=$?
+[ $rc -eq 124 ] && fail "--timeout 1: still running after two minutes"
+[ $rc -eq 1 ] || fail "--timeout 1: exit $rc: $(cat "$DIR/out" "$DIR/err")"
+grep -qx "ok 1 - quick" "$DIR/out" || fail "--timeout: the quick test: $(cat "$DIR/out")"
+grep -qx "not ok 2 - a long day" "$DIR/out" || fail "--timeout: the long test did not fail: $(cat "$DIR/out")"
+grep -qx "# $DIR/long.test:5: stopped: the run took longer than the time it was given (simulated time [0-9]*\.[0-9]* s, scan [0-9]*)" \
+  "$DIR/out" || fail "--timeout: the failure does not name the step: $(cat "$DIR/out")"
+grep -q "after" "$DIR/out" && fail "--timeout: a test after the stopped one ran: $(cat "$DIR/out")"
+grep -qx "the tests were stopped after the time given with --timeout (1 s); the tests after the stopped one did not run" \
+  "$DIR/err" || fail "--timeout: stderr does not say why: $(cat "$DIR/err")"
+# Time enough changes nothing; a time that is no number of seconds is bad usage.
+"$CLI" test "$EXAMPLES/conveyor.fpp" "$TESTS" --timeout 600 >"$DIR/out" 2>"$DIR/err" ||
+  fail "--timeout 600: $(cat "$DIR/out" "$DIR/err")"
+for bad in 0 -1 soon 1e999 ""; do
+  "$CLI" test "$EXAMPLES/conveyor.fpp" "$TESTS" --timeout "$bad" >/dev/null 2>"$DIR/err"
+  [ $? -eq 2 ] || fail "--timeout '$bad' is not bad usage"
+  grep -q "timeout" "$DIR/err" || fail "--timeout '$bad': $(cat "$DIR/err")"
+done
 "$CLI" test "$DIR/missing.fpp" "$TESTS" >/dev/null 2>&1
 [ $? -eq 2 ] || fail "a missing project did not exit 2"
 "$CLI" test "$EXAMPLES/conveyor.fpp" >/dev/null 2>&1

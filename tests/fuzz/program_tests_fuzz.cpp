@@ -1,7 +1,8 @@
 // Any bytes as a program test file. The reader either refuses them with a
-// line inside the text or gives tests whose steps keep their bounds; tests
-// that run briefly are run on a PLC with an empty program, where a
-// reference beyond the configuration is refused, never read.
+// line inside the text or gives tests whose steps keep their bounds and
+// whose scans together stay within the file's bound; tests that run briefly
+// are run on a PLC with an empty program, where a reference beyond the
+// configuration is refused, never read.
 
 #include <algorithm>
 #include <cstddef>
@@ -30,13 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& t : file.tests) {
         if (t.line < 1 || t.line > lines || t.scanMs == 0 || t.scanMs > sim::kMaxScanMs)
             __builtin_trap();
+        uint64_t scanMs = t.scanMs;
         for (const auto& s : t.steps) {
             if (s.line <= t.line || s.line > lines)
                 __builtin_trap();
             switch (s.kind) {
             case sim::TestStep::Kind::Scan: scans += s.count; break;
             case sim::TestStep::Kind::Pulse: scans += 2 * s.count; break;
-            case sim::TestStep::Kind::Wait: scans += s.count; break;  // at 1 ms a scan, the most
+            case sim::TestStep::Kind::Wait: scans += (s.count + scanMs - 1) / scanMs; break;
+            case sim::TestStep::Kind::ScanTime: scanMs = s.count; break;
             case sim::TestStep::Kind::Set:
             case sim::TestStep::Kind::Expect:
                 if (s.words.empty() || s.ref.number == 0)
@@ -46,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
     }
+    if (scans > sim::kMaxFileScans)
+        __builtin_trap();
     if (scans > 20000)
         return 0;
     sim::PlcState plc;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "core/common/text_conv.h"
 #include "core/plcconfig/config_table.h"
 #include "link/ladder_builder.h"
@@ -135,6 +137,89 @@ TEST(ProgramTestFile, AStepThatCannotBeReadNamesItsLine)
     }
 }
 
+// A whole file runs at most kMaxFileScans simulated scans, all its tests
+// together; the file is refused at the step that crosses the bound. A wait
+// counts the whole scans of the scan time in force at its line.
+TEST(ProgramTestFile, AFileRunsAtMostTenMillionScans)
+{
+    ASSERT_EQ(sim::kMaxFileScans, 10'000'000u);
+    struct Case {
+        const char* name;
+        const char* text;
+        int refusedLine;  // 0: read
+    };
+    const Case cases[] = {
+        {"exactly the bound in one step", "test \"a\"\n  scan 10000000\n", 0},
+        {"one over in one step", "test \"a\"\n  scan 10000001\n", 2},
+        {"a step within its own bound but past the file's", "test \"a\"\n  scan 100000000\n", 2},
+        {"the bound across steps and tests",
+         "test \"a\"\n  scan 4000000\n  pulse 10001 1000000\ntest \"b\"\n  wait 40000s\n", 0},
+        {"one scan more across steps and tests",
+         "test \"a\"\n  scan 4000000\n  pulse 10001 1000000\ntest \"b\"\n  wait 40000s\n  expect 00001=0\n"
+         "  scan\n",
+         7},
+        {"a pulse counts two scans an edge", "test \"a\"\n  scan 9999999\n  pulse 10001\n", 3},
+        {"scans of no more than the bound, then a wait of one scan",
+         "test \"a\"\n  scan 9999999\n  wait 10ms\n  wait 1ms\n", 4},
+        {"a wait at the file's scan time", "scantime 1ms\ntest \"a\"\n  wait 10000s\n  wait 1ms\n", 4},
+        {"a wait at a longer scan time in the test",
+         "test \"a\"\n  scantime 100ms\n  wait 1000000s\n  scantime 10ms\n  wait 1ms\n", 5},
+        {"the next test starts at the file's scan time again",
+         "test \"a\"\n  scantime 1s\n  wait 1000000s\ntest \"b\"\n  wait 90000s\n  wait 10ms\n", 6},
+        {"three long scans, the way it ran for minutes",
+         "test \"a\"\n  scan 3000000\ntest \"b\"\n  scan 3000000\ntest \"c\"\n  scan 3000000\n  scan 1000000\n"
+         "  scan 1\n",
+         8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            sim::ReadProgramTests(c.text);
+            EXPECT_EQ(c.refusedLine, 0) << "read";
+        } catch (const sim::TestFileError& e) {
+            EXPECT_EQ(e.line, c.refusedLine) << e.what();
+            EXPECT_NE(e.text.find(u"more than 10,000,000 scans"), std::u16string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(ProgramTests, ARunStopsAtItsDeadline)
+{
+    const auto plc = PowerOn({NetworkBuilder().Contact(0, 0, u"10001").Coil(0, u"00001").Code()});
+    const auto file = sim::ReadProgramTests("test \"quick\"\n  scan\n"
+                                            "test \"long\"\n  set 10001=1\n  scan 2\n  wait 1000s\n  expect 00001=1\n"
+                                            "test \"never run\"\n  scan\n");
+    // Without a deadline, and with one far away, everything runs.
+    const auto far = std::chrono::steady_clock::now() + std::chrono::hours(1);
+    for (const sim::RunDeadline deadline : {sim::RunDeadline(), sim::RunDeadline(far)}) {
+        const auto out = sim::RunProgramTests(plc, file, {}, deadline);
+        ASSERT_EQ(out.size(), 3u);
+        for (const auto& o : out)
+            EXPECT_TRUE(o.passed && !o.timedOut) << ToUtf8(sim::FailureLine(o, u"t"));
+        EXPECT_EQ(out[1].scans, 100002u);
+    }
+    // A deadline that has passed stops the first test with a step at its
+    // first step, and the run there.
+    const auto out = sim::RunProgramTests(plc, file, {}, std::chrono::steady_clock::now());
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_FALSE(out[0].passed);
+    EXPECT_TRUE(out[0].timedOut);
+    EXPECT_EQ(out[0].failedLine, 2);
+    EXPECT_EQ(out[0].scans, 0u);
+    EXPECT_EQ(sim::FailureLine(out[0], u"x.test"),
+              u"x.test:2: stopped: the run took longer than the time it was given (simulated time 0.000 s, scan 0)");
+    // One that passes in a long step stops it between two slices of scans
+    // (a step longer than any file may ask for, which would take minutes).
+    sim::ProgramTest endless = file.tests[0];
+    endless.steps[0].count = sim::kMaxScanCount;
+    const auto cut =
+        sim::RunProgramTest(plc, endless, std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
+    EXPECT_TRUE(cut.timedOut);
+    EXPECT_EQ(cut.failedLine, 2);
+    EXPECT_LT(cut.scans, sim::kMaxScanCount);
+    EXPECT_EQ(cut.scans % 1000, 0u);
+}
+
 TEST_F(ProgramTests, AFailingExpectationSaysWhereWhatAndWhen)
 {
     const auto plc = PowerOn({NetworkBuilder().Contact(0, 0, u"10001").Coil(0, u"00001").Code()});
@@ -149,6 +234,41 @@ TEST_F(ProgramTests, AFailingExpectationSaysWhereWhatAndWhen)
               u"x.test:8: expected 00001=0, actual 1 (simulated time 0.030 s, scan 3)");
     // The steps after the failing one did not run.
     EXPECT_EQ(out[1].scans, 3u);
+}
+
+// A name is a TAP description: "#" would start a directive (TODO, SKIP) that
+// makes a failure expected, "\" would escape the next character.
+TEST(ProgramTestReports, TapLinesEscapeTheName)
+{
+    struct Case {
+        const char16_t* name;
+        bool passed;
+        const char16_t* line;
+    };
+    const Case cases[] = {
+        {u"horn off # TODO ask", false, u"not ok 1 - horn off \\# TODO ask"},
+        {u"belt # SKIP", false, u"not ok 1 - belt \\# SKIP"},
+        {u"horn off # TODO ask", true, u"ok 1 - horn off \\# TODO ask"},
+        {u"#todo", false, u"not ok 1 - \\#todo"},
+        {u"C:\\plant\\line", false, u"not ok 1 - C:\\\\plant\\\\line"},
+        {u"already \\# escaped", false, u"not ok 1 - already \\\\\\# escaped"},
+        {u"##", true, u"ok 1 - \\#\\#"},
+        {u"motor starts", true, u"ok 1 - motor starts"},
+        {u"电机 # 启动", false, u"not ok 1 - 电机 \\# 启动"},
+    };
+    for (const Case& c : cases) {
+        sim::TestOutcome o;
+        o.name = c.name;
+        o.passed = c.passed;
+        EXPECT_EQ(sim::TapLine(o, 1), c.line) << ToUtf8(c.name);
+    }
+    // The JUnit report keeps the name as written.
+    sim::TestOutcome o;
+    o.name = u"horn off # TODO ask \\ now";
+    o.passed = false;
+    o.failedLine = 3;
+    const std::string xml = sim::JUnitXml({{u"t.test", {o}}});
+    EXPECT_NE(xml.find("<testcase name=\"horn off # TODO ask \\ now\""), std::string::npos) << xml;
 }
 
 TEST_F(ProgramTests, TimersFollowSimulatedTime)

@@ -53,6 +53,18 @@ inline constexpr MessageText PortLogInAgain{
     {u"", u"\", then log out and in again.", u"\" 把自己加入该组, 然后注销并重新登录。"}};
 inline constexpr MessageText PortAskAdministrator{
     {u"", u" Ask the administrator for read and write access to it.", u"请向管理员申请它的读写权限。"}};
+// A device another user may have put in the way (ForeignDeviceText): each
+// follows "<device>: ", the user's name goes between the two parts.
+inline constexpr MessageText ForeignLink{{u"", u"is a link of the user ", u"是用户 "}};
+inline constexpr MessageText ForeignLinkEnd{
+    {u"", u" in a folder others may write to: it is not followed, so that the log-in with the PLC password "
+          u"cannot reach another user.",
+     u" 在他人可写的文件夹中建立的链接: 不跟随此链接, 以免登录时的 PLC 密码落入他人之手。"}};
+inline constexpr MessageText ForeignTerminal{{u"", u"is a terminal of the user ", u"是用户 "}};
+inline constexpr MessageText ForeignTerminalThrough{{u"", u"leads to a terminal of the user ", u"指向用户 "}};
+inline constexpr MessageText ForeignTerminalEnd{
+    {u"", u": it is not opened, so that the log-in with the PLC password cannot reach another user.",
+     u" 的终端: 不打开此终端, 以免登录时的 PLC 密码落入他人之手。"}};
 inline constexpr MessageText OpenCommPortFailed{{u"", u"Open Comm Port Failed.", u"打开通讯端口失败。"}};
 
 // Packages.

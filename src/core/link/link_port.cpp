@@ -10,7 +10,6 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -88,7 +87,7 @@ int WaitFor(int fd, short events, int timeoutMs)
 bool OnlyParityRefusedByPty(int fd, const termios& asked)
 {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || major(st.st_rdev) < 136 || major(st.st_rdev) > 143)
+    if (::fstat(fd, &st) != 0 || !IsPseudoTerminal(st))
         return false;
     termios now{};
     if (::tcgetattr(fd, &now) != 0)
@@ -254,9 +253,28 @@ bool LinkPort::Open(const PortParams& params)
                                                         : device_ + ": " + std::strerror(error);
         return false;
     };
+    // Nothing goes to a device another user may have put in the way: their
+    // links are not followed, and their terminal, once open, is closed
+    // before anything is written.
+    const std::vector<DeviceLinkHop> links = DeviceLinks(device_);
+    if (const ForeignDevice refused = JudgeDevice(device_, links, nullptr, ::geteuid())) {
+        openError_ = ForeignDeviceText(refused);
+        return false;
+    }
     int fd = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return systemError(errno);
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return systemError(error);
+    }
+    if (const ForeignDevice refused = JudgeDevice(device_, links, &opened, ::geteuid())) {
+        ::close(fd);
+        openError_ = ForeignDeviceText(refused);
+        return false;
+    }
     auto fail = [&] {
         const int error = errno;
         ::close(fd);

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "core/common/paths.h"
+#include "core/link/port_access.h"
 
 CSimulatorProcess::CSimulatorProcess(QObject* parent) : QObject(parent) {}
 
@@ -106,7 +107,8 @@ QString CSimulatorProcess::DeviceProblem(const struct stat& st, uid_t uid)
     if (!S_ISCHR(st.st_mode))
         return QStringLiteral("is not a terminal");
     if (st.st_uid != uid)
-        return QStringLiteral("belongs to another user (%1)").arg(st.st_uid);
+        return QStringLiteral("belongs to another user (%1)")
+            .arg(QString::fromStdString(korvex::UserName(st.st_uid)));
     return {};
 }
 

@@ -31,6 +31,7 @@
 #include "core/link/link_port.h"
 #include "core/link/package.h"
 #include "core/link/package_builders.h"
+#include "core/link/telnet_com_port.h"
 #include "core/project/project_data.h"
 #include "core/settings/link_settings.h"
 #include "plcsim/plc_simulator.h"
@@ -141,6 +142,76 @@ void ClipboardSeeds(const std::string& project)
         }
         Write("paste_fuzz", c.name, b);
     }
+}
+
+// What a device server sends on an RFC 2217 connection, after the byte that
+// picks the fuzz target's read size: its agreement and acknowledgements, its
+// refusals and offers, no-ops and other bare commands between line bytes,
+// notices, subnegotiations cut short or too long, doubled 0xFF, and a server
+// that offers the same refused option again and again.
+void TelnetSeeds()
+{
+    using namespace korvex::telnet;
+    // (termios.h makes ECHO a macro.)
+    constexpr uint8_t kNoOp = 241, kGoAhead = 249, kAreYouThere = 246, kEcho = 1, kTerminalType = 24;
+    // An answer with a 0xFF in it, escaped as the server sends it.
+    Bytes answer{op::ReadConfigTable, 2, 0xFF, 0x0D};
+    AddModbusHeader(answer, 1);
+    AddCrc(answer);
+    Bytes line;
+    TelnetComPort::Escape(answer.data(), answer.size(), line);
+    auto seed = [](uint8_t step, std::initializer_list<Bytes> parts) {
+        Bytes b{step};
+        for (const Bytes& p : parts)
+            b.insert(b.end(), p.begin(), p.end());
+        return b;
+    };
+    const Bytes agree{IAC, DO, COM_PORT_OPTION, IAC, DO, BINARY, IAC, WILL, BINARY};
+    const Bytes acks{IAC, SB, COM_PORT_OPTION, 101, 0, 0, 0x4B, 0, IAC, SE,
+                     IAC, SB, COM_PORT_OPTION, 102, 8, IAC, SE,
+                     IAC, SB, COM_PORT_OPTION, 103, 3, IAC, SE,
+                     IAC, SB, COM_PORT_OPTION, 104, 1, IAC, SE};
+    Bytes echoes;
+    for (int i = 0; i < 64; ++i)
+        echoes.insert(echoes.end(), {IAC, WILL, kEcho});
+    Bytes noOps{0x01};
+    for (int i = 0; i < 16; ++i)
+        noOps.insert(noOps.end(), {IAC, kNoOp});
+    Bytes overlong{IAC, SB, COM_PORT_OPTION, 107};
+    overlong.insert(overlong.end(), 80, 0x55);
+    overlong.insert(overlong.end(), {IAC, SE});
+    const Bytes refuseThenAgree{IAC, DONT, COM_PORT_OPTION, IAC, WONT, BINARY, IAC, DO,   COM_PORT_OPTION,
+                                IAC, WILL, BINARY,          IAC, DONT, BINARY, IAC, DO,   BINARY};
+    const Bytes offers{IAC, WILL, kEcho,
+                       IAC, DO,   kTerminalType,
+                       IAC, WILL, 5,
+                       IAC, DO,   SUPPRESS_GO_AHEAD,
+                       IAC, WILL, SUPPRESS_GO_AHEAD,
+                       IAC, WONT, SUPPRESS_GO_AHEAD,
+                       IAC, DONT, SUPPRESS_GO_AHEAD,
+                       IAC, WONT, kEcho,
+                       IAC, DONT, kTerminalType};
+    const Bytes bareCommands{0x01, IAC, kNoOp, 0x02, IAC, kGoAhead, 0x03, IAC, kAreYouThere, 0x04, IAC, SE, 0x05, IAC};
+    // Line and modem state notices (one with a doubled 0xFF), another
+    // option's subnegotiation, and one cut short by a command.
+    const Bytes notices{IAC, SB, COM_PORT_OPTION, 106, 0x10, IAC, SE,
+                        IAC, SB, COM_PORT_OPTION, 107, IAC, IAC, IAC, SE,
+                        IAC, SB, kTerminalType, 0, IAC, SE,
+                        IAC, SB, COM_PORT_OPTION, 101, 0, IAC, WILL, kEcho, 0x07};
+    const Bytes crNul{IAC, IAC, '\r', 0, IAC, IAC, IAC, IAC, 'x', '\r', '\n'};
+    const std::pair<const char*, Bytes> seeds[] = {
+        {"agree_acknowledge_answer", seed(0, {agree, acks, line})},
+        {"agree_in_pieces", seed(2, {agree, acks, line})},
+        {"refuse_then_agree", seed(1, {refuseThenAgree, acks})},
+        {"offers_refused", seed(0, {offers})},
+        {"echo_offered_again_and_again", seed(0, {echoes})},
+        {"no_ops_after_a_line_byte", seed(0, {agree, noOps})},
+        {"bare_commands_between_line_bytes", seed(3, {bareCommands})},
+        {"notices_and_cut_subnegotiations", seed(4, {agree, notices, overlong, line})},
+        {"doubled_ff_and_cr_nul", seed(5, {crNul, agree, {'\r', 0, IAC, IAC}})},
+    };
+    for (const auto& [name, bytes] : seeds)
+        Write("telnet_fuzz", name, bytes);
 }
 
 // Password files as people write them: one line, with or without its line
@@ -337,6 +408,7 @@ int main(int argc, char** argv)
         IniSeeds(inis);
         InputsSeeds();
         PasswordLineSeeds();
+        TelnetSeeds();
         PdfSeeds();
     } catch (const ErrorText& e) {
         std::cerr << "korvex_fuzz_seeds: " << ToUtf8(e.text()) << "\n";

@@ -1,6 +1,10 @@
 // Any bytes from a device server on an RFC 2217 connection: the codec never
 // gives more line bytes than it took, gives the same bytes however the input
-// is split into reads, and answers only with well-formed Telnet commands.
+// is split into reads, and answers only with well-formed Telnet commands, at
+// most one answer (with the line settings after an agreement) per command.
+// The seeds drive every command path: option verbs, bare commands such as
+// no-op, subnegotiations (cut short, too long, with 0xFF doubled inside) and
+// doubled 0xFF between line bytes.
 
 #include <algorithm>
 #include <cstddef>
@@ -57,6 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t k = whole.Receive(buffer.data(), n, buffer.data(), reply);
     Check(k <= n);
     CheckReplies(reply);
+    // Each command starts with an IAC; an answer is 3 bytes, the settings 31.
+    const size_t commands = static_cast<size_t>(std::count(in, in + n, uint8_t{0xFF}));
+    Check(reply.size() <= commands * (3 + 31));
     std::vector<uint8_t> out, piece, reply2;
     for (size_t i = 0; i < n; i += step) {
         piece.assign(in + i, in + (i + step < n ? i + step : n));

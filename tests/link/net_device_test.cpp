@@ -1,10 +1,12 @@
 // Link devices on a network: the Telnet COM port codec on its own, and the
 // port against a scripted device server on a loopback socket (raw TCP and
-// RFC 2217: negotiation, line settings, escaped 0xFF both ways, refusals).
+// RFC 2217: negotiation, line settings, escaped 0xFF both ways, refusals,
+// and servers that would keep a command waiting for ever).
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
 #include <future>
 #include <netinet/in.h>
@@ -169,12 +171,16 @@ TEST(NetAddress, Parsing)
 namespace {
 
 // One scripted device server on a loopback port: it accepts one client and
-// runs `script` on the connection in a thread of its own.
+// runs `script` on the connection in a thread of its own. A `receiveBuffer`
+// above 0 makes the server's receive buffer that small, so that a server
+// that reads nothing soon takes nothing more.
 class FakeServer {
 public:
-    explicit FakeServer(std::function<void(FakeServer&)> script)
+    explicit FakeServer(std::function<void(FakeServer&)> script, int receiveBuffer = 0)
     {
         listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (receiveBuffer > 0)
+            ::setsockopt(listen_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -221,6 +227,34 @@ public:
         return b;
     }
     void Write(const Bytes& b) { ::send(fd_, b.data(), b.size(), MSG_NOSIGNAL); }
+    // Sends `unit` again and again, `gapMs` apart (0: as fast as the client
+    // takes them), reading nothing, until the client has gone or `forMs`
+    // have passed; then hangs up, which frees a client stuck on a send.
+    void Repeat(const Bytes& unit, int gapMs, int forMs)
+    {
+        Bytes chunk;
+        while (chunk.size() < (gapMs > 0 ? 1u : 4096u))
+            chunk.insert(chunk.end(), unit.begin(), unit.end());
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(forMs);
+        size_t at = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd p{fd_, POLLOUT, 0};
+            if (::poll(&p, 1, 100) < 0 || (p.revents & (POLLERR | POLLHUP)))
+                break;
+            if (!(p.revents & POLLOUT))
+                continue;
+            const ssize_t k = ::send(fd_, chunk.data() + at, chunk.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (k < 0 && errno != EAGAIN && errno != EINTR)
+                break;  // the client has gone
+            if (k > 0)
+                at += static_cast<size_t>(k);
+            if (at == chunk.size()) {
+                at = 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+            }
+        }
+        Close();
+    }
     void Finish() { done_.wait(); }
     // The server hangs up.
     void Close()
@@ -398,4 +432,119 @@ TEST(NetworkDevice, AClosedConnectionIsALostLineNotASilentPlc)
         error = e.text();
     }
     EXPECT_NE(ToUtf8(error).find("closed the connection"), std::string::npos) << ToUtf8(error);
+}
+
+namespace {
+
+// A device server that agrees to everything: the COM port option, binary
+// both ways and the four line settings, acknowledged as asked.
+void Agree(FakeServer& s)
+{
+    s.Read(9);  // the client's opening
+    s.Write({IAC, DO, COM_PORT_OPTION, IAC, DO, BINARY, IAC, WILL, BINARY});
+    s.Read(31);  // the line settings
+    s.Write({IAC, SB, 44, 101, 0, 0, 0x4B, 0, IAC, SE, IAC, SB, 44, 102, 8, IAC, SE, IAC, SB, 44, 103, 3, IAC, SE,
+             IAC, SB, 44, 104, 1, IAC, SE});
+}
+
+// How long a misbehaving server keeps on: far longer than any deadline here,
+// so that a read or send without one shows as a failure, not a passing test.
+constexpr int kServerKeepsOnMs = 12000;
+// What the machine may add to a deadline (other builds share its cores).
+constexpr int kSlackMs = 3000;
+
+}  // namespace
+
+// Servers that would keep a command waiting without end: each step fails by
+// its deadline with a reason that follows the device's name. With the
+// table's settings: the connection time-out 1000 ms bounds the opening and
+// every send; an answer has 2000 (first byte) + 296 (516 bytes at 19200 bit/s,
+// 11 bits a byte) + 250 (the quiet interval) + 1000 ms.
+TEST(NetworkDevice, AServerThatKeepsTheLinkWaitingIsLeftByTheDeadline)
+{
+    const Bytes echo{IAC, WILL, 1};
+    const Bytes noOp{IAC, 241};
+    struct Case {
+        const char* what;
+        const char* scheme;
+        std::function<void(FakeServer&)> script;
+        bool atOpen;         // the opening fails; else the exchange
+        const char* reason;  // what follows "DEVICE: "
+        int deadlineMs;
+    } cases[] = {
+        {"options without end while the line settings are awaited, nothing read", "rfc2217",
+         [&](FakeServer& s) { s.Repeat(echo, 0, kServerKeepsOnMs); }, true,
+         "the server did not take what was sent to it within 1000 ms", 1000},
+        {"options without end after the request, nothing read", "rfc2217",
+         [&](FakeServer& s) {
+             Agree(s);
+             s.Read(kRequest.size() + 3);
+             s.Repeat(echo, 0, kServerKeepsOnMs);
+         },
+         false, "the server did not take what was sent to it within 1000 ms", 1000},
+        {"one line byte, then a no-op every 30 ms", "rfc2217",
+         [&](FakeServer& s) {
+             Agree(s);
+             s.Read(kRequest.size() + 3);
+             s.Write({0x01});
+             s.Repeat(noOp, 30, kServerKeepsOnMs);
+         },
+         false, "the answer did not end within 3546 ms", 3546},
+        {"one byte every 40 ms", "tcp",
+         [&](FakeServer& s) {
+             s.Read(kRequest.size());
+             s.Repeat({0x55}, 40, kServerKeepsOnMs);
+         },
+         false, "the answer did not end within 3546 ms", 3546},
+    };
+    ASSERT_EQ(AnswerDeadlineMs(2000, AnswerShape{true, 1, true}, 19200, 250), 3546);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeServer server(c.script, 4096);
+        const std::string device = server.Url(c.scheme);
+        PortParams p = NetParams(device);
+        p.connectTimeout = 1000;
+        p.netTimeWait = 2000;
+        p.readInterval = 250;  // well above the gaps the servers leave, even on a busy machine
+        LinkPort port;
+        std::string error;
+        const auto start = std::chrono::steady_clock::now();
+        if (c.atOpen) {
+            EXPECT_FALSE(port.Open(p));
+            error = port.OpenError();
+        } else {
+            ASSERT_TRUE(port.Open(p)) << port.OpenError();
+            Bytes data = kRequest;
+            try {
+                port.ExchangeFrame(data, AnswerShape{true, 1, true});
+            } catch (const ErrorText& e) {
+                error = ToUtf8(e.text());
+            }
+        }
+        using std::chrono::milliseconds;
+        const auto took = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start);
+        EXPECT_LT(took.count(), c.deadlineMs + kSlackMs);
+        EXPECT_NE(error.find(device + ": " + c.reason), std::string::npos) << error;
+    }
+}
+
+// The deadline of an answer: the first-byte wait, the longest answer of the
+// shape at the line's speed, the quiet interval and a second.
+TEST(LinkPort, AnswerDeadlineGrowsWithTheLongestAnswerAndTheSlowerLine)
+{
+    struct Case {
+        int firstWait;
+        AnswerShape shape;
+        int baud;
+        int interval;
+        int ms;
+    } cases[] = {
+        {2500, {true, 1, false}, 19200, 50, 2500 + 150 + 50 + 1000},     // 261 bytes
+        {2500, {true, 1, true}, 19200, 50, 2500 + 296 + 50 + 1000},      // 516 bytes
+        {3000, {}, 19200, 50, 3000 + 2347 + 50 + 1000},                  // the whole buffer
+        {2500, {true, 1, true}, 300, 50, 2500 + 18920 + 50 + 1000},
+        {100, {true, 1, true}, 115200, 0, 100 + 50 + 0 + 1000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AnswerDeadlineMs(c.firstWait, c.shape, c.baud, c.interval), c.ms) << c.baud;
 }

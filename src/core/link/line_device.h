@@ -26,7 +26,9 @@ public:
     // The bytes that go on the descriptor for `n` bytes of the line.
     virtual void Encode(const uint8_t* data, size_t n, std::vector<uint8_t>& out) { out.assign(data, data + n); }
     // As read(2) gives the line's bytes: > 0 bytes, 0 end of file, -1 with
-    // errno (EAGAIN also when only the transport's own bytes came in).
+    // errno (EAGAIN also when only the transport's own bytes came in;
+    // ETIMEDOUT when the transport's own answers to them could not be sent
+    // within the connection time-out: the other end takes nothing more).
     virtual ssize_t Read(uint8_t* buffer, size_t size) = 0;
     // Devices reached over a network wait longer for the first byte.
     virtual bool IsNetwork() const { return false; }
@@ -51,13 +53,19 @@ bool ParseNetAddress(const std::string& device, NetAddress& out);
 struct NetOpenParams {
     int baudRate = 19200;
     int parity = 2;  // 0 none, 1 odd, 2 even, 3 mark, 4 space
-    int connectTimeout = 3000;  // ms, for the connection and the line settings
+    // ms: bounds the connection with the line settings, each later send of
+    // the transport's own answers, and each flush of stale input.
+    int connectTimeout = 3000;
 };
 
 // "the server closed the connection", with the server's last words when
 // the bytes it sent before closing are a line of text (a device server that
 // turns a client away, its port busy with another, says why and closes).
 std::u16string NetClosedReason(const uint8_t* bytes, size_t n);
+
+// "the server did not take what was sent to it within MS ms" (a network
+// device) or "the line did not take ..." (a local one).
+std::u16string SendStalledReason(bool network, int ms);
 
 // Connects to the device server. On failure returns nullptr and sets
 // `error` to the reason (the caller puts the device name in front).

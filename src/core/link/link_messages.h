@@ -34,6 +34,14 @@ inline constexpr MessageText NetComPortRefused{
 inline constexpr MessageText NetComPortNoAnswer{
     {u"", u"the server did not confirm the line settings in time", u"服务器未按时确认线路设置"}};
 inline constexpr MessageText NetClosed{{u"", u"the server closed the connection", u"服务器关闭了连接"}};
+// A device that keeps an exchange waiting past its deadline; each follows
+// "DEVICE: " and takes the deadline in milliseconds between its two parts.
+inline constexpr MessageText NetSendStalled{
+    {u"", u"the server did not take what was sent to it within ", u"服务器未在 "}};
+inline constexpr MessageText LineSendStalled{{u"", u"the line did not take what was sent to it within ", u"线路未在 "}};
+inline constexpr MessageText SendStalledEnd{{u"", u" ms", u" 毫秒内接收发送给它的数据"}};
+inline constexpr MessageText AnswerNotEnded{{u"", u"the answer did not end within ", u"应答未在 "}};
+inline constexpr MessageText AnswerNotEndedEnd{{u"", u" ms", u" 毫秒内结束"}};
 // A station's line in a scan of the line.
 inline constexpr MessageText ScanStation{{u"", u"station ", u"站号 "}};
 inline constexpr MessageText ScanRunning{{u"", u"running", u"运行中"}};

@@ -1,10 +1,12 @@
 #include "core/link/link_port.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <linux/serial.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -109,6 +111,17 @@ bool IsCompleteAnswer(const uint8_t* bytes, size_t size, const AnswerShape& shap
         return false;
     const uint16_t crc = Crc16(bytes, size - 2);
     return bytes[size - 2] == (crc & 0xFF) && bytes[size - 1] == (crc >> 8);
+}
+
+int AnswerDeadlineMs(int firstWait, const AnswerShape& shape, int baudRate, int interval)
+{
+    constexpr long long kBitsPerByte = 11;
+    constexpr long long kMarginMs = 1000;
+    const long long longest = !shape.known ? LinkPort::kBufferSize : 4 + (shape.wordMarker ? 2 * 255 : 255) + 2;
+    const long long baud = baudRate > 0 ? baudRate : 1;
+    const long long frameMs = (longest * kBitsPerByte * 1000 + baud - 1) / baud;
+    const long long total = std::max(firstWait, 0) + frameMs + std::max(interval, 0) + kMarginMs;
+    return static_cast<int>(std::min<long long>(total, std::numeric_limits<int>::max()));
 }
 
 namespace {
@@ -332,7 +345,7 @@ void LinkPort::WriteAll(const std::vector<uint8_t>& data)
         if (r & (POLLERR | POLLHUP | POLLNVAL))
             FailOnLine(msg::ExchSendError, device_, Text(msg::LineHungUp));
         if (r == 0)
-            Fail(msg::ExchSendError);
+            FailOnLine(msg::ExchSendError, device_, SendStalledReason(line_->IsNetwork(), static_cast<int>(limit)));
     }
 }
 
@@ -349,12 +362,13 @@ void LinkPort::ExchangeFrame(std::vector<uint8_t>& data, const AnswerShape& shap
     // Whatever is still in the input belongs to an earlier request.
     line_->DiscardInput();
     WriteAll(data);
+    const auto sent = Clock::now();
 
     const int fd = line_->Fd();
     // Across a network the first byte also waits for the way there and back.
     const bool network = line_->IsNetwork();
     const int firstWait = network ? params_.netTimeWait : params_.timeWait;
-    const auto firstDeadline = Clock::now() + std::chrono::milliseconds(firstWait);
+    const auto firstDeadline = sent + std::chrono::milliseconds(firstWait);
     int r = WaitFor(fd, POLLIN, firstWait);
     if (r == 0)
         Fail(msg::ExchTimeOut);
@@ -376,9 +390,15 @@ void LinkPort::ExchangeFrame(std::vector<uint8_t>& data, const AnswerShape& shap
     // Without an interval and a total time-out the answer would never end;
     // the first-byte wait then stands in for the interval.
     const int interval = params_.readInterval > 0 ? params_.readInterval : (haveTotal ? -1 : firstWait);
+    // However the bytes come, the answer must be in by its deadline: a line
+    // that trickles a byte now and then, or a device server that sends
+    // Telnet commands between them, would otherwise hold the read for ever.
+    const int answerMs = AnswerDeadlineMs(firstWait, shape, params_.baudRate, interval);
+    const auto answerDeadline = sent + std::chrono::milliseconds(answerMs);
     const bool endOnFrame = CurrentReadRule() == ReadRule::FrameComplete;
     size_t n = 0;
     bool hungUp = false;
+    bool lastLook = false;  // the first-byte wait has passed: what is there now is all
     for (;;) {
         ssize_t k = line_->Read(buffer_.data() + n, kBufferSize - n);
         if (k > 0) {
@@ -393,14 +413,24 @@ void LinkPort::ExchangeFrame(std::vector<uint8_t>& data, const AnswerShape& shap
         } else if (network && errno == ECONNRESET) {
             hungUp = true;
             break;  // the server is gone: as an end of file
+        } else if (network && errno == ETIMEDOUT) {
+            // The server takes nothing, not even the answers its own commands ask for.
+            FailOnLine(msg::ExchSendError, device_, SendStalledReason(true, std::max(params_.connectTimeout, 1)));
         } else if (errno != EAGAIN) {
             if (n == 0)
                 FailOnLine(msg::ExchReceiveError, device_, SystemReason(errno));
             break;
         }
         // Bytes of the transport alone (Telnet options) are not the answer's
-        // first byte: until one of the line's arrives, the first-byte wait holds.
-        int wait = network && n == 0 ? MsUntil(firstDeadline) : interval;
+        // first byte: until one of the line's arrives, the first-byte wait
+        // holds, however many of them come.
+        int wait = interval;
+        if (network && n == 0) {
+            if (lastLook)
+                break;
+            wait = MsUntil(firstDeadline);
+            lastLook = wait == 0;
+        }
         if (haveTotal) {
             int left = MsUntil(totalDeadline);
             if (left == 0)
@@ -408,7 +438,16 @@ void LinkPort::ExchangeFrame(std::vector<uint8_t>& data, const AnswerShape& shap
             if (wait < 0 || left < wait)
                 wait = left;
         }
+        const int answerLeft = MsUntil(answerDeadline);
+        if (answerLeft == 0)
+            FailOnLine(msg::ExchReceiveError, device_,
+                       Text(msg::AnswerNotEnded) + FromUtf8(std::to_string(answerMs)) + Text(msg::AnswerNotEndedEnd));
+        const bool untilDeadline = wait < 0 || answerLeft <= wait;
+        if (untilDeadline)
+            wait = answerLeft;
         r = WaitFor(fd, POLLIN, wait);
+        if (r == 0 && untilDeadline)
+            continue;  // one more look, then the deadline has passed
         if (r <= 0 || !(r & POLLIN))
             break;
     }

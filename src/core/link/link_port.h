@@ -27,6 +27,15 @@ struct AnswerShape {
 // function code 13 whose payload has the length its marker gives.
 bool IsCompleteAnswer(const uint8_t* bytes, size_t size, const AnswerShape& shape);
 
+// How long the read of an answer may take in all, in ms from the end of the
+// request: the first-byte wait, the longest answer of `shape` at `baudRate`
+// (11 bits a byte: start, 8 data, parity, stop; 4096 bytes when the shape is
+// not known), the quiet interval that ends a read (`interval`, 0 when there
+// is none) and a second for the system and the network. Bytes trickling in
+// faster than the interval and a device server's own commands do not move
+// it; a read still under way when it passes fails, naming the device.
+int AnswerDeadlineMs(int firstWait, const AnswerShape& shape, int baudRate, int interval);
+
 // The line settings on a terminal's attributes: raw 8-bit characters, no flow
 // control, the speed and the parity (0 none, 1 odd, 2 even, 3 mark, 4 space;
 // mark and space through CMSPAR). False for a speed or parity we do not know.

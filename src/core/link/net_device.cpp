@@ -3,10 +3,13 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -48,17 +51,22 @@ std::u16string ServerText(const uint8_t* bytes, size_t n)
 // Raw bytes over TCP, as a device server in TCP-server mode passes them.
 class TcpDevice : public LineDevice {
 public:
-    explicit TcpDevice(int fd) : fd_(fd) {}
+    // `timeoutMs`: the connection time-out, which also bounds a flush.
+    TcpDevice(int fd, int timeoutMs) : fd_(fd), timeout_(std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 1)) {}
     ~TcpDevice() override { ::close(fd_); }
     int Fd() const override { return fd_; }
     bool IsNetwork() const override { return true; }
     void DiscardInput() override
     {
-        // A socket has no input queue to flush: read what is there and drop it.
+        // A socket has no input queue to flush: read what is there and drop it,
+        // for no longer than the connection time-out (a server that never
+        // stops sending would keep the flush going for ever; what it sends
+        // after that goes to the answer, which it spoils).
         // The last bytes dropped are kept: if the server closes after them,
         // they are what it said.
+        const auto deadline = Clock::now() + timeout_;
         uint8_t scrap[512];
-        while (Pending()) {
+        while (Pending() && Clock::now() < deadline) {
             ssize_t k = Read(scrap, sizeof scrap);
             if (k <= 0 && (k == 0 || (errno != EAGAIN && errno != EINTR)))
                 break;
@@ -79,6 +87,7 @@ protected:
         return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
     }
     int fd_;
+    Clock::duration timeout_;
     std::vector<uint8_t> dropped_;
 };
 
@@ -86,8 +95,10 @@ protected:
 // ask, and the line's bytes travel escaped.
 class ComPortDevice : public TcpDevice {
 public:
-    ComPortDevice(int fd, const ComPortLine& line) : TcpDevice(fd), codec_(line) {}
+    ComPortDevice(int fd, int timeoutMs, const ComPortLine& line) : TcpDevice(fd, timeoutMs), codec_(line) {}
     TelnetComPort& Codec() { return codec_; }
+    // While the line settings are awaited, no send may outlast the connection's own deadline.
+    void LimitSends(Clock::time_point until) { sendLimit_ = until; }
     void Encode(const uint8_t* data, size_t n, std::vector<uint8_t>& out) override
     {
         TelnetComPort::Escape(data, n, out);
@@ -99,35 +110,65 @@ public:
             return k;
         reply_.clear();
         const size_t n = codec_.Receive(buffer, static_cast<size_t>(k), buffer, reply_);
-        // Option answers are a few bytes on an idle direction; a short blocking send is fine.
-        if (!reply_.empty())
-            SendAll(reply_.data(), reply_.size());
+        // Option answers are a few bytes on an idle direction, but a server
+        // that keeps sending options and reads nothing fills that direction.
+        // A server that has gone shows itself on the receiving side, as before.
+        if (!reply_.empty() && !SendAll(reply_.data(), reply_.size(), sendLimit_) && errno == ETIMEDOUT)
+            return -1;
         if (n == 0) {
             errno = EAGAIN;
             return -1;
         }
         return static_cast<ssize_t>(n);
     }
-    bool SendAll(const uint8_t* data, size_t n)
+    // False with errno when the bytes could not all be sent. A send that
+    // has to wait for room starts a clock, which stops only once the server
+    // has taken everything sent to it: a server that reads nothing may still
+    // make room now and then (its system packs what it holds), but never
+    // catches up. Once the clock has run for the connection time-out, or at
+    // `limit`, the send fails with ETIMEDOUT.
+    bool SendAll(const uint8_t* data, size_t n, Clock::time_point limit)
     {
+        if (heldSince_ && Unsent() == 0)
+            heldSince_.reset();
         size_t done = 0;
         while (done < n) {
-            ssize_t k = ::send(fd_, data + done, n - done, MSG_NOSIGNAL);
+            ssize_t k = ::send(fd_, data + done, n - done, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (k > 0) {
                 done += static_cast<size_t>(k);
-            } else if (k < 0 && (errno == EINTR || errno == EAGAIN)) {
-                pollfd p{fd_, POLLOUT, 0};
-                ::poll(&p, 1, 1000);
-            } else {
+                continue;
+            }
+            if (k < 0 && errno == EINTR)
+                continue;
+            if (k == 0 || errno != EAGAIN)
+                return false;
+            if (!heldSince_)
+                heldSince_ = Clock::now();
+            const int left = MsUntil(std::min(*heldSince_ + timeout_, limit));
+            if (left == 0) {
+                errno = ETIMEDOUT;
                 return false;
             }
+            pollfd p{fd_, POLLOUT, 0};
+            ::poll(&p, 1, left);
         }
         return true;
     }
+    // A send had to wait for room, and the server has not caught up since.
+    bool HeldUp() const { return heldSince_ && Unsent() > 0; }
 
 private:
+    // Bytes sent that the server has not taken yet.
+    int Unsent() const
+    {
+        int bytes = 0;
+        return ::ioctl(fd_, SIOCOUTQ, &bytes) == 0 ? bytes : 0;
+    }
+
     TelnetComPort codec_;
     std::vector<uint8_t> reply_;
+    Clock::time_point sendLimit_ = Clock::time_point::max();
+    std::optional<Clock::time_point> heldSince_;
 };
 
 // A non-blocking connect to one address, bounded by `deadline`.
@@ -138,6 +179,11 @@ int ConnectOne(const addrinfo* a, Clock::time_point deadline, int& error)
         error = errno;
         return -1;
     }
+    // The link has one frame in flight at a time, so a small send buffer is
+    // plenty; with it a server that stops reading is noticed after a few
+    // kilobytes of answers to its own commands, not after megabytes.
+    const int sendBuffer = 16 * 1024;
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
     if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
         if (errno != EINPROGRESS) {
             error = errno;
@@ -174,6 +220,12 @@ std::u16string NetClosedReason(const uint8_t* bytes, size_t n)
 {
     const std::u16string words = ServerText(bytes, n);
     return words.empty() ? Text(msg::NetClosed) : Text(msg::NetClosed) + u": \"" + words + u"\"";
+}
+
+std::u16string SendStalledReason(bool network, int ms)
+{
+    return Text(network ? msg::NetSendStalled : msg::LineSendStalled) + FromUtf8(std::to_string(ms)) +
+           Text(msg::SendStalledEnd);
 }
 
 bool IsNetworkDevice(const std::string& device)
@@ -238,20 +290,29 @@ std::unique_ptr<LineDevice> OpenNetworkDevice(const NetAddress& address, const N
         error = lastError == ETIMEDOUT ? Text(msg::NetConnectTimeOut) : SystemReason(lastError);
         return nullptr;
     }
+    const int timeout = params.connectTimeout > 0 ? params.connectTimeout : 1;
     if (address.kind == NetAddress::Kind::Raw)
-        return std::make_unique<TcpDevice>(fd);
+        return std::make_unique<TcpDevice>(fd, timeout);
 
     ComPortLine line;
     line.baudRate = static_cast<uint32_t>(params.baudRate);
     line.parity = ComPortParity(params.parity);
-    auto device = std::make_unique<ComPortDevice>(fd, line);
+    auto device = std::make_unique<ComPortDevice>(fd, timeout, line);
+    device->LimitSends(deadline);
     TelnetComPort& codec = device->Codec();
     const std::vector<uint8_t> opening = codec.Opening();
-    if (!device->SendAll(opening.data(), opening.size())) {
-        error = errno == EPIPE || errno == ECONNRESET ? Text(msg::NetClosed) : SystemReason(errno);
+    if (!device->SendAll(opening.data(), opening.size(), deadline)) {
+        if (errno == ETIMEDOUT)
+            error = SendStalledReason(true, timeout);
+        else
+            error = errno == EPIPE || errno == ECONNRESET ? Text(msg::NetClosed) : SystemReason(errno);
         return nullptr;
     }
-    // The line is ours only once the server has put our settings on it.
+    // Out of time: a server that does not even take our answers is not reading.
+    auto tooLate = [&] { return device->HeldUp() ? SendStalledReason(true, timeout) : Text(msg::NetComPortNoAnswer); };
+    // The line is ours only once the server has put our settings on it, and
+    // that within the connection time-out, however busy the server keeps us
+    // meanwhile.
     uint8_t buffer[512];
     std::vector<uint8_t> early;
     while (!codec.LineAcknowledged()) {
@@ -259,12 +320,16 @@ std::unique_ptr<LineDevice> OpenNetworkDevice(const NetAddress& address, const N
             error = Text(msg::NetComPortRefused);
             return nullptr;
         }
+        if (MsUntil(deadline) == 0) {
+            error = tooLate();
+            return nullptr;
+        }
         pollfd p{fd, POLLIN, 0};
         int r = ::poll(&p, 1, MsUntil(deadline));
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0) {
-            error = r == 0 ? Text(msg::NetComPortNoAnswer) : SystemReason(errno);
+            error = r == 0 ? tooLate() : SystemReason(errno);
             return nullptr;
         }
         ssize_t k = device->Read(buffer, sizeof buffer);
@@ -273,7 +338,7 @@ std::unique_ptr<LineDevice> OpenNetworkDevice(const NetAddress& address, const N
             return nullptr;
         }
         if (k < 0 && errno != EAGAIN && errno != EINTR) {
-            error = SystemReason(errno);
+            error = errno == ETIMEDOUT ? SendStalledReason(true, timeout) : SystemReason(errno);
             return nullptr;
         }
         // Line bytes before the settings are in force belong to nobody,
@@ -281,6 +346,7 @@ std::unique_ptr<LineDevice> OpenNetworkDevice(const NetAddress& address, const N
         if (k > 0 && early.size() < 512)
             early.insert(early.end(), buffer, buffer + std::min<size_t>(static_cast<size_t>(k), 512 - early.size()));
     }
+    device->LimitSends(Clock::time_point::max());
     return device;
 }
 

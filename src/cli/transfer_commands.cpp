@@ -82,7 +82,8 @@ const CommandRegistrar kDownload(
 const CommandRegistrar kCompare({"compare", "", "", 0, nullptr, 0, "", RunCompare,
                                  "  compare FILE [--show-password]\n"
                                  "                 read the PLC's program, maps, latch coils and configuration and\n"
-                                 "                 print how they differ from FILE's (exit 0 equal, 1 differ, 2 trouble)\n"});
+                                 "                 print how they differ from FILE's (exit 0 equal, 1 differ, 2 trouble);\n"
+                                 "                 what the PLC owns (type name, system I/O map) is told on stderr\n"});
 
 }  // namespace
 }  // namespace korvex::cli

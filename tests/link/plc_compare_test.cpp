@@ -1,10 +1,17 @@
 // Compare With PLC and the program check against the simulated PLC: an
 // online edit that the saved file does not have is named by its network,
-// the open project is left exactly as it was, and going online with a
-// project that differs names the networks instead of saying one line.
+// the open project is left exactly as it was, what the PLC owns is told as
+// information and is no difference (a download then a compare agree), and
+// going online with a project that differs names the networks instead of
+// saying one line.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include "core/common/text_conv.h"
+#include "core/compare/project_diff.h"
 #include "core/edit/change_engine.h"
 #include "core/files/project_file.h"
 #include "core/link/online_changes.h"
@@ -32,11 +39,12 @@ protected:
         std::lock_guard lock(DataLock());
         return Project();
     }
-    void LoadThree()
+    void LoadThree(bool run = true)
     {
         Load({NetworkBuilder().Contact(0, 0, u"10001").Coil(0, u"00001").Code(),
               NetworkBuilder().Contact(0, 0, u"10002").Coil(0, u"00002").Code(),
-              NetworkBuilder().Contact(0, 0, u"10003").Block(1, 0, 20, {u"40010"}, 0).Code()});
+              NetworkBuilder().Contact(0, 0, u"10003").Block(1, 0, 20, {u"40010"}, 0).Code()},
+             run);
     }
 };
 
@@ -79,6 +87,83 @@ TEST_F(PlcCompareTest, AnOnlineEditIsNamedByItsNetworkAndTheProjectIsLeftAsItWas
     const auto now = CompareWithPlcWorker(ProjectTablesNow());
     ASSERT_TRUE(now.has_value());
     EXPECT_TRUE(now->networks.empty());
+}
+
+// Right after a download the PLC holds the project: its type name, the
+// configuration words a download never writes and the system I/O map of the
+// modules it found are the PLC's own, told after the OK line and no
+// difference; a change in anything the project owns still is one.
+TEST_F(PlcCompareTest, WhatThePlcOwnsIsInformationAndNoDifference)
+{
+    StartPlc();
+    LoadThree(false);
+    const ProjectTables file = ProjectTablesNow();
+    ui().password = u"KVEX";
+    const bool downloadMap = Settings().downloadMap;
+    Settings().downloadMap = true;
+    ui().answers = {mb::IdNo, mb::IdNo, mb::IdNo};  // no flash, no run, not online
+    ASSERT_TRUE(DownloadWorker());
+    Settings().downloadMap = downloadMap;
+    // The type name read back is the PLC's: the project has no unsaved change.
+    EXPECT_FALSE(Project().modified);
+    const auto downloaded = plc().WithState([](sim::PlcState& s) { return s; });
+
+    using Change = std::function<void(sim::PlcState&)>;
+    const struct {
+        const char* name;
+        Change change;
+        bool differs;
+        std::vector<std::u16string> told;  // output lines after the OK line, in order
+    } cases[] = {
+        {"as downloaded", [](sim::PlcState&) {}, false, {u"PLC type name: KORVEX-SIM 5.1"}},
+        {"another type name",
+         [](sim::PlcState& s) {
+             ConfigTable t{};
+             SetTypeName(t, "KORVEX-SIM 6.2");
+             std::copy(t.begin() + cfg::TypeName, t.end(), s.config.begin() + cfg::TypeName);
+         },
+         false,
+         {u"PLC type name: KORVEX-SIM 6.2"}},
+        {"fewer discrete inputs",
+         [](sim::PlcState& s) { s.config[cfg::DiscreteInputs] = 1024; },
+         false,
+         {u"PLC type name: KORVEX-SIM 5.1", u"The PLC's own, which a download does not write (not differences):",
+          u"  - config 31 DiscreteInputs 2048", u"  + config 31 DiscreteInputs 1024"}},
+        {"modules the PLC found",
+         [](sim::PlcState& s) { s.systemMap = s.userMap, s.systemMap[0] = 1, s.systemMap[1] = 1; },
+         false,
+         {u"PLC type name: KORVEX-SIM 5.1", u"The PLC's own, which a download does not write (not differences):",
+          u"  map system"}},
+        {"another user map", [](sim::PlcState& s) { s.userMap[0] = 1, s.userMap[1] = 1; }, true, {}},
+        {"another port setting", [](sim::PlcState& s) { s.config[cfg::Port1Setting] ^= 1; }, true, {}},
+        {"a latched coil", [](sim::PlcState& s) { s.latch[0] ^= 1; }, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        plc().WithState([&](sim::PlcState& s) {
+            s.config = downloaded.config;
+            s.latch = downloaded.latch;
+            s.systemMap = downloaded.systemMap;
+            s.userMap = downloaded.userMap;
+            c.change(s);
+            return 0;
+        });
+        const size_t before = OutputLines().size();
+        const auto difference = CompareWithPlcWorker(file);
+        ASSERT_TRUE(difference.has_value());
+        EXPECT_EQ(!difference->Empty(), c.differs) << ::testing::PrintToString(DiffReport(*difference));
+        const auto lines = OutputLines();
+        const auto ok = std::find(lines.begin() + static_cast<long>(before), lines.end(), u"Compare With PLC OK.");
+        ASSERT_NE(ok, lines.end());
+        const std::vector<std::u16string> told(ok + 1, lines.end());
+        if (!c.differs) {
+            ASSERT_GE(told.size(), c.told.size());
+            EXPECT_EQ(std::vector<std::u16string>(told.begin(), told.begin() + static_cast<long>(c.told.size())), c.told);
+        }
+        // The type name's words are said once, as the name.
+        for (const auto& line : told)
+            EXPECT_EQ(line.find(u"TypeName"), std::u16string::npos) << ToUtf8(line);
+    }
 }
 
 TEST_F(PlcCompareTest, AFailedReadIsReportedAndChangesNothing)

@@ -185,6 +185,9 @@ struct AnswerCase {
     bool plcTakesProjectMap;
     int mapReads;  // the comparison's read of the user map, then the maps read into the project
     int mapWrites;
+    // The saved project is changed only by a map of the PLC's taken in; the
+    // PLC's own words (its type name) that came in are no change of the user's.
+    bool projectModified;
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* os)
@@ -216,6 +219,8 @@ TEST_P(TransferMapAnswerTest, TheAnswerDecidesWhichMapBothKeep)
     EXPECT_EQ(Requests(op::WriteMap), c.mapWrites);
     const MapImage plcNow = Plc([](sim::PlcState& s) { return s.userMap; });
     std::lock_guard lock(DataLock());
+    EXPECT_EQ(Project().modified, c.projectModified);
+    EXPECT_EQ(TypeNameOf(Project().configTable), "KORVEX-SIM 5.1");
     if (c.plcTakesProjectMap) {
         EXPECT_TRUE(SameUnit(plcNow, projectMap));
         EXPECT_EQ(Project().userMap, projectMap);
@@ -227,8 +232,8 @@ TEST_P(TransferMapAnswerTest, TheAnswerDecidesWhichMapBothKeep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, TransferMapAnswerTest,
-                         ::testing::Values(AnswerCase{"WriteTheProjectsMap", kYes, true, 2, 2},
-                                           AnswerCase{"TakeThePlcsMap", kNo, false, 6, 0}),
+                         ::testing::Values(AnswerCase{"WriteTheProjectsMap", kYes, true, 2, 2, false},
+                                           AnswerCase{"TakeThePlcsMap", kNo, false, 6, 0, true}),
                          [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TransferMapQuestionTest, EqualMapsAskNothing)

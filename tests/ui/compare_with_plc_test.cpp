@@ -1,6 +1,8 @@
 // PLC > Compare With PLC ... against the simulated PLC: the differences go
-// to the output pane with a summary box, and the open project stays exactly
-// as it was.
+// to the output pane with a summary box, what the PLC owns (its type name)
+// is told there as information, and the open project stays exactly as it
+// was. Right after a download the PLC holds the project, and the title has
+// no unsaved mark for the type name the download read back.
 
 #include <QDockWidget>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include "core/link/link_modes.h"
 #include "core/project/project_data.h"
 #include "core/session/startup.h"
+#include "box_answerer.h"
 #include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/dialogs/message_box_dlg.h"
@@ -93,6 +96,9 @@ private slots:
                  qPrintable(summary));
         // Comments are not the PLC's: they were not compared, and nothing of the project changed.
         QVERIFY(!output.contains(QStringLiteral("Motor")));
+        // The PLC's type name is told as such, and its words are no differences.
+        QVERIFY2(output.contains(QStringLiteral("PLC type name: KORVEX-SIM 5.1")), qPrintable(output));
+        QVERIFY2(!output.contains(QStringLiteral("TypeName")), qPrintable(output));
         QVERIFY(ProjectImage() == before);
         QVERIFY(Modified());
 
@@ -106,6 +112,44 @@ private slots:
                 if (a->text() == QStringLiteral("&PLC"))
                     a->menu()->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/plc_menu.png"));
         }
+        f->Simulator()->Stop();
+    }
+
+    void rightAfterADownloadThePlcHoldsTheProject()
+    {
+        Frame f;
+        f->show();
+        WindowServices services;
+        QVERIFY(f->UseSimulator());
+        QVERIFY(!Modified());
+        // The project's map goes to the PLC; no flash, no run, not online; the summary is read.
+        BoxAnswerer answers(
+            [](const QString& text) {
+                if (text.startsWith(QStringLiteral("The PLC ")))
+                    return int(korvex::mb::IdOk);
+                return int(text.contains(QStringLiteral("Map")) ? korvex::mb::IdYes : korvex::mb::IdNo);
+            },
+            QStringLiteral("kvex"));
+        QAction* download = f->Action(cmd::Id(cmd::SaveToPlc));
+        QTRY_VERIFY_WITH_TIMEOUT(download->isEnabled(), 5000);
+        download->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(OutputLines(*f.frame).contains(QStringLiteral("Download : Update Data OK.")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle(), 10000);
+        // The type name read back is the PLC's own: nothing to save.
+        QVERIFY(!Modified());
+        QVERIFY2(!f->windowTitle().contains(QLatin1Char('*')), qPrintable(f->windowTitle()));
+
+        const qsizetype boxes = answers.shown.size();
+        QAction* compare = f->Action(cmd::Id(cmd::CompareWithPlc));
+        QTRY_VERIFY_WITH_TIMEOUT(compare->isEnabled(), 5000);  // the menu follows the idle link on its next tick
+        compare->trigger();
+        QTRY_VERIFY2_WITH_TIMEOUT(answers.shown.size() > boxes && answers.shown.last().startsWith(QStringLiteral("The PLC ")),
+                                  qPrintable(answers.shown.join(QStringLiteral(" | ")) + QStringLiteral("\n") +
+                                             OutputLines(*f.frame).join(QLatin1Char('\n'))),
+                                  30000);
+        QCOMPARE(answers.shown.last(), QStringLiteral("The PLC holds the program and tables of the project."));
+        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsLinkIdle(), 5000);
+        QVERIFY(OutputLines(*f.frame).contains(QStringLiteral("PLC type name: KORVEX-SIM 5.1")));
         f->Simulator()->Stop();
     }
 };

@@ -244,6 +244,7 @@ private slots:
         SetProject(untitled ? u"" : target.toStdU16String(), true);
         f->RecomputeCaption();
         f->Autosave()->Tick();
+        f->Autosave()->WaitForWrites();
         const QString copy = QString::fromStdString(korvex::RecoveryPathFor(untitled ? u"" : target.toStdU16String()));
         QVERIFY(QFile::exists(copy));
         if (SaveOutcome(outcome) == SaveOutcome::WriteFailed) {

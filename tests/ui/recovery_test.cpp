@@ -1,10 +1,13 @@
-// Autosave and recovery in the window: a korvex main frame killed while its
-// project has unsaved changes leaves a recovery copy beside the project
-// (the project file itself untouched); the next start offers it with its
-// time, restores it as a modified project, and a clean save removes it.
+// Autosave and recovery in the window: a korvex main frame whose project
+// was edited and that is killed ten seconds later has left a recovery copy
+// in the user's data folder (nothing beside the project, the project file
+// itself untouched); the next start offers it with its time, restores it
+// as a modified project, and a clean save removes it. A change makes the
+// copy a few seconds later, not at the next round of a long timer.
 // The killed process is this test program started again in its child role.
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -16,13 +19,18 @@
 
 #include "core/common/text_conv.h"
 #include "core/common/ui_services.h"
+#include "core/edit/cell_edit.h"
 #include "core/files/project_file.h"
 #include "core/files/recovery.h"
+#include "core/files/recovery_schedule.h"
 #include "core/project/project_data.h"
+#include "core/project/ui_notify.h"
 #include "core/session/project_operations.h"
+#include "ladder_fixture.h"
 #include "support/test_support.h"
 #include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
+#include "ui/panes/ladder/ladder_code_frm.h"
 #include "ui/shell/autosave.h"
 #include "ui_fixture.h"
 
@@ -38,42 +46,56 @@ QByteArray FileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void WriteNewProject(const QString& path)
+// A saved project whose network 0 starts with contact 10001.
+void WriteProjectWithContact(const QString& path)
 {
-    korvex::ProjectTables t;
-    korvex::NewProjectTables(t);
-    const std::vector<uint8_t> bytes = korvex::SerialiseProject(t);
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    laddertest::FreshProject();
+    laddertest::Element(0, 0, 0, korvex::ElementKind::OpenContact, u"10001");
+    QVERIFY(korvex::SaveProject(path.toStdU16String()));
+    korvex::ResetToNewProject();
 }
 
-// The child: opens the project, changes it, waits for its recovery copy,
-// says so on stdout and runs until it is killed.
+bool ContactAtStart()
+{
+    std::lock_guard lock(korvex::DataLock());
+    return korvex::QueryElement(korvex::MakeLocation(0, 0, 0)).has_value();
+}
+
+// Recovery files anywhere in `folder`, hidden ones too.
+QStringList RecoveryFilesIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*recovery*")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// The child: a window with the shipped autosave settings opens the project,
+// the user deletes its first contact (a click on it, the Delete key), and
+// the child says so on stdout and runs until it is killed.
 int RunChild(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     IsolateSettings();
-    QSettings().setValue(QStringLiteral("AutosaveSeconds"), 1);
+    korvex::InitialiseCore();  // as the program starts: settings, catalogues
     Frame f;
+    f->resize(1280, 800);
+    f->show();
+    if (!QTest::qWaitForWindowExposed(f.frame.get()))
+        return 4;
     const QString project = QString::fromLocal8Bit(argv[2]);
-    if (!korvex::OpenProject(project.toStdU16String()))
+    if (!f->OpenFile(project) || !ContactAtStart()) {
+        std::fputs("the project did not open with its contact\n", stderr);
         return 3;
-    {
-        std::lock_guard lock(korvex::DataLock());
-        korvex::Project().referenceComments[u"00001"] = {u"Motor", u"edited, never saved"};
-        korvex::Project().modified = true;
     }
-    const QString copy = QString::fromStdString(korvex::RecoveryPathFor(project.toStdU16String()));
-    auto* poll = new QTimer(&app);
-    QObject::connect(poll, &QTimer::timeout, [copy, poll] {
-        if (QFile::exists(copy)) {
-            std::puts("ready");
-            std::fflush(stdout);
-            poll->stop();
-        }
-    });
-    poll->start(50);
+    auto* view = static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      laddertest::CellAt(0, 0, 0) + QPoint(36, 27) -
+                          QPoint(view->HorizontalPosition(), view->VerticalPosition()));
+    QTest::keyClick(view, Qt::Key_Delete);
+    if (ContactAtStart() || !Modified()) {
+        std::fputs("the click and Delete did not delete the contact\n", stderr);
+        return 5;
+    }
+    std::puts("edited");
+    std::fflush(stdout);
     return QApplication::exec();
 }
 
@@ -90,25 +112,39 @@ private slots:
         korvex::SetRecoveryDataFolderForTesting({});
     }
 
-    void killedRunLeavesACopyThatTheNextStartOffers()
+    void anEditKilledTenSecondsLaterIsOfferedAtTheNextStart()
     {
         const QString project = folder_.path() + QStringLiteral("/line.fpp");
-        WriteNewProject(project);
+        WriteProjectWithContact(project);
         const QByteArray original = FileBytes(project);
-        const QString copy = project + QStringLiteral(".recovery");
 
         QProcess child;
+        // However the test ends, the child does not outlive it (its copy would be offered to the next tests).
+        const auto end = qScopeGuard([&child] {
+            child.kill();
+            child.waitForFinished();
+        });
         child.start(QCoreApplication::applicationFilePath(), uitest::SelfArguments({QString::fromLatin1(kChildRole), project}));
         QVERIFY(child.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(child.readAllStandardOutput().contains("ready") || QFile::exists(copy), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy), 20000);
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("edited") ||
+                                     child.state() == QProcess::NotRunning,
+                                 30000);
+        QVERIFY2(child.state() == QProcess::Running, qPrintable(QStringLiteral("child ended with %1: %2")
+                                                                  .arg(child.exitCode())
+                                                                  .arg(QString::fromLocal8Bit(child.readAllStandardError()))));
+        // Ten seconds of the user doing something else, then the machine goes.
+        QTest::qWait(10000);
         child.kill();  // SIGKILL: no close, no save question
         QVERIFY(child.waitForFinished());
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
-        // The user's file is as it was; the copy holds the edit.
+        // The user's file is as it was; nothing lies beside it but its lock.
         QCOMPARE(FileBytes(project), original);
-        QVERIFY(FileBytes(copy) != original);
+        QCOMPARE(RecoveryFilesIn(folder_.path()), QStringList());
+        const QString copy = QString::fromStdString(korvex::RecoveryPathFor(project.toStdU16String()));
+        QVERIFY2(copy.startsWith(data_.path() + QStringLiteral("/korvex/recovery/")), qPrintable(copy));
+        QVERIFY(QFile::exists(copy));
 
         // The next start.
         Frame f;
@@ -125,9 +161,9 @@ private slots:
         QVERIFY2(offer.contains(when), qPrintable(offer + QStringLiteral(" / ") + when));
 
         // Restored: the edit is there, under the project's own name, unsaved.
+        QVERIFY(!ContactAtStart());
         {
             std::lock_guard lock(korvex::DataLock());
-            QCOMPARE(korvex::Project().referenceComments[u"00001"].description, std::u16string(u"edited, never saved"));
             QCOMPARE(QString::fromStdU16String(korvex::Project().filePath), project);
             QVERIFY(korvex::Project().modified);
         }
@@ -139,6 +175,73 @@ private slots:
         QVERIFY(!QFile::exists(copy));
         QVERIFY(FileBytes(project) != original);
         QVERIFY(korvex::PendingRecoveries().empty());
+        QCOMPARE(RecoveryFilesIn(folder_.path()), QStringList());
+        korvex::SetServices(previous);
+    }
+
+    // Each change puts the copy five seconds off; while changes keep coming
+    // it is made no later than the interval after the first.
+    void aChangeMakesTheCopyAFewSecondsLater()
+    {
+        QSettings().setValue(QStringLiteral("AutosaveSeconds"), 120);
+        Frame f;
+        CAutosave* autosave = f->Autosave();
+        QVERIFY(autosave);
+        QVERIFY(!autosave->timer().isActive());
+        SetProject(u"", false);
+        korvex::UiNotify(korvex::NotifyCode::CommentChanged);
+        QVERIFY(autosave->timer().isActive());
+        QVERIFY2(autosave->timer().interval() <= int(korvex::kRecoveryQuietMs) &&
+                     autosave->timer().interval() > int(korvex::kRecoveryQuietMs) - 2000,
+                 qPrintable(QString::number(autosave->timer().interval())));
+        const auto due = autosave->schedule().DueAt();
+        QVERIFY(due);
+        QTest::qWait(300);
+        korvex::UiNotify(korvex::NotifyCode::LadderEdited);
+        QVERIFY(*autosave->schedule().DueAt() >= *due + 300);
+
+        // The copy itself: untitled and modified, it goes to the data folder.
+        autosave->Tick();
+        autosave->WaitForWrites();
+        QVERIFY(!autosave->timer().isActive());
+        const QString copy = QString::fromStdString(korvex::RecoveryPathFor(u""));
+        QVERIFY(QFile::exists(copy));
+        // Saved: the copy goes.
+        autosave->ProjectSaved();
+        SetProject(u"", false);
+        QVERIFY(!QFile::exists(copy));
+        QSettings().remove(QStringLiteral("AutosaveSeconds"));
+    }
+
+    // An earlier version left its copy beside the project: it is offered
+    // all the same, and this run's first copy takes its place in the data folder.
+    void aCopyBesideTheProjectFromAnEarlierVersionIsOffered()
+    {
+        const QString project = folder_.path() + QStringLiteral("/old.fpp");
+        const QString beside = project + QStringLiteral(".recovery");
+        WriteProjectWithContact(project);
+        QVERIFY(QFile::copy(project, beside));
+        {
+            QFile list(data_.path() + QStringLiteral("/korvex/recovery.list"));
+            QVERIFY(list.open(QIODevice::WriteOnly | QIODevice::Append));
+            list.write("4194303\t" + beside.toUtf8() + '\t' + project.toUtf8() + '\n');
+        }
+
+        Frame f;
+        auto services = std::make_shared<korvex::test::ScriptedServices>();
+        auto previous = korvex::SetServices(services);
+        services->answers = {korvex::mb::IdYes};
+        QVERIFY(CAutosave::OfferRecovery());
+        QCOMPARE(int(services->boxes.size()), 1);
+        QVERIFY(QString::fromStdU16String(services->boxes[0].text).contains(project));
+        QVERIFY(Modified());
+        f->Autosave()->Tick();
+        f->Autosave()->WaitForWrites();
+        QVERIFY(!QFile::exists(beside));
+        QVERIFY(QFile::exists(QString::fromStdString(korvex::RecoveryPathFor(project.toStdU16String()))));
+        f->OnCommand(cmd::Id(cmd::Save));
+        QCOMPARE(RecoveryFilesIn(folder_.path()), QStringList());
+        QVERIFY(korvex::PendingRecoveries().empty());
         korvex::SetServices(previous);
     }
 
@@ -147,10 +250,11 @@ private slots:
         Frame f;
         CAutosave* autosave = f->Autosave();
         QVERIFY(autosave);
-        QCOMPARE(autosave->timer().interval(), 120 * 1000);
+        QCOMPARE(autosave->schedule().longest(), 120 * 1000);
         // Untitled and modified: the copy goes to the data folder.
         SetProject(u"", true);
         autosave->Tick();
+        autosave->WaitForWrites();
         const QString copy = QString::fromStdString(korvex::RecoveryPathFor(u""));
         QVERIFY(copy.startsWith(data_.path()));
         QVERIFY(QFile::exists(copy));
@@ -162,6 +266,7 @@ private slots:
         // A copy whose writer is gone is offered; No deletes it.
         SetProject(u"", true);
         autosave->Tick();
+        autosave->WaitForWrites();
         QVERIFY(QFile::exists(copy));
         MarkWriterGone();
         auto services = std::make_shared<korvex::test::ScriptedServices>();
@@ -175,12 +280,13 @@ private slots:
         SetProject(u"", false);
     }
 
-    // The interval setting as the timer takes it: a huge one is cut to a day
-    // (seconds x 1000 would overflow the timer's int), a bad one gives the default.
+    // The interval setting as the schedule takes it: a huge one is cut to a
+    // day (seconds x 1000 would overflow the timer's int), a bad one gives
+    // the default; 0 writes no copy at all.
     void autosaveIntervalIsBounded_data()
     {
         QTest::addColumn<QVariant>("setting");
-        QTest::addColumn<int>("milliseconds");  // 0: no timer
+        QTest::addColumn<int>("milliseconds");  // 0: no copies
         QTest::newRow("default") << QVariant() << 120 * 1000;
         QTest::newRow("one second") << QVariant(1) << 1000;
         QTest::newRow("a day") << QVariant(86400) << 86400 * 1000;
@@ -201,9 +307,20 @@ private slots:
         else
             QSettings().remove(key);
         CAutosave autosave(nullptr);
-        QCOMPARE(autosave.timer().isActive(), milliseconds > 0);
-        if (milliseconds > 0)
-            QCOMPARE(autosave.timer().interval(), milliseconds);
+        QCOMPARE(autosave.schedule().longest(), int64_t{milliseconds});
+        // Changes keep coming: the copy is due no later than the interval after the first.
+        autosave.Changed();
+        if (milliseconds > 0) {
+            QVERIFY(autosave.timer().isActive());
+            QVERIFY(autosave.timer().interval() <= std::min<int>(milliseconds, int(korvex::kRecoveryQuietMs)));
+        } else {
+            QVERIFY(!autosave.timer().isActive());
+            SetProject(u"", true);
+            autosave.Tick();
+            autosave.WaitForWrites();
+            QVERIFY(!QFile::exists(QString::fromStdString(korvex::RecoveryPathFor(u""))));
+            SetProject(u"", false);
+        }
         QSettings().remove(key);
     }
 

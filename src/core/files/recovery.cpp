@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -23,6 +24,9 @@ namespace {
 
 std::mutex g_mutex;
 std::string g_folderOverride;
+// The list is read, changed and written back whole: one change at a time,
+// as the window writes its copies on a thread of their own.
+std::recursive_mutex g_listMutex;
 
 struct Line {
     long pid = 0;
@@ -67,6 +71,79 @@ void WriteList(const std::vector<Line>& lines)
 
 bool Running(long pid) { return pid > 0 && (pid == getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
+// The project's path from the root, as the list keeps it: a relative one
+// counts from the current folder. Nothing is resolved: the name is the
+// user's, links and all.
+std::string FullPath(std::string path)
+{
+    if (path.empty() || path.front() == '/')
+        return path;
+    std::string here(4096, '\0');
+    if (::getcwd(here.data(), here.size()) == nullptr)
+        return path;
+    here.resize(std::char_traits<char>::length(here.c_str()));
+    while (path.rfind("./", 0) == 0)
+        path.erase(0, 2);
+    return (here == "/" ? std::string() : here) + "/" + path;
+}
+std::string FullPath(std::u16string_view projectPath) { return FullPath(ToUtf8(projectPath)); }
+
+uint64_t PathHash(std::string_view path)
+{
+    uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (char c : path)
+        h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+    return h;
+}
+
+// The project's file name as it begins a copy's name: control characters
+// become '_', and a long name is cut (at a whole UTF-8 character) so that
+// the copy's name stays within what a folder holds.
+std::string ReadableName(std::string_view fullPath)
+{
+    constexpr size_t kLongest = 120;
+    const size_t slash = fullPath.rfind('/');
+    std::string name(slash == std::string_view::npos ? fullPath : fullPath.substr(slash + 1));
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '_';
+    if (name.size() > kLongest) {
+        size_t cut = kLongest;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name.resize(cut);
+    }
+    if (name.empty() || name == "." || name == "..")
+        name = "project";
+    return name;
+}
+
+std::string CopyPathFor(const std::string& fullPath)
+{
+    if (fullPath.empty())
+        return RecoveryCopyFolder() + "/untitled.fpp.recovery";
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(PathHash(fullPath)));
+    return RecoveryCopyFolder() + "/" + ReadableName(fullPath) + "-" + hash + ".recovery";
+}
+
+// Removes the lines (and the copies they name) of this process for the
+// project `project` other than `keep`; true when any went.
+bool DropOwnOtherCopies(std::vector<Line>& lines, const std::string& project, const std::string& keep)
+{
+    const long pid = getpid();
+    const auto end = std::remove_if(lines.begin(), lines.end(), [&](const Line& l) {
+        // An earlier version listed the project as it was named, maybe relative.
+        if (l.pid != pid || l.recovery == keep || (l.project != project && FullPath(l.project) != project))
+            return false;
+        ::unlink(l.recovery.c_str());
+        return true;
+    });
+    const bool dropped = end != lines.end();
+    lines.erase(end, lines.end());
+    return dropped;
+}
+
 }  // namespace
 
 void SetRecoveryDataFolderForTesting(const std::string& folder)
@@ -87,48 +164,69 @@ std::string RecoveryDataFolder()
     return UserDataDir();
 }
 
-std::string RecoveryPathFor(std::u16string_view projectPath)
+std::string RecoveryCopyFolder()
 {
-    if (projectPath.empty())
-        return RecoveryDataFolder() + "/untitled.fpp.recovery";
-    return ToUtf8(projectPath) + ".recovery";
+    const std::string folder = RecoveryDataFolder() + "/recovery";
+    MakeFolders(folder);
+    return folder;
 }
 
-void WriteRecovery(const ProjectTables& tables)
+std::string RecoveryPathFor(std::u16string_view projectPath) { return CopyPathFor(FullPath(projectPath)); }
+
+RecoveryImage MakeRecoveryImage(const ProjectTables& tables)
 {
-    const std::string copy = RecoveryPathFor(tables.filePath);
-    const std::vector<uint8_t> bytes = SerialiseProject(tables);
-    // The list line goes first: a process that dies at any moment after the
-    // copy exists has it listed, so the next start always finds it. A line
-    // whose copy was never written is skipped when the list is read.
-    const std::string project = ToUtf8(tables.filePath);
-    std::vector<Line> lines = ReadList();
-    const long pid = getpid();
-    auto it = std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return l.recovery == copy; });
-    const bool listed = it != lines.end() && it->pid == pid && it->project == project;
-    if (!listed && Plain(copy) && Plain(project)) {
-        if (it != lines.end())
-            lines.erase(it);
-        lines.push_back({pid, copy, project});
-        WriteList(lines);
+    RecoveryImage image;
+    image.projectPath = FullPath(tables.filePath);
+    image.copyPath = CopyPathFor(image.projectPath);
+    image.bytes = SerialiseProject(tables);
+    return image;
+}
+
+void WriteRecoveryImage(const RecoveryImage& image)
+{
+    const std::string& copy = image.copyPath;
+    const std::string& project = image.projectPath;
+    {
+        // The list line goes first: a process that dies at any moment after
+        // the copy exists has it listed, so the next start always finds it.
+        // A line whose copy was never written is skipped when the list is read.
+        std::lock_guard lock(g_listMutex);
+        std::vector<Line> lines = ReadList();
+        const long pid = getpid();
+        bool changed = DropOwnOtherCopies(lines, project, copy);
+        auto it = std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return l.recovery == copy; });
+        const bool listed = it != lines.end() && it->pid == pid && it->project == project;
+        if (!listed && Plain(copy) && Plain(project)) {
+            if (it != lines.end())
+                lines.erase(it);
+            lines.push_back({pid, copy, project});
+            changed = true;
+        }
+        if (changed)
+            WriteList(lines);
     }
     // The copy holds what the project holds, the PLC's password among it:
     // nobody but this user may read it.
     FileWriteOptions options = SecretFile();
     options.mode = 0600;
-    WriteFileReplacing(copy, bytes, options);
+    WriteFileReplacing(copy, image.bytes, options);
 }
+
+void WriteRecovery(const ProjectTables& tables) { WriteRecoveryImage(MakeRecoveryImage(tables)); }
 
 namespace {
 
-void RemoveCopy(const std::string& copy)
+void RemoveCopy(const std::string& copy, const std::string* project = nullptr)
 {
+    std::lock_guard lock(g_listMutex);
     ::unlink(copy.c_str());
     std::vector<Line> lines = ReadList();
+    bool changed = project && DropOwnOtherCopies(lines, *project, copy);
     const auto end = std::remove_if(lines.begin(), lines.end(), [&](const Line& l) { return l.recovery == copy; });
-    if (end == lines.end())
-        return;
+    changed = changed || end != lines.end();
     lines.erase(end, lines.end());
+    if (!changed)
+        return;
     try {
         WriteList(lines);
     } catch (const ErrorText&) {
@@ -138,7 +236,11 @@ void RemoveCopy(const std::string& copy)
 
 }  // namespace
 
-void RemoveRecovery(std::u16string_view projectPath) { RemoveCopy(RecoveryPathFor(projectPath)); }
+void RemoveRecovery(std::u16string_view projectPath)
+{
+    const std::string project = FullPath(projectPath);
+    RemoveCopy(CopyPathFor(project), &project);
+}
 
 std::vector<RecoveryEntry> PendingRecoveries()
 {
@@ -156,6 +258,7 @@ std::vector<RecoveryEntry> PendingRecoveries()
 
 void ClaimRecovery(const RecoveryEntry& entry)
 {
+    std::lock_guard lock(g_listMutex);
     std::vector<Line> lines = ReadList();
     for (Line& l : lines)
         if (l.recovery == entry.recoveryPath)
@@ -172,7 +275,7 @@ size_t RemoveStaleTemporaries()
 {
     // The folders where this user's saves last went: the data folder and
     // those of the listed copies and their projects.
-    std::vector<std::string> folders{RecoveryDataFolder()};
+    std::vector<std::string> folders{RecoveryDataFolder(), RecoveryCopyFolder()};
     auto add = [&](const std::string& path) {
         const size_t slash = path.rfind('/');
         std::string folder = slash == std::string::npos ? "." : path.substr(0, std::max<size_t>(slash, 1));

@@ -1,13 +1,16 @@
 #pragma once
 // Recovery copies: while a project has unsaved changes, a copy of it is
-// written now and then beside it ("NAME.fpp.recovery"), or in the user's
-// data folder for an untitled project, each time by replacing the file
-// whole. A clean save or close removes it. A copy left behind by a run that
-// ended without either is offered at the next start. The user's own file is
-// never written: only the user's save does that.
+// written in the user's data folder ($XDG_DATA_HOME/korvex/recovery), each
+// time by replacing the file whole; nothing is written beside the project,
+// where a `git add .` would take it. A clean save or close removes it. A
+// copy left behind by a run that ended without either is offered at the
+// next start. The user's own file is never written: only the user's save
+// does that.
 //
 // The copies are listed in "recovery.list" in the data folder, one line a
 // copy: the process that wrote it, the copy and the project it stands for.
+// Earlier versions wrote the copy beside the project ("NAME.fpp.recovery")
+// and listed it there: such a line is offered like any other.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,13 +27,33 @@ std::string RecoveryDataFolder();
 // Tests point the data folder elsewhere ("" goes back to the default).
 void SetRecoveryDataFolderForTesting(const std::string& folder);
 
-// The copy of the project at `projectPath` (empty: untitled).
+// RecoveryDataFolder() + "/recovery", where the copies are; made when missing.
+std::string RecoveryCopyFolder();
+
+// The copy of the project at `projectPath` (empty: untitled), in the copy
+// folder: the project's file name, a dash and 16 hex digits of a hash of its
+// full path ("conveyor.fpp-0123456789abcdef.recovery"), so that projects of
+// one name in different folders never share a copy. A relative path counts
+// from the current folder.
 std::string RecoveryPathFor(std::u16string_view projectPath);
 
-// Writes the copy of `tables` (for its FilePath) and lists it under this
-// process. Throws ErrorText when it cannot be written; the old copy then stays.
+// A copy ready to be written. Made while the project is held (the bytes are
+// quick to make); writing it waits for the disk and may run on another thread.
+struct RecoveryImage {
+    std::string copyPath;
+    std::string projectPath;  // UTF-8, from the root; empty when untitled
+    std::vector<uint8_t> bytes;
+};
+RecoveryImage MakeRecoveryImage(const ProjectTables& tables);
+// Writes the copy and lists it under this process; another copy this
+// process listed for the same project (one restored from beside the project,
+// say) is removed, as this one replaces it. Throws ErrorText when the copy
+// cannot be written; the old copy then stays. Safe from any thread.
+void WriteRecoveryImage(const RecoveryImage& image);
+// Both: the copy of `tables` (for its filePath), written now.
 void WriteRecovery(const ProjectTables& tables);
-// Removes the copy of the project at `projectPath` and its line, if any.
+// Removes the copy of the project at `projectPath` and its line, and any
+// other copy this process listed for that project.
 void RemoveRecovery(std::u16string_view projectPath);
 
 struct RecoveryEntry {

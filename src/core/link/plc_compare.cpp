@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 
 #include "core/common/text_conv.h"
 #include "core/common/ui_services.h"
@@ -36,6 +37,53 @@ ProjectTables ReadPlcTables(const ProjectTables& reference)
                     [blocks](int i) { ShowProgress(msg::CompareStart, 80 + 15 * i / blocks); });
     return plc;
 }
+
+ProjectTables WithPlcOwned(const ProjectTables& reference, const ProjectTables& plc)
+{
+    ProjectTables t = reference;
+    for (int w = 0; w < kConfigTableWords; ++w)
+        if (PlcOwnsConfigWord(w))
+            t.configTable[static_cast<size_t>(w)] = plc.configTable[static_cast<size_t>(w)];
+    t.systemMap = plc.systemMap;
+    return t;
+}
+
+namespace {
+
+constexpr DiffScope kPlcScope{.comments = false, .fileOnly = false};
+
+bool IsTypeNameLine(const std::string& line)
+{
+    return line.rfind("config ", 0) == 0 && line.find(" TypeName") != std::string::npos;
+}
+
+// The PLC's type name, then the PLC's own words and map where the reference
+// has others, in the diff's lines under a head that says they are no differences.
+void ReportPlcOwned(const ProjectTables& reference, const ProjectTables& owned)
+{
+    const std::string bytes = TypeNameOf(owned.configTable);
+    if (!bytes.empty()) {
+        std::u16string name;
+        if (!TryFromCp936(bytes, name)) {
+            name.clear();
+            for (char c : bytes)  // shows what it can
+                name.push_back(static_cast<unsigned char>(c));
+        }
+        ReportLine(Text(msg::ComparePlcTypeName) + name);
+    }
+    ProjectDifference d = DiffProjects(reference, owned, kPlcScope);
+    // The type name is said above; its words again would say nothing new.
+    std::erase_if(d.lines, [](const LineDifference& l) {
+        return l.section.empty() && (IsTypeNameLine(l.before) || IsTypeNameLine(l.after));
+    });
+    if (d.Empty())
+        return;
+    ReportLine(msg::ComparePlcOwned);
+    for (const std::string& line : DiffReport(d))
+        ReportLine(u"  " + FromUtf8(line));
+}
+
+}  // namespace
 
 std::optional<ProjectDifference> CompareWithPlcWorker(const ProjectTables& reference)
 {
@@ -77,8 +125,11 @@ std::optional<ProjectDifference> CompareWithPlcWorker(const ProjectTables& refer
         return std::nullopt;
     }
     ReportLine(msg::CompareOk);
+    // What the PLC owns is information: a download cannot make it agree.
+    const ProjectTables owned = WithPlcOwned(reference, *plc);
+    ReportPlcOwned(reference, owned);
     // The PLC keeps no comments, pages, header or pulse table: they are not compared.
-    return DiffProjects(reference, *plc, {.comments = false, .fileOnly = false});
+    return DiffProjects(owned, *plc, kPlcScope);
 }
 
 bool StartCompareWithPlc()

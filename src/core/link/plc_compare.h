@@ -18,9 +18,17 @@ namespace korvex {
 // only real differences show. The caller is in command mode. Throws ErrorText.
 ProjectTables ReadPlcTables(const ProjectTables& reference);
 
+// `reference` with what the PLC owns taken from `plc`: the configuration
+// words a download never changes (PlcOwnsConfigWord) and the system I/O map
+// (the modules the PLC found; a download writes only the user map).
+ProjectTables WithPlcOwned(const ProjectTables& reference, const ProjectTables& plc);
+
 // The command-mode worker, on the calling thread: log in, read, log off,
 // compare. The steps and a failure are reported as the transfers report
-// theirs. Returns the differences (PLC second), nullopt on failure.
+// theirs; after "Compare With PLC OK." the PLC's type name and, where they
+// differ from the reference, the PLC's own words and system map follow as
+// information. Returns the differences (PLC second) without what the PLC
+// owns, so a project just downloaded compares equal; nullopt on failure.
 std::optional<ProjectDifference> CompareWithPlcWorker(const ProjectTables& reference);
 
 // PLC > Compare With PLC...: with the link idle, compares the open project

@@ -237,6 +237,7 @@ bool DownloadWorker()
     TransferProtection protection;
     protection.TakeSnapshot(p);
     protection.TakeProgramBackup(p);
+    const std::vector<uint16_t> userMapBefore = p.userMap;
     UiNotify(NotifyCode::ProjectReplaced);
     try {
         ReportedStep({msg::DownLogIn, msg::DownLogInOk, msg::DownLogInFailed}, 0, [] { LogIn(); });
@@ -350,8 +351,12 @@ bool DownloadWorker()
         });
         ReportedStep({msg::DownUpdateData, msg::DownUpdateDataOk, msg::DownUpdateDataFailed}, 95, [&] {
             RebuildDerivedData();
-            // The configuration words taken from the PLC are unsaved changes.
-            p.modified = true;
+            // The words and the system map taken from the PLC are the PLC's
+            // own (a compare shows them as information): they change nothing
+            // of the user's work. The PLC's user map taken instead of the
+            // project's is a change to save.
+            if (p.userMap != userMapBefore)
+                p.modified = true;
             data.unlock();
         });
     } catch (const ErrorText& e) {

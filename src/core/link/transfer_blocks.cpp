@@ -122,10 +122,9 @@ void TakeUploadWords(ConfigTable& project, const std::vector<uint8_t>& plc)
 
 void TakeDownloadWords(ConfigTable& project, const std::vector<uint8_t>& plc)
 {
-    for (int w = 29; w <= 35; ++w)
-        project[static_cast<size_t>(w)] = WordAt(plc, static_cast<size_t>(w));
-    for (int w = 41; w < kConfigTableWords; ++w)
-        project[static_cast<size_t>(w)] = WordAt(plc, static_cast<size_t>(w));
+    for (int w = 0; w < kConfigTableWords; ++w)
+        if (PlcOwnsConfigWord(w))
+            project[static_cast<size_t>(w)] = WordAt(plc, static_cast<size_t>(w));
 }
 
 void PutDownloadWords(std::vector<uint8_t>& plc, const ConfigTable& project)

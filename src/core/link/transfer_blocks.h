@@ -51,6 +51,10 @@ void StoreLatchBlock(std::vector<uint16_t>& latch, int block, const std::vector<
 void TakeUploadWords(ConfigTable& project, const std::vector<uint8_t>& plc);
 // Download, after reading: words 29-35 and 41-63 into the project.
 void TakeDownloadWords(ConfigTable& project, const std::vector<uint8_t>& plc);
+// The words the PLC owns: a download takes them from the PLC and writes
+// them back as they were (29-35, 41) or not at all (42-63, the type name
+// among them), so it never changes them in the PLC.
+constexpr bool PlcOwnsConfigWord(int index) { return (index >= 29 && index <= 35) || (index >= 41 && index < 64); }
 // Download, before writing: the project's words 0-2, 13, 20, 25-35 and 41
 // over the PLC's table; the PLC keeps the rest.
 void PutDownloadWords(std::vector<uint8_t>& plc, const ConfigTable& project);

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QSettings>
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -12,6 +13,7 @@
 #include "core/common/text_conv.h"
 #include "core/common/ui_services.h"
 #include "core/files/recovery.h"
+#include "core/files/recovery_writer.h"
 #include "core/project/project_data.h"
 #include "core/project/ui_notify.h"
 #include "core/session/project_operations.h"
@@ -22,6 +24,10 @@ namespace {
 
 constexpr const char* kIntervalKey = "AutosaveSeconds";
 constexpr int kDefaultSeconds = 120;
+// How often the project is looked at for changes that came without a word,
+// and how long a copy waits when the project or the link is busy.
+constexpr int kWatchMs = 1000;
+constexpr int kRetryMs = 1000;
 // A copy less often than once a day saves nothing worth having, and the
 // timer counts milliseconds in an int: longer intervals are cut to this.
 constexpr int kLongestSeconds = 24 * 60 * 60;
@@ -30,13 +36,20 @@ QString FromU16(const std::u16string& s) { return QString::fromStdU16String(s); 
 
 }  // namespace
 
-CAutosave::CAutosave(QObject* parent) : QObject(parent)
+CAutosave::CAutosave(QObject* parent)
+    : QObject(parent), schedule_(korvex::kRecoveryQuietMs, int64_t{IntervalSeconds()} * 1000)
 {
-    const int seconds = IntervalSeconds();
+    clock_.start();
+    timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &CAutosave::Tick);
-    if (seconds > 0)
-        timer_.start(seconds * 1000);
+    if (schedule_.longest() <= 0)
+        return;
+    writer_ = std::make_unique<korvex::RecoveryWriter>();
+    connect(&watch_, &QTimer::timeout, this, &CAutosave::Watch);
+    watch_.start(kWatchMs);
 }
+
+CAutosave::~CAutosave() = default;
 
 int CAutosave::IntervalSeconds()
 {
@@ -48,41 +61,94 @@ int CAutosave::IntervalSeconds()
     return std::min(seconds, kLongestSeconds);
 }
 
+void CAutosave::Changed()
+{
+    schedule_.Changed(Now());
+    Arm();
+}
+
+void CAutosave::Arm()
+{
+    const std::optional<int64_t> due = schedule_.DueAt();
+    if (!due) {
+        timer_.stop();
+        return;
+    }
+    timer_.start(static_cast<int>(std::clamp<int64_t>(*due - Now(), 0, int64_t{kLongestSeconds} * 1000)));
+}
+
+void CAutosave::Watch()
+{
+    if (schedule_.DueAt())
+        return;  // a copy is on its way
+    const bool modified = std::atomic_ref<bool>(korvex::Project().modified).load();
+    // A change that came without a notification (a restored copy, an upload
+    // into a changed project) still gets its copy: the first at once, a
+    // later one within the interval. A project no longer modified loses its copy.
+    if (modified != written_ || (modified && Now() - writtenAt_ >= schedule_.longest()))
+        Changed();
+}
+
 void CAutosave::Tick()
 {
+    if (!writer_)
+        return;
+    bool busy;
     {
         std::lock_guard lock(korvex::StateLock());
-        if (korvex::Link().commandActive)
-            return;  // a worker may be replacing the tables: next time
+        busy = korvex::Link().commandActive;  // a worker may be replacing the tables
     }
-    // The timer never waits for a worker that holds the project: busy, it
-    // skips this copy and tries again at its next tick. Nobody asked for
-    // this copy, so nothing is shown.
-    const projectaccess::ProjectAccess access;
-    if (!access)
+    // The copy never waits for a worker that holds the project: busy, it
+    // tries again a second later. Nobody asked for this copy, so nothing is shown.
+    std::optional<projectaccess::ProjectAccess> access;
+    if (!busy)
+        access.emplace();
+    if (busy || !*access) {
+        timer_.start(kRetryMs);
         return;
-    const korvex::ProjectData& p = korvex::Project();
-    if (written_ && writtenFor_ != p.filePath) {
-        korvex::RemoveRecovery(writtenFor_);
-        written_ = false;
     }
+    const korvex::ProjectData& p = korvex::Project();
+    if (written_ && writtenFor_ != p.filePath)
+        RemoveWritten();
+    schedule_.Made();
+    timer_.stop();
     if (!p.modified) {
         if (written_)
-            korvex::RemoveRecovery(writtenFor_);
-        written_ = false;
+            RemoveWritten();
         return;
     }
     try {
-        korvex::WriteRecovery(p);
+        // Only the bytes are made here; the disk is the writer's.
+        writer_->Post(korvex::MakeRecoveryImage(p));
         written_ = true;
         writtenFor_ = p.filePath;
+        writtenAt_ = Now();
     } catch (const korvex::ErrorText&) {
-        // No copy this time (text the file cannot hold, a full disk); the project itself is untouched.
+        // No copy this time (text the file cannot hold); the project itself is untouched.
     }
+}
+
+void CAutosave::RemoveWritten()
+{
+    if (writer_)
+        writer_->Cancel();
+    korvex::RemoveRecovery(writtenFor_);
+    written_ = false;
+}
+
+void CAutosave::WaitForWrites()
+{
+    if (writer_)
+        writer_->Flush();
 }
 
 void CAutosave::ProjectSaved()
 {
+    // A copy on its way would come back after its removal: it is dropped first.
+    if (writer_)
+        writer_->Cancel();
+    schedule_.Made();
+    timer_.stop();
     if (written_)
         korvex::RemoveRecovery(writtenFor_);
     // Saving runs while no worker holds the project; should one hold it all

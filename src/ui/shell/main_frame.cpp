@@ -593,6 +593,10 @@ void CMainFrame::OnUiNotify(korvex::NotifyCode code, const korvex::NotifyArg& ar
         OnCommand(cmd::Id(cmd::InsertNetwork));
         return;
     }
+    // Every change of the project, and a project replaced, is looked at by
+    // the recovery copy a few seconds later.
+    if (autosave_ && (korvex::CodeSetsModified(code) || code == korvex::NotifyCode::ProjectReplaced))
+        autosave_->Changed();
     for (uint16_t word : korvex::PaneWordsForCode(code))
         RouteWord(word, arg);
 }

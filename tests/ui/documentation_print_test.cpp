@@ -258,7 +258,7 @@ private slots:
                 QStringLiteral("Comment %1").arg(i).toStdU16String(), u"text"};
         }
         QString error;
-        const std::optional<render::Documentation> doc = render::Documentation::Build(&error);
+        std::optional<render::Documentation> doc = render::Documentation::Build(&error);
         QVERIFY2(doc, qPrintable(error));
         const auto& sections = doc->sections();
         const auto comments = std::find_if(sections.begin(), sections.end(), [](const auto& s) {
@@ -272,8 +272,8 @@ private slots:
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
-        render::UseDocumentationPageLayout(printer);
-        QCOMPARE(doc->Print(printer, QSizeF(96, 96)), doc->pageCount());
+        render::UsePaper(printer, {QPageSize::A4});
+        QCOMPARE(doc->Print(printer), doc->pageCount());
         const QStringList pages = PageTexts(pdf);
         QCOMPARE(int(pages.size()), doc->pageCount());
         std::map<int, int> seen;
@@ -294,17 +294,17 @@ private slots:
     {
         FreshProject();
         QString error;
-        const std::optional<render::Documentation> doc = render::Documentation::Build(&error);
+        std::optional<render::Documentation> doc = render::Documentation::Build(&error);
         QVERIFY(doc);
         QTemporaryDir dir;
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath(QStringLiteral("p.pdf")));
-        render::UseDocumentationPageLayout(printer);
+        render::UsePaper(printer, {QPageSize::A4});
         std::vector<std::pair<int, int>> calls;
         bool cancelled = true;
         QCOMPARE(doc->Print(
-                     printer, QSizeF(96, 96),
+                     printer,
                      [&](int done, int total) {
                          calls.emplace_back(done, total);
                          return true;
@@ -319,7 +319,7 @@ private slots:
         second.setOutputFormat(QPrinter::PdfFormat);
         second.setOutputFileName(dir.filePath(QStringLiteral("c.pdf")));
         QCOMPARE(doc->Print(
-                     second, QSizeF(96, 96), [](int done, int) { return done < 2; }, &cancelled),
+                     second, [](int done, int) { return done < 2; }, &cancelled),
                  2);
         QVERIFY(cancelled);
     }
@@ -340,7 +340,7 @@ private slots:
         QVERIFY(fileMenu.contains(QStringLiteral("Export Documentation PDF ...")));
 
         QString error;
-        const std::optional<render::Documentation> doc = render::Documentation::Build(&error);
+        std::optional<render::Documentation> doc = render::Documentation::Build(&error);
         QVERIFY2(doc, qPrintable(error));
         const int pages = doc->pageCount();
         QTemporaryDir dir;

@@ -2,8 +2,6 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <algorithm>
 
@@ -23,11 +21,9 @@ namespace {
 
 // View pixels of a page body and its tables.
 constexpr double kBodyWidth = kPaperImageWidth;
-constexpr double kBodyHeight = kPageHeight;
 constexpr double kHeadingHeight = 32;
 constexpr double kHeaderRowHeight = 22;
 constexpr double kRowHeight = 18;
-constexpr size_t kRowsPerPage = static_cast<size_t>((kBodyHeight - kHeadingHeight - kHeaderRowHeight) / kRowHeight);
 
 QFont DocFont(int pixels, bool bold = false)
 {
@@ -92,7 +88,7 @@ QString PortText(const korvex::ConfigTable& t, int setting, int extra)
 
 // --- layout ----------------------------------------------------------------------
 
-std::optional<Documentation> Documentation::Build(QString* error)
+std::optional<Documentation> Documentation::Build(QString* error, const Paper& paper)
 {
     Documentation doc;
     doc.info_ = CurrentFrameInfo();
@@ -107,10 +103,8 @@ std::optional<Documentation> Documentation::Build(QString* error)
     const korvex::ProjectData& project = korvex::Project();
     const korvex::ConfigTable& config = project.configTable;
 
-    // Ladder pages, cut as Print Ladder cuts them.
+    // Ladder pages, cut as Print Ladder cuts them once the paper is known.
     doc.ladder_.heights = NetworkHeights(project.networks, ScaleOf(0));
-    doc.ladder_.breaks = PageBreaks(doc.ladder_.heights, 0, static_cast<int32_t>(doc.ladder_.heights.size()));
-    doc.ladder_.endPage = static_cast<int>(doc.ladder_.breaks.size()) - 1;
     for (size_t n = 0; n < project.networks.size(); ++n) {
         QString title = NetworksText(static_cast<int>(n), static_cast<int>(n));
         const auto& comment = project.networks.at(n).comment;
@@ -154,7 +148,7 @@ std::optional<Documentation> Documentation::Build(QString* error)
     xref.headers =
         QStringList{Lang(u"Reference", u"参考"), Lang(u"Comment", u"注释"),  Lang(u"Latch", u"锁存"),
                     Lang(u"Used as", u"用途"),   Lang(u"Location", u"位置"), Lang(u"Used on page", u"所在页")};
-    xref.widths = {0.11, 0.27, 0.07, 0.19, 0.24, 0.12};
+    xref.widths = {0.11, 0.26, 0.06, 0.19, 0.24, 0.14};
     korvex::UsageIndex usage;
     korvex::BuildUsageIndex(usage, project);
     std::u16string current;
@@ -234,12 +228,14 @@ std::optional<Documentation> Documentation::Build(QString* error)
         line(Lang(u"Status pages", u"状态页"), QString::number(project.statusPages.size())),
     };
     lock.Release();
-    doc.Paginate();
+    doc.LayOut(BodyHeightOf(PageInViewPixels(PaperLayout(paper))));
     return doc;
 }
 
-void Documentation::Paginate()
+void Documentation::LayOut(int bodyHeight)
 {
+    bodyHeight_ = bodyHeight;
+    CutPages(ladder_, 0, static_cast<int32_t>(ladder_.heights.size()), bodyHeight);
     sheets_.clear();
     sections_.clear();
     auto section = [this](const QString& title) {
@@ -255,12 +251,15 @@ void Documentation::Paginate()
     s = section(Lang(u"Contents", u"目录"));
     sheets_.push_back({Sheet::Contents, 0, 0, 0, s});
     close();
+    // Rows below the heading and the header row, as many as fit.
+    const auto rowsPerPage =
+        static_cast<size_t>(std::max(1.0, (bodyHeight - kHeadingHeight - kHeaderRowHeight) / kRowHeight));
     auto table = [&](TableId id, const QString& title) {
         const int at = section(title);
         const size_t rows = tables_[id].rows.size();
         size_t first = 0;
         do {
-            const size_t end = std::min(rows, first + kRowsPerPage);
+            const size_t end = std::min(rows, first + rowsPerPage);
             sheets_.push_back({Sheet::Table, id, first, end, at});
             first = end;
         } while (first < rows);
@@ -309,10 +308,45 @@ int Documentation::LadderPageOf(int network) const
 
 // --- painting --------------------------------------------------------------------
 
-int Documentation::Print(QPrinter& printer, QSizeF viewDpi, const Progress& progress, bool* cancelled) const
+double Documentation::CoverHeight() const
+{
+    // The title lines, then each block: its title, rule and lines, and a gap between.
+    return 180 + (34 + 22.0 * cover_.config.size()) + 30 + (34 + 22.0 * cover_.counts.size());
+}
+
+double Documentation::CoverTop() const
+{
+    // Well down a tall page, nearer the title block on a wide one.
+    return std::clamp(bodyHeight_ - CoverHeight() - 60, 24.0, 120.0);
+}
+
+double Documentation::SheetHeight(int k) const
+{
+    const Sheet& sheet = sheets_[static_cast<size_t>(k)];
+    switch (sheet.kind) {
+        case Sheet::Cover: return CoverTop() + CoverHeight();
+        case Sheet::Contents: return 70 + 32.0 * sections_.size();
+        case Sheet::Table: {
+            const DocTable& t = tables_[static_cast<size_t>(sheet.index)];
+            double h = kHeadingHeight + kHeaderRowHeight;
+            if (t.rows.empty())
+                h += kRowHeight;
+            return h + kRowHeight * static_cast<double>(sheet.endRow - sheet.firstRow);
+        }
+        case Sheet::Ladder: {
+            const int32_t b0 = ladder_.breaks[static_cast<size_t>(sheet.index)];
+            const int32_t b1 = ladder_.breaks[static_cast<size_t>(sheet.index) + 1];
+            return NetworkTopOf(ladder_.heights, b1) - NetworkTopOf(ladder_.heights, b0);
+        }
+    }
+    return 0;
+}
+
+int Documentation::Print(QPrinter& printer, const Progress& progress, bool* cancelled)
 {
     if (cancelled)
         *cancelled = false;
+    LayOut(BodyHeightOf(printer));
     QPainter painter;
     if (!painter.begin(&printer))
         return -1;
@@ -334,7 +368,7 @@ int Documentation::Print(QPrinter& printer, QSizeF viewDpi, const Progress& prog
         if (done > 0 && !printer.newPage())
             break;
         const QSizeF page =
-            BeginSheet(painter, printer, viewDpi, QSizeF(kBodyWidth, kTitleBlockHeight + kBodyHeight + kFooterHeight));
+            BeginSheet(painter, printer, QSizeF(kBodyWidth, kTitleBlockHeight + SheetHeight(k) + kFooterHeight));
         DrawSheet(painter, page, k);
         ++done;
     }
@@ -370,7 +404,7 @@ void Documentation::DrawSheet(QPainter& painter, QSizeF page, int index) const
 void Documentation::DrawCover(QPainter& p, double width) const
 {
     p.setPen(Qt::black);
-    double y = 120;
+    double y = CoverTop();
     p.setFont(DocFont(34, true));
     Text(p, QRectF(0, y, width, 50), Qt::AlignHCenter | Qt::AlignVCenter, info_.projectName);
     y += 56;
@@ -483,23 +517,16 @@ void Documentation::DrawTable(QPainter& p, double width, const Sheet& sheet) con
 
 // --- files -----------------------------------------------------------------------
 
-
-void UseDocumentationPageLayout(QPrinter& printer)
-{
-    UseLadderPageLayout(printer);
-}
-
-int WriteDocumentationPdf(const Documentation& doc, const QString& file, QString* error,
-                          const Documentation::Progress& progress, bool* cancelled)
+int WriteDocumentationPdf(Documentation& doc, const QString& file, QString* error,
+                          const Documentation::Progress& progress, bool* cancelled, const Paper& paper)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(doc.sections().empty() ? QString() : QStringLiteral("Documentation"));
     printer.setCreator(QStringLiteral("Korvex"));
-    UseDocumentationPageLayout(printer);
+    UsePaper(printer, paper);
     bool stopped = false;
     const int pages = WritePdfFile(
-        file, printer,
-        [&](QPrinter& p) { return doc.Print(p, QSizeF(kPdfViewDpi, kPdfViewDpi), progress, &stopped); },
+        file, printer, [&](QPrinter& p) { return doc.Print(p, progress, &stopped); },
         // The bookmarks; a file they cannot go into stays as the printer wrote it.
         [&](std::string& pdf) { korvex::AddPdfOutline(pdf, doc.Outline()); }, error, &stopped);
     if (cancelled)
@@ -508,12 +535,12 @@ int WriteDocumentationPdf(const Documentation& doc, const QString& file, QString
 }
 
 int ExportDocumentationPdf(const QString& file, QString* error, const Documentation::Progress& progress,
-                           bool* cancelled)
+                           bool* cancelled, const Paper& paper)
 {
-    const std::optional<Documentation> doc = Documentation::Build(error);
+    std::optional<Documentation> doc = Documentation::Build(error, paper);
     if (!doc)
         return -1;
-    return WriteDocumentationPdf(*doc, file, error, progress, cancelled);
+    return WriteDocumentationPdf(*doc, file, error, progress, cancelled, paper);
 }
 
 }  // namespace render

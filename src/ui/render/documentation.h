@@ -6,7 +6,7 @@
 // printed on), the reference comments and the status pages. Every page
 // carries the title block and footer. Gathered once, laid out on the paper
 // of the printer it is painted onto: the preview, paper and PDF share this
-// code.
+// code. Table cells wrap over as many lines as their text needs.
 
 #include <QPrinter>
 #include <QSizeF>
@@ -30,6 +30,7 @@ struct DocTable {
         QStringList cells;
         bool group = false;  // a heading row (bold, shaded) inside the table
         int network = -1;    // fills the last column with the ladder page of this network
+        double height = 0;   // view pixels, as many lines as the longest cell wraps to
     };
     QStringList headers;
     std::vector<double> widths;  // parts of the page width, one per column

@@ -111,6 +111,12 @@ int main(int argc, char* argv[])
         QStringLiteral("documentation"),
         QStringLiteral("With --print-pdf: the whole project documentation (cover, contents, I/O map, ladder, "
                        "cross-reference, comments, status pages) instead of the ladder alone."));
+    QCommandLineOption paper(QStringLiteral("paper"),
+                             QStringLiteral("With --print-pdf: the paper, A4, A3, Letter or Legal (default: the "
+                                            "locale's, A4 or Letter)."),
+                             QStringLiteral("SIZE"));
+    QCommandLineOption landscape(QStringLiteral("landscape"),
+                                 QStringLiteral("With --print-pdf: the paper turned sideways."));
     QCommandLineOption pane(QStringLiteral("pane"),
                             QStringLiteral("With --screenshot: only this pane, floated at a fixed size: ") +
                                 ScreenshotPaneNames().join(QStringLiteral(", ")) + QLatin1Char('.'),
@@ -119,7 +125,8 @@ int main(int argc, char* argv[])
                               QStringLiteral("With --screenshot: open this dialog as the program does and take it: ") +
                                   ScreenshotDialogNames().join(QStringLiteral(", ")) + QLatin1Char('.'),
                               QStringLiteral("NAME"));
-    parser.addOptions({screenshot, simulator, language, scale, online, inputs, printPdf, networks, documentation, pane, dialog});
+    parser.addOptions({screenshot, simulator, language, scale, online, inputs, printPdf, networks, documentation, paper,
+                       landscape, pane, dialog});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A project file (*.fpp) to open."),
                                  QStringLiteral("[FILE]"));
     if (!parser.parse(arguments)) {
@@ -166,12 +173,23 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "korvex: --documentation prints every network; --networks does not go with it\n");
             return 2;
         }
+        render::Paper sheet = render::DefaultPaper();
+        if (parser.isSet(paper)) {
+            const std::optional<QPageSize::PageSizeId> size = render::PaperSizeNamed(parser.value(paper));
+            if (!size) {
+                std::fprintf(stderr, "korvex: --paper takes A4, A3, Letter or Legal\n");
+                return 2;
+            }
+            sheet.size = *size;
+        }
+        if (parser.isSet(landscape))
+            sheet.orientation = QPageLayout::Landscape;
         QApplication app(argc, argv);
         return PrintPdf(parser.value(printPdf), project, parser.value(networks), options.language,
-                        parser.isSet(documentation));
+                        parser.isSet(documentation), sheet);
     }
-    if (parser.isSet(networks) || parser.isSet(documentation)) {
-        std::fprintf(stderr, "korvex: --networks and --documentation go with --print-pdf\n");
+    if (parser.isSet(networks) || parser.isSet(documentation) || parser.isSet(paper) || parser.isSet(landscape)) {
+        std::fprintf(stderr, "korvex: --networks, --documentation, --paper and --landscape go with --print-pdf\n");
         return 2;
     }
     QApplication app(argc, argv);

@@ -38,7 +38,8 @@ public:
 
 }  // namespace
 
-int PrintPdf(const QString& out, const QString& project, const QString& networks, int language, bool documentation)
+int PrintPdf(const QString& out, const QString& project, const QString& networks, int language, bool documentation,
+             const render::Paper& paper)
 {
     int first = -1, last = -1;
     if (!networks.isEmpty()) {
@@ -66,8 +67,8 @@ int PrintPdf(const QString& out, const QString& project, const QString& networks
         return 1;
     }
     QString error;
-    const int pages = documentation ? render::ExportDocumentationPdf(out, &error)
-                                    : render::ExportLadderPdf(out, first, last, &error);
+    const int pages = documentation ? render::ExportDocumentationPdf(out, &error, {}, nullptr, paper)
+                                    : render::ExportLadderPdf(out, first, last, &error, paper);
     if (pages < 0) {
         std::fprintf(stderr, "korvex: %s\n", qPrintable(error));
         return 1;

@@ -18,6 +18,9 @@
 
 #include "core/common/paths.h"
 #include "core/edit/usage.h"
+#include "core/iomap/map_image.h"
+#include "core/iomap/map_operations.h"
+#include "core/settings/module_catalogue.h"
 #include "core/project/comment_edits.h"
 #include "core/session/project_operations.h"
 #include "ladder_fixture.h"
@@ -162,6 +165,11 @@ private slots:
             start[QString::fromLatin1(title)] = previous = page;
         }
 
+        // The I/O map numbers drops, racks and slots as the window does, from 0.
+        const QString io = pages[start[QStringLiteral("I/O Map")] - 1];
+        QVERIFY2(QRegularExpression(QStringLiteral("\\n\\s*0\\s+0\\s+0\\s+KX-DI816\\s")).match(io).hasMatch(), qPrintable(io));
+        QVERIFY2(QRegularExpression(QStringLiteral("\\n\\s*0\\s+0\\s+1\\s+KX-DO816T\\s")).match(io).hasMatch(), qPrintable(io));
+
         // The ladder pages are drawn, not pictured: no image anywhere, and the
         // first ladder page carries its networks' text.
         QCOMPARE(Pictures(pdf), QStringList());
@@ -226,6 +234,47 @@ private slots:
         QVERIFY(QRegularExpression(QStringLiteral("10001\\s+Start")).match(table).hasMatch());
     }
 
+    // The I/O map lists each module at the drop, rack and slot the window
+    // shows it at, counted from 0, with its description whole over as many
+    // lines as it takes.
+    void ioMapAsTheWindowShowsIt()
+    {
+        FreshProject();
+        korvex::LoadModuleCatalogue();
+        // Two drops of four racks of eight slots.
+        korvex::MapImage map = korvex::EmptyMap();
+        for (int d = 0; d < 2; ++d) {
+            map[korvex::DropIndex(d)] = 4;
+            for (int r = 0; r < 4; ++r) map[korvex::RackIndex(d, r)] = 8;
+        }
+        korvex::Project().userMap = map;
+        korvex::ReloadMapEditor();
+        // 16 inputs, an Ethernet port and 32 outputs, the last two
+        // with two of the catalogue's longest descriptions.
+        const std::tuple<int, int, int, int> placed[] = {{0, 0, 0, 208}, {0, 1, 2, 241}, {1, 0, 1, 212}};
+        for (auto [d, r, s, id] : placed)
+            QVERIFY2(korvex::PlaceModule(d, r, s, id), qPrintable(QStringLiteral("%1 at %2 %3 %4").arg(id).arg(d).arg(r).arg(s)));
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("io.pdf"));
+        QString error;
+        QVERIFY2(render::ExportDocumentationPdf(pdf, &error, {}, nullptr, {QPageSize::A4}) > 0, qPrintable(error));
+        // The text as drawn, cell by cell, with its ligatures taken apart.
+        const QString raw = Run(Tool("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-f"), QStringLiteral("3"),
+                                                    QStringLiteral("-l"), QStringLiteral("3"), pdf, QStringLiteral("-")})
+                                .normalized(QString::NormalizationForm_KC);
+        QVERIFY2(raw.contains(QStringLiteral("I/O Map")), qPrintable(raw));
+        const QString flat = raw.simplified();
+        for (auto [d, r, s, id] : placed) {
+            const korvex::ModuleRecord* m = korvex::Modules().Find(id);
+            QVERIFY(m);
+            const QString row = QStringLiteral("%1 %2 %3 %4 ").arg(d).arg(r).arg(s).arg(QString::fromStdU16String(m->name));
+            QVERIFY2(flat.contains(row + QString::fromStdU16String(m->description).simplified()),
+                     qPrintable(row + QStringLiteral("in ") + flat));
+        }
+        QVERIFY2(!raw.contains(QChar(0x2026)), qPrintable(raw));
+    }
+
     // The Chinese documentation: the same frame in the other language.
     void chineseFrame()
     {
@@ -258,7 +307,7 @@ private slots:
                 QStringLiteral("Comment %1").arg(i).toStdU16String(), u"text"};
         }
         QString error;
-        const std::optional<render::Documentation> doc = render::Documentation::Build(&error);
+        std::optional<render::Documentation> doc = render::Documentation::Build(&error);
         QVERIFY2(doc, qPrintable(error));
         const auto& sections = doc->sections();
         const auto comments = std::find_if(sections.begin(), sections.end(), [](const auto& s) {
@@ -272,8 +321,8 @@ private slots:
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
-        render::UseDocumentationPageLayout(printer);
-        QCOMPARE(doc->Print(printer, QSizeF(96, 96)), doc->pageCount());
+        render::UsePaper(printer, {QPageSize::A4});
+        QCOMPARE(doc->Print(printer), doc->pageCount());
         const QStringList pages = PageTexts(pdf);
         QCOMPARE(int(pages.size()), doc->pageCount());
         std::map<int, int> seen;
@@ -294,17 +343,17 @@ private slots:
     {
         FreshProject();
         QString error;
-        const std::optional<render::Documentation> doc = render::Documentation::Build(&error);
+        std::optional<render::Documentation> doc = render::Documentation::Build(&error);
         QVERIFY(doc);
         QTemporaryDir dir;
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath(QStringLiteral("p.pdf")));
-        render::UseDocumentationPageLayout(printer);
+        render::UsePaper(printer, {QPageSize::A4});
         std::vector<std::pair<int, int>> calls;
         bool cancelled = true;
         QCOMPARE(doc->Print(
-                     printer, QSizeF(96, 96),
+                     printer,
                      [&](int done, int total) {
                          calls.emplace_back(done, total);
                          return true;
@@ -319,7 +368,7 @@ private slots:
         second.setOutputFormat(QPrinter::PdfFormat);
         second.setOutputFileName(dir.filePath(QStringLiteral("c.pdf")));
         QCOMPARE(doc->Print(
-                     second, QSizeF(96, 96), [](int done, int) { return done < 2; }, &cancelled),
+                     second, [](int done, int) { return done < 2; }, &cancelled),
                  2);
         QVERIFY(cancelled);
     }
@@ -340,7 +389,7 @@ private slots:
         QVERIFY(fileMenu.contains(QStringLiteral("Export Documentation PDF ...")));
 
         QString error;
-        const std::optional<render::Documentation> doc = render::Documentation::Build(&error);
+        std::optional<render::Documentation> doc = render::Documentation::Build(&error);
         QVERIFY2(doc, qPrintable(error));
         const int pages = doc->pageCount();
         QTemporaryDir dir;

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <set>
 
 #include "core/common/paths.h"
 #include "core/session/project_operations.h"
@@ -154,12 +155,10 @@ struct ScriptedDialog {
     }
 };
 
-QImage ScreenDevice()
+// Pixels of networks a page of this user's paper holds.
+int DefaultPageHeight()
 {
-    QImage device(1, 1, QImage::Format_RGB32);
-    device.setDotsPerMeterX(3780);  // 96 dpi
-    device.setDotsPerMeterY(3780);
-    return device;
+    return render::BodyHeightOf(render::PageInViewPixels(render::PaperLayout(render::DefaultPaper())));
 }
 
 struct NotifyRecorder {
@@ -178,6 +177,68 @@ CFormLadderCodeCtrl* LadderView(Frame& f)
     return static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View();
 }
 
+QString KorvexProgram()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/korvex");
+}
+
+// Runs `korvex` without a display, the locale variables replaced by
+// `locale` (name=value each); its exit code, stderr in `errors`.
+int RunKorvex(const QStringList& args, const QStringList& locale = {QStringLiteral("LC_ALL=C.UTF-8")},
+              QString* errors = nullptr)
+{
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "LC_ALL", "LC_PAPER", "LANG"})
+        env.remove(QString::fromLatin1(name));
+    for (const QString& setting : locale)
+        env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+    run.setProcessEnvironment(env);
+    run.start(KorvexProgram(), args);
+    if (!run.waitForFinished(240000))
+        return -1;
+    if (errors)
+        *errors = QString::fromUtf8(run.readAllStandardError());
+    return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
+}
+
+// The size of every page of a PDF in points, as pdfinfo gives them.
+QList<QSize> PageSizes(const QString& pdf)
+{
+    QProcess info;
+    info.start(Tool("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                 QStringLiteral("100000"), pdf});
+    if (!info.waitForFinished(60000))
+        return {};
+    QList<QSize> sizes;
+    static const QRegularExpression size(QStringLiteral("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"));
+    for (auto it = size.globalMatch(QString::fromUtf8(info.readAllStandardOutput())); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        sizes << QSize(qRound(m.captured(1).toDouble()), qRound(m.captured(2).toDouble()));
+    }
+    return sizes;
+}
+
+// A program of 300 networks of 1 to 7 rows and 0 to 3 comment lines, each
+// with a contact on its last row naming the network: 10001 for network 0 on.
+QString LongProject(const QString& folder)
+{
+    FreshProject();
+    for (int n = 0; n < 300; ++n) {
+        const int rows = 1 + n * 5 % 7;
+        const std::u16string reference = QStringLiteral("1%1").arg(n + 1, 4, 10, QLatin1Char('0')).toStdU16String();
+        Element(n, 0, rows - 1, ElementKind::OpenContact, reference.c_str());
+        if (const int comments = n * 3 % 4; comments > 0) {
+            std::u16string text;
+            for (int k = 0; k < comments; ++k) text += (k ? u"\r\n" : u"") + std::u16string(u"comment line");
+            Comment(n, text.c_str());
+        }
+    }
+    korvex::Project().selection.Clear();
+    const QString file = folder + QStringLiteral("/long.fpp");
+    return korvex::SaveProject(file.toStdU16String()) ? file : QString();
+}
+
 }  // namespace
 
 class LadderPrintTest : public QObject {
@@ -194,24 +255,143 @@ private slots:
         QTest::addColumn<Breaks>("heights");
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("end");
+        QTest::addColumn<int>("pageHeight");
         QTest::addColumn<Breaks>("expected");
-        QTest::newRow("three of 500") << Breaks{500, 500, 500} << 0 << 3 << Breaks{0, 2, 3};
-        QTest::newRow("exactly 1098 share a page") << Breaks{600, 400, 98} << 0 << 3 << Breaks{0, 3};
-        QTest::newRow("one pixel more moves the last") << Breaks{600, 400, 99} << 0 << 3 << Breaks{0, 2, 3};
-        QTest::newRow("one page of 1098") << Breaks{1098, 1} << 0 << 2 << Breaks{0, 1, 2};
-        QTest::newRow("from the middle") << Breaks{500, 500, 500, 500, 100} << 1 << 4 << Breaks{1, 3, 4};
-        QTest::newRow("a single network") << Breaks{72, 72, 72} << 2 << 3 << Breaks{2, 3};
-        QTest::newRow("taller than a page stands alone") << Breaks{100, 1200, 100} << 0 << 3 << Breaks{0, 1, 2, 3};
-        QTest::newRow("taller than a page first") << Breaks{1099, 1099} << 0 << 2 << Breaks{0, 1, 2};
-        QTest::newRow("no networks") << Breaks{} << 0 << 0 << Breaks{0};
+        QTest::newRow("three of 500") << Breaks{500, 500, 500} << 0 << 3 << 1098 << Breaks{0, 2, 3};
+        QTest::newRow("exactly 1098 share a page") << Breaks{600, 400, 98} << 0 << 3 << 1098 << Breaks{0, 3};
+        QTest::newRow("one pixel more moves the last") << Breaks{600, 400, 99} << 0 << 3 << 1098 << Breaks{0, 2, 3};
+        QTest::newRow("one page of 1098") << Breaks{1098, 1} << 0 << 2 << 1098 << Breaks{0, 1, 2};
+        QTest::newRow("from the middle") << Breaks{500, 500, 500, 500, 100} << 1 << 4 << 1098 << Breaks{1, 3, 4};
+        QTest::newRow("a single network") << Breaks{72, 72, 72} << 2 << 3 << 1098 << Breaks{2, 3};
+        QTest::newRow("taller than a page stands alone")
+            << Breaks{100, 1200, 100} << 0 << 3 << 1098 << Breaks{0, 1, 2, 3};
+        QTest::newRow("taller than a page first") << Breaks{1099, 1099} << 0 << 2 << 1098 << Breaks{0, 1, 2};
+        QTest::newRow("no networks") << Breaks{} << 0 << 0 << 1098 << Breaks{0};
+        // A4 portrait holds 1135 pixels, A4 landscape 478.
+        QTest::newRow("A4 takes one more") << Breaks{600, 400, 135} << 0 << 3 << 1135 << Breaks{0, 3};
+        QTest::newRow("A4 landscape one a page") << Breaks{400, 400, 78} << 0 << 3 << 478 << Breaks{0, 1, 3};
     }
     void pageBreaks()
     {
         QFETCH(Breaks, heights);
         QFETCH(int, first);
         QFETCH(int, end);
+        QFETCH(int, pageHeight);
         QFETCH(Breaks, expected);
-        QCOMPARE(render::PageBreaks(heights, first, end), expected);
+        QCOMPARE(render::PageBreaks(heights, first, end, pageHeight), expected);
+    }
+
+    void paperOfLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("size");
+        const int a4 = QPageSize::A4, letter = QPageSize::Letter;
+        QTest::newRow("en_US.UTF-8") << "en_US.UTF-8" << letter;
+        QTest::newRow("fr_CA") << "fr_CA" << letter;
+        QTest::newRow("es_MX with a modifier") << "es_MX.UTF-8@valencia" << letter;
+        QTest::newRow("en_PH") << "en_PH.ISO-8859-1" << letter;
+        QTest::newRow("en_GB") << "en_GB.UTF-8" << a4;
+        QTest::newRow("de_DE") << "de_DE.UTF-8" << a4;
+        QTest::newRow("zh_CN") << "zh_CN.UTF-8" << a4;
+        QTest::newRow("C.UTF-8") << "C.UTF-8" << a4;
+        QTest::newRow("POSIX") << "POSIX" << a4;
+        QTest::newRow("a language alone") << "en" << a4;
+        QTest::newRow("nothing") << "" << a4;
+    }
+    void paperOfLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, size);
+        QCOMPARE(int(render::PaperSizeOfLocale(locale)), size);
+    }
+
+    // The paper follows the locale the C library takes it from: LC_ALL,
+    // else LC_PAPER, else LANG.
+    void defaultPaperFollowsTheLocale_data()
+    {
+        QTest::addColumn<QString>("lcAll");
+        QTest::addColumn<QString>("lcPaper");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<int>("size");
+        const int a4 = QPageSize::A4, letter = QPageSize::Letter;
+        QTest::newRow("LANG alone") << "" << "" << "en_US.UTF-8" << letter;
+        QTest::newRow("LC_PAPER over LANG") << "" << "de_DE.UTF-8" << "en_US.UTF-8" << a4;
+        QTest::newRow("LC_PAPER Letter") << "" << "en_CA.UTF-8" << "de_DE.UTF-8" << letter;
+        QTest::newRow("LC_ALL over both") << "C.UTF-8" << "en_US.UTF-8" << "en_US.UTF-8" << a4;
+        QTest::newRow("LC_ALL Letter") << "es_MX.UTF-8" << "" << "de_DE.UTF-8" << letter;
+        QTest::newRow("none set") << "" << "" << "" << a4;
+    }
+    void defaultPaperFollowsTheLocale()
+    {
+        QFETCH(QString, lcAll);
+        QFETCH(QString, lcPaper);
+        QFETCH(QString, lang);
+        QFETCH(int, size);
+        const char* names[] = {"LC_ALL", "LC_PAPER", "LANG"};
+        const QString values[] = {lcAll, lcPaper, lang};
+        QByteArray saved[3];
+        bool had[3];
+        for (int k = 0; k < 3; ++k) {
+            had[k] = qEnvironmentVariableIsSet(names[k]);
+            saved[k] = qgetenv(names[k]);
+            if (values[k].isEmpty())
+                qunsetenv(names[k]);
+            else
+                qputenv(names[k], values[k].toLocal8Bit());
+        }
+        const render::Paper paper = render::DefaultPaper();
+        for (int k = 0; k < 3; ++k) {
+            if (had[k])
+                qputenv(names[k], saved[k]);
+            else
+                qunsetenv(names[k]);
+        }
+        QCOMPARE(int(paper.size), size);
+        QCOMPARE(paper.orientation, QPageLayout::Portrait);
+    }
+
+    void paperNames()
+    {
+        const std::pair<const char*, std::optional<QPageSize::PageSizeId>> cases[] = {
+            {"A4", QPageSize::A4},         {"a4", QPageSize::A4},   {"A3", QPageSize::A3},
+            {"Letter", QPageSize::Letter}, {"LETTER", QPageSize::Letter}, {"legal", QPageSize::Legal},
+            {"B5", std::nullopt},          {"", std::nullopt},      {"A4 ", std::nullopt}};
+        for (const auto& [name, size] : cases)
+            QVERIFY2(render::PaperSizeNamed(QString::fromLatin1(name)) == size, name);
+    }
+
+    // Each paper in points, and the pixels of networks its page holds once
+    // the ladder's 828 pixels fill the width between half-inch margins.
+    void paperGeometry_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<QSize>("points");
+        QTest::addColumn<int>("body");
+        QTest::newRow("A4") << int(QPageSize::A4) << false << QSize(595, 842) << 1135;
+        QTest::newRow("A4 landscape") << int(QPageSize::A4) << true << QSize(842, 595) << 478;
+        QTest::newRow("Letter") << int(QPageSize::Letter) << false << QSize(612, 792) << 1020;
+        QTest::newRow("Letter landscape") << int(QPageSize::Letter) << true << QSize(792, 612) << 537;
+        QTest::newRow("A3") << int(QPageSize::A3) << false << QSize(842, 1191) << 1119;
+        QTest::newRow("Legal") << int(QPageSize::Legal) << false << QSize(612, 1008) << 1351;
+        QTest::newRow("Legal landscape") << int(QPageSize::Legal) << true << QSize(1008, 612) << 393;
+    }
+    void paperGeometry()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, landscape);
+        QFETCH(QSize, points);
+        QFETCH(int, body);
+        const render::Paper paper{static_cast<QPageSize::PageSizeId>(size),
+                                  landscape ? QPageLayout::Landscape : QPageLayout::Portrait};
+        const QPageLayout layout = render::PaperLayout(paper);
+        QCOMPARE(layout.fullRect(QPageLayout::Point).size().toSize(), points);
+        QCOMPARE(render::BodyHeightOf(render::PageInViewPixels(layout)), body);
+        // A printer set up with the paper holds as much.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        render::UsePaper(printer, paper);
+        QCOMPARE(render::BodyHeightOf(printer), body);
     }
 
     void clickNetworkIsStrict()
@@ -287,8 +467,7 @@ private slots:
         ScriptedDialog dialog(dir.filePath(QStringLiteral("out.pdf")), static_cast<QPrinter::PrintRange>(range), from,
                               to);
         render::CPrintLadder printing;
-        const QImage screen = ScreenDevice();
-        QCOMPARE(printing.PrintLadder(screen, dialog.Seams()), int(networks.size()));
+        QCOMPARE(printing.PrintLadder(dialog.Seams()), int(networks.size()));
         QCOMPARE(dialog.minPage, 1);
         QCOMPARE(dialog.maxPage, 3);
         const QByteArray pdf = ReadAll(dialog.pdf);
@@ -309,11 +488,10 @@ private slots:
         QTemporaryDir dir;
         ScriptedDialog dialog(dir.filePath(QStringLiteral("sel.pdf")), QPrinter::Selection);
         render::CPrintLadder printing;
-        const QImage screen = ScreenDevice();
         // Up in network 3, down in network 1: networks 1 to 3, cut afresh from network 1.
         printing.MarkSelectionStart(1300, 500);
         printing.MarkSelectionEnd(20, 400);
-        QCOMPARE(printing.PrintLadder(screen, dialog.Seams()), 3);
+        QCOMPARE(printing.PrintLadder(dialog.Seams()), 3);
         QCOMPARE(PageNetworks(dialog.pdf), (QStringList{"1", "2", "3"}));
 
         // A mark on no network: the first pixel row of network 2 reads as network 2,
@@ -321,7 +499,7 @@ private slots:
         printing.MarkSelectionStart(972, 0);
         printing.MarkSelectionEnd(5000, 0);
         QCOMPARE(printing.selectionStart(), 5);
-        QCOMPARE(printing.PrintLadder(screen, dialog.Seams()), 2);
+        QCOMPARE(printing.PrintLadder(dialog.Seams()), 2);
         QCOMPARE(PageNetworks(dialog.pdf), (QStringList{"2", "3-4"}));
         QVERIFY(dialog.notices.isEmpty());
     }
@@ -334,10 +512,9 @@ private slots:
         QTemporaryDir dir;
         ScriptedDialog dialog(dir.filePath(QStringLiteral("f.pdf")), QPrinter::Selection);
         render::CPrintLadder printing;
-        const QImage screen = ScreenDevice();
         {
             NotifyRecorder notes;
-            QCOMPARE(printing.PrintLadder(screen, dialog.Seams()), 0);
+            QCOMPARE(printing.PrintLadder(dialog.Seams()), 0);
             // To Smallest for the command, and back.
             QCOMPARE(notes.codes, (std::vector{korvex::NotifyCode::ScaleChanged, korvex::NotifyCode::ScaleChanged}));
         }
@@ -351,7 +528,7 @@ private slots:
         printing.MarkSelectionStart(10, 0);
         printing.MarkSelectionEnd(10, 0);
         NotifyRecorder notes;
-        QCOMPARE(printing.PrintLadder(screen, dialog.Seams()), 1);
+        QCOMPARE(printing.PrintLadder(dialog.Seams()), 1);
         QVERIFY(notes.codes.empty());
         QCOMPARE(PageNetworks(dialog.pdf), QStringList{"0"});
     }
@@ -364,7 +541,7 @@ private slots:
         dialog.confirm = false;
         render::CPrintLadder printing;
         printing.MarkSelectionStart(500, 0);
-        QCOMPARE(printing.PrintLadder(ScreenDevice(), dialog.Seams()), 0);
+        QCOMPARE(printing.PrintLadder(dialog.Seams()), 0);
         QCOMPARE(dialog.asked, 1);
         QVERIFY(!QFile::exists(dialog.pdf));
         QVERIFY(printing.pageBreaks().empty());
@@ -512,7 +689,7 @@ private slots:
         }
         QCOMPARE(korvex::Project().networks.size(), size_t(8));
         QString error;
-        const std::optional<render::PageSet> fresh = render::LadderPages(-1, -1, &error);
+        const std::optional<render::PageSet> fresh = render::LadderPages(-1, -1, DefaultPageHeight(), &error);
         QVERIFY(fresh);
         QCOMPARE(fresh->heights, (Breaks{396, 396, 396, 396, 576, 756, 396, 72}));
         QCOMPARE(fresh->breaks, (Breaks{0, 2, 4, 5, 6, 8}));
@@ -531,6 +708,57 @@ private slots:
         view->printDialogs.print = second.Seams();
         f->OnCommand(cmd::PrintLadder);
         QCOMPARE(PageNetworks(second.pdf), QStringList{"2-3"});
+    }
+
+    // Paper chosen in the print dialog or in the preview cuts the pages
+    // again: sideways, a page holds about 500 pixels of networks, so the
+    // 576 and 756 pixel networks stand alone (shrunk) and 3 and 4 share one.
+    void chosenPaperCutsThePagesAgain()
+    {
+        NEED_PDFTOTEXT();
+        Frame f;
+        ThreePageProgram();
+        f->resize(1280, 800);
+        f->show();
+        CFormLadderCodeCtrl* view = LadderView(f);
+        korvex::UiNotify(korvex::NotifyCode::LadderReplaced);
+        QTemporaryDir dir;
+        const auto sideways = [](ScriptedDialog& dialog) {
+            render::PrintSeams seams = dialog.Seams();
+            seams.askPrinter = [ask = seams.askPrinter](QPrinter& printer, int min, int max) {
+                render::UsePaper(printer, {QPageSize::Letter, QPageLayout::Landscape});
+                return ask(printer, min, max);
+            };
+            return seams;
+        };
+        ScriptedDialog all(dir.filePath(QStringLiteral("all.pdf")));
+        view->printDialogs.print = sideways(all);
+        f->OnCommand(cmd::PrintLadder);
+        QCOMPARE(all.maxPage, 3);  // offered on this user's paper
+        QCOMPARE(PageNetworks(all.pdf), (QStringList{"0", "1", "2", "3-4"}));
+        QVERIFY(PdfPageTexts(all.pdf).value(3).contains(QStringLiteral("Page 4 of 4")));
+
+        // A page range counts the pages of the chosen paper.
+        ScriptedDialog range(dir.filePath(QStringLiteral("range.pdf")), QPrinter::PageRange, 2, 3);
+        view->printDialogs.print = sideways(range);
+        f->OnCommand(cmd::PrintLadder);
+        QCOMPARE(PageNetworks(range.pdf), (QStringList{"1", "2"}));
+
+        // The preview on the paper it opens with, then turned sideways in it.
+        QStringList upright, turned;
+        view->printDialogs.preview = [&](QWidget*, QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(dir.filePath(QStringLiteral("upright.pdf")));
+            paint(printer);
+            upright = PageNetworks(dir.filePath(QStringLiteral("upright.pdf")));
+            printer.setPageOrientation(QPageLayout::Landscape);
+            printer.setOutputFileName(dir.filePath(QStringLiteral("turned.pdf")));
+            paint(printer);
+            turned = PageNetworks(dir.filePath(QStringLiteral("turned.pdf")));
+        };
+        f->OnCommand(cmd::PrintPreview);
+        QCOMPARE(upright, (QStringList{"0-1", "2", "3-4"}));
+        QCOMPARE(turned, (QStringList{"0", "1", "2", "3-4"}));
     }
 
     // Print Ladder, Print Preview and Export PDF all print at the Smallest
@@ -585,63 +813,80 @@ private slots:
         korvex::View().scaleIndex = 0;
     }
 
-    // Beside the ladder a printed page is paper white, not the view's grey.
-    void paperBesideTheLadderIsWhite_data()
+    // The ladder is as wide as the paper's printable area and the half inch
+    // around it stays paper white, on the paper the print dialog chose or the
+    // export was given.
+    void ladderFillsThePrintableWidth_data()
     {
         QTest::addColumn<bool>("printLadder");
-        QTest::newRow("Print Ladder") << true;
-        QTest::newRow("Export PDF") << false;
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<QSize>("points");
+        QTest::newRow("Print Ladder on A4") << true << int(QPageSize::A4) << false << QSize(595, 842);
+        QTest::newRow("Print Ladder on Letter landscape") << true << int(QPageSize::Letter) << true << QSize(792, 612);
+        QTest::newRow("Export PDF on Letter") << false << int(QPageSize::Letter) << false << QSize(612, 792);
+        QTest::newRow("Export PDF on A3") << false << int(QPageSize::A3) << false << QSize(842, 1191);
     }
-    void paperBesideTheLadderIsWhite()
+    void ladderFillsThePrintableWidth()
     {
         QFETCH(bool, printLadder);
+        QFETCH(int, size);
+        QFETCH(bool, landscape);
+        QFETCH(QSize, points);
         const QString pdftoppm = Tool("pdftoppm");
         if (pdftoppm.isEmpty())
             QSKIP("pdftoppm is not installed (scripts/setup installs poppler-utils)");
         ThreePageProgram();
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("paper.pdf"));
+        const render::Paper paper{static_cast<QPageSize::PageSizeId>(size),
+                                  landscape ? QPageLayout::Landscape : QPageLayout::Portrait};
         if (printLadder) {
             ScriptedDialog dialog(file);
             render::CPrintLadder printing;
-            const QImage screen = ScreenDevice();
             render::PrintSeams seams = dialog.Seams();
-            // The ladder page layout, so the page measures as the export's.
-            seams.askPrinter = [ask = seams.askPrinter](QPrinter& printer, int min, int max) {
-                render::UseLadderPageLayout(printer);
+            // The paper chosen in the dialog.
+            seams.askPrinter = [ask = seams.askPrinter, paper](QPrinter& printer, int min, int max) {
+                render::UsePaper(printer, paper);
                 return ask(printer, min, max);
             };
-            QCOMPARE(printing.PrintLadder(screen, seams), 3);
+            QVERIFY(printing.PrintLadder(seams) >= 3);
         } else {
             QString error;
-            QCOMPARE(render::ExportLadderPdf(file, -1, -1, &error), 3);
+            QVERIFY(render::ExportLadderPdf(file, -1, -1, &error, paper) >= 3);
         }
+        // At 72 dpi a pixel is a point.
         QProcess p;
-        p.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-f"), QStringLiteral("1"),
-                           QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), file,
-                           dir.filePath(QStringLiteral("paper"))});
+        p.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("1"),
+                           QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                           file, dir.filePath(QStringLiteral("paper"))});
         QVERIFY(p.waitForFinished(30000));
-        QImage page(dir.filePath(QStringLiteral("paper-1.png")));
+        QImage page(dir.filePath(QStringLiteral("paper.png")));
         QVERIFY(!page.isNull());
+        QCOMPARE(page.size(), points);
         page = page.convertToFormat(QImage::Format_RGB32);
-        // Half an inch of margin (48 pixels) and the title block (56) above the
-        // 828-pixel ladder of the 900-pixel page; page 1 holds 972 pixels of networks.
-        const int top = 48 + render::kTitleBlockHeight;
-        const QRect beside(48 + 828 + 4, top + 10, 900 - 828 - 8, 972 - 20);
-        const QRect ladder(48 + 10, top + 10, 828 - 20, 972 - 20);
-        // Paper white allows for the rasteriser's rounding; the view's grey (220) and
-        // the ladder's cell fill (245, 245, 240) are not white.
-        auto whitePixels = [&](const QRect& box) {
-            int n = 0;
-            for (int y = box.top(); y <= box.bottom(); ++y)
-                for (int x = box.left(); x <= box.right(); ++x) {
-                    const QRgb c = page.pixel(x, y);
-                    n += std::min({qRed(c), qGreen(c), qBlue(c)}) >= 250;
-                }
-            return n;
+        auto white = [&](int x, int y) {
+            const QRgb c = page.pixel(x, y);
+            return std::min({qRed(c), qGreen(c), qBlue(c)}) >= 250;
         };
-        QCOMPARE(whitePixels(beside), beside.width() * beside.height());
-        QVERIFY(whitePixels(ladder) < ladder.width() * ladder.height() / 10);
+        // The margins: nothing printed within 34 points of an edge.
+        const int w = page.width(), h = page.height();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (x < 34 || x >= w - 34 || y < 34 || y >= h - 34)
+                    QVERIFY2(white(x, y), qPrintable(QStringLiteral("ink at %1, %2").arg(x).arg(y)));
+        // Network 0's rows below the title block: the ladder's cells and rails
+        // run from the left margin to the right one.
+        const double scale = (w - 72) / double(render::kPaperImageWidth);
+        int left = w, right = -1;
+        for (int y = int(36 + (render::kTitleBlockHeight + 60) * scale); y < int(36 + (render::kTitleBlockHeight + 300) * scale); ++y)
+            for (int x = 0; x < w; ++x)
+                if (!white(x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        QVERIFY2(std::abs(left - 36) <= 1 && std::abs(right - (w - 37)) <= 1,
+                 qPrintable(QStringLiteral("the ladder spans %1 to %2 of %3").arg(left).arg(right).arg(w)));
         if (!qgetenv("KORVEX_SCREENSHOT_DIR").isEmpty())
             page.save(QString::fromLocal8Bit(qgetenv("KORVEX_SCREENSHOT_DIR")) + QStringLiteral("/printed_page.png"));
     }
@@ -677,13 +922,16 @@ private slots:
         QVERIFY(selection);
         QVERIFY(view->Printing().pageBreaks().empty());
 
-        // The preview window shows the three pages.
+        // The preview window shows the three pages, whole on the screen.
         int previewPages = -1;
+        QRect previewWindow, screenArea;
         QTimer::singleShot(100, [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* d = qobject_cast<QPrintPreviewDialog*>(w); d && d->isVisible()) {
                     auto* widget = d->findChild<QPrintPreviewWidget*>();
                     previewPages = widget ? widget->pageCount() : -2;
+                    previewWindow = d->frameGeometry();
+                    screenArea = d->screen()->availableGeometry();
                     if (!shots.isEmpty())
                         d->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/print_preview.png"));
                     d->reject();
@@ -691,6 +939,32 @@ private slots:
         });
         f->OnCommand(cmd::PrintPreview);
         QCOMPARE(previewPages, 3);
+        QVERIFY2(screenArea.contains(previewWindow),
+                 qPrintable(QStringLiteral("%1x%2 at %3,%4 on a screen of %5x%6")
+                                .arg(previewWindow.width())
+                                .arg(previewWindow.height())
+                                .arg(previewWindow.x())
+                                .arg(previewWindow.y())
+                                .arg(screenArea.width())
+                                .arg(screenArea.height())));
+    }
+
+    // The preview window's size on screens small and large, room left for its frame.
+    void previewWindowFitsTheScreen_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x800 under a panel") << QRect(0, 27, 1280, 773) << QSize(900, 709);
+        QTest::newRow("1280x800") << QRect(0, 0, 1280, 800) << QSize(900, 736);
+        QTest::newRow("1920x1200") << QRect(0, 0, 1920, 1200) << QSize(900, 1000);
+        QTest::newRow("800x600") << QRect(0, 0, 800, 600) << QSize(776, 536);
+        QTest::newRow("a second screen") << QRect(1920, 0, 1024, 768) << QSize(900, 704);
+    }
+    void previewWindowFitsTheScreen()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QSize, size);
+        QCOMPARE(PreviewWindowSize(available), size);
     }
 
     void printPdfCommandLine()
@@ -722,7 +996,8 @@ private slots:
                 last = 3;
             }
             QString error;
-            const std::optional<render::PageSet> expected = render::LadderPages(first, last, &error);
+            const int a4 = render::BodyHeightOf(render::PageInViewPixels(render::PaperLayout({QPageSize::A4})));
+            const std::optional<render::PageSet> expected = render::LadderPages(first, last, a4, &error);
             QVERIFY(expected);
             const QString out = dir.filePath(QStringLiteral("cli.pdf"));
             QFile::remove(out);
@@ -731,7 +1006,9 @@ private slots:
             env.remove(QStringLiteral("QT_QPA_PLATFORM"));
             env.remove(QStringLiteral("DISPLAY"));
             run.setProcessEnvironment(env);
-            run.start(korvexExe, QStringList{QStringLiteral("--print-pdf"), out, c.project} + c.extra);
+            run.start(korvexExe, QStringList{QStringLiteral("--print-pdf"), out, QStringLiteral("--paper"),
+                                             QStringLiteral("A4"), c.project} +
+                                     c.extra);
             QVERIFY(run.waitForFinished(60000));
             QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
             QProcess info;
@@ -754,9 +1031,13 @@ private slots:
                 for (const char* text : {"NETWORK 0", "10001", "Start", "conveyor", "Page 1 of ", "Last saved"})
                     QVERIFY2(first.contains(QString::fromLatin1(text)), text);
             }
-            // Page 1 at 96 dpi is the ladder as the view draws it, below the title block.
+            // Page 1 at the resolution that makes the ladder's 828 pixels the
+            // printable width (A4 less half an inch each side) is the ladder as
+            // the view draws it, below the title block.
+            const double dpi = 72.0 * render::kPaperImageWidth / (595 - 2 * render::kPaperMargin);
+            const int margin = int(std::lround(render::kPaperMargin * dpi / 72));
             QProcess ppm;
-            ppm.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-f"), QStringLiteral("1"),
+            ppm.start(pdftoppm, {QStringLiteral("-r"), QString::number(dpi, 'f', 4), QStringLiteral("-f"), QStringLiteral("1"),
                                  QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), out,
                                  dir.filePath(QStringLiteral("cli"))});
             QVERIFY(ppm.waitForFinished(60000));
@@ -773,10 +1054,10 @@ private slots:
                 QPainter painter(&want);
                 render::DrawLadder(painter, QRect(0, top, 828, h), render::PaperOptions());
             }
-            // Half an inch of margin (48 pixels) and the title block.
+            // Half an inch of margin and the title block.
             double best = 0;
-            for (int dx = 46; dx <= 50; ++dx)
-                for (int dy = 46 + render::kTitleBlockHeight; dy <= 50 + render::kTitleBlockHeight; ++dy) {
+            for (int dx = margin - 2; dx <= margin + 2; ++dx)
+                for (int dy = margin - 2 + render::kTitleBlockHeight; dy <= margin + 2 + render::kTitleBlockHeight; ++dy) {
                     int same = 0, total = 0;
                     for (int y = 0; y < h; y += 3)
                         for (int x = 0; x < 828; x += 3) {
@@ -796,6 +1077,152 @@ private slots:
         QCOMPARE(bad.exitCode(), 1);
         QVERIFY(bad.readAllStandardError().contains("networks 0 to 4"));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("bad.pdf"))));
+    }
+
+    // `korvex --print-pdf` lays its pages on real paper, the locale's unless
+    // --paper and --landscape say otherwise, and puts every network of a
+    // long program whole on exactly one page.
+    void printPdfPaper_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("locale");
+        QTest::addColumn<QSize>("points");
+        const QStringList c{QStringLiteral("LC_ALL=C.UTF-8")};
+        const QStringList us{QStringLiteral("LANG=en_US.UTF-8")};
+        QTest::newRow("default") << QStringList() << c << QSize(595, 842);
+        QTest::newRow("default in the US") << QStringList() << us << QSize(612, 792);
+        QTest::newRow("Letter") << QStringList{"--paper", "Letter"} << c << QSize(612, 792);
+        QTest::newRow("A4 in the US") << QStringList{"--paper", "A4"} << us << QSize(595, 842);
+        QTest::newRow("landscape") << QStringList{"--landscape"} << c << QSize(842, 595);
+        QTest::newRow("Letter landscape") << QStringList{"--paper", "letter", "--landscape"} << c << QSize(792, 612);
+        QTest::newRow("A3") << QStringList{"--paper", "A3"} << c << QSize(842, 1191);
+        QTest::newRow("Legal") << QStringList{"--paper", "Legal"} << c << QSize(612, 1008);
+        QTest::newRow("Legal landscape") << QStringList{"--paper", "Legal", "--landscape"} << c << QSize(1008, 612);
+    }
+    void printPdfPaper()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, locale);
+        QFETCH(QSize, points);
+        if (!QFile::exists(KorvexProgram()))
+            QSKIP("korvex is not built beside the tests");
+        if (Tool("pdfinfo").isEmpty() || Tool("pdftotext").isEmpty())
+            QSKIP("poppler-utils are not installed (scripts/setup installs them)");
+        QTemporaryDir dir;
+        const QString project = LongProject(dir.path());
+        QVERIFY(!project.isEmpty());
+        const int networks = int(korvex::Project().networks.size());
+        QCOMPARE(networks, 301);  // and the empty one closing the program
+
+        const QString ladder = dir.filePath(QStringLiteral("ladder.pdf"));
+        QString errors;
+        QVERIFY2(RunKorvex(QStringList{QStringLiteral("--print-pdf"), ladder, project} + options, locale, &errors) == 0,
+                 qPrintable(errors));
+        const QList<QSize> sizes = PageSizes(ladder);
+        QVERIFY(sizes.size() > 10);
+        for (int k = 0; k < sizes.size(); ++k)
+            QVERIFY2(sizes[k] == points, qPrintable(QStringLiteral("page %1 is %2 x %3")
+                                                        .arg(k + 1)
+                                                        .arg(sizes[k].width())
+                                                        .arg(sizes[k].height())));
+        // Each network's header on exactly one page, and the contact on its
+        // last row on that page and no other: no network is split or lost.
+        const QStringList pages = PdfPageTexts(ladder);
+        QCOMPARE(int(pages.size()), int(sizes.size()));
+        std::vector<std::vector<int>> headers(static_cast<size_t>(networks)), contacts(static_cast<size_t>(networks));
+        static const QRegularExpression header(QStringLiteral("NETWORK (\\d+)\\b(?! -)"));
+        static const QRegularExpression contact(QStringLiteral("\\b1(\\d{4})\\b"));
+        for (int k = 0; k < pages.size(); ++k) {
+            std::set<int> seen;
+            for (auto it = header.globalMatch(pages[k]); it.hasNext();)
+                seen.insert(it.next().captured(1).toInt());
+            for (int n : seen)
+                if (n < networks)
+                    headers[size_t(n)].push_back(k);
+            std::set<int> marked;
+            for (auto it = contact.globalMatch(pages[k]); it.hasNext();)
+                marked.insert(it.next().captured(1).toInt() - 1);
+            for (int n : marked)
+                if (n >= 0 && n < networks)
+                    contacts[size_t(n)].push_back(k);
+        }
+        for (int n = 0; n < networks; ++n) {
+            QVERIFY2(headers[size_t(n)].size() == 1,
+                     qPrintable(QStringLiteral("network %1 heads %2 pages").arg(n).arg(headers[size_t(n)].size())));
+            if (n < 300)
+                QVERIFY2(contacts[size_t(n)] == headers[size_t(n)],
+                         qPrintable(QStringLiteral("network %1 starts on page %2 and ends elsewhere")
+                                        .arg(n)
+                                        .arg(headers[size_t(n)].front() + 1)));
+        }
+
+        // The documentation lies on the same paper, every page of it.
+        const QString papers = dir.filePath(QStringLiteral("papers.pdf"));
+        QVERIFY2(RunKorvex(QStringList{QStringLiteral("--print-pdf"), papers, QStringLiteral("--documentation"),
+                                       project} +
+                               options,
+                           locale, &errors) == 0,
+                 qPrintable(errors));
+        const QList<QSize> documentation = PageSizes(papers);
+        QVERIFY(documentation.size() > sizes.size());
+        QCOMPARE(documentation.count(points), documentation.size());
+    }
+
+    // The strict readers take the PDFs, ladder and documentation, upright and sideways.
+    void strictReadersTakeThePdfs()
+    {
+        const QString qpdf = Tool("qpdf"), gs = Tool("gs");
+        if (qpdf.isEmpty() || gs.isEmpty())
+            QSKIP("qpdf or ghostscript is not installed (scripts/setup installs them)");
+        if (!QFile::exists(KorvexProgram()))
+            QSKIP("korvex is not built beside the tests");
+        const QString example =
+            QString::fromStdString(korvex::ExecutableDir()) + QStringLiteral("/examples/conveyor.fpp");
+        QTemporaryDir dir;
+        const QStringList runs[] = {{},
+                                    {QStringLiteral("--paper"), QStringLiteral("Letter"), QStringLiteral("--landscape")},
+                                    {QStringLiteral("--documentation")},
+                                    {QStringLiteral("--documentation"), QStringLiteral("--paper"), QStringLiteral("A3"),
+                                     QStringLiteral("--landscape")}};
+        for (const QStringList& options : runs) {
+            const QString out = dir.filePath(QStringLiteral("strict.pdf"));
+            QString errors;
+            QVERIFY2(RunKorvex(QStringList{QStringLiteral("--print-pdf"), out, example} + options, {}, &errors) == 0,
+                     qPrintable(errors));
+            const QString what = options.join(QLatin1Char(' '));
+            QProcess check;
+            check.start(qpdf, {QStringLiteral("--check"), out});
+            QVERIFY(check.waitForFinished(60000));
+            QVERIFY2(check.exitCode() == 0, qPrintable(what + QLatin1Char('\n') + check.readAllStandardOutput()));
+            QProcess ghost;
+            ghost.start(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                             QStringLiteral("-dPDFSTOPONWARNING"), QStringLiteral("-sDEVICE=nullpage"), out});
+            QVERIFY(ghost.waitForFinished(120000));
+            const QByteArray said = ghost.readAllStandardOutput() + ghost.readAllStandardError();
+            QVERIFY2(ghost.exitCode() == 0 && said.trimmed().isEmpty(), qPrintable(what + QLatin1Char('\n') + said));
+        }
+    }
+
+    // --paper takes the four sizes only, and it and --landscape go with --print-pdf.
+    void paperOptionsAreChecked()
+    {
+        if (!QFile::exists(KorvexProgram()))
+            QSKIP("korvex is not built beside the tests");
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("bad.pdf"));
+        const QString example =
+            QString::fromStdString(korvex::ExecutableDir()) + QStringLiteral("/examples/conveyor.fpp");
+        const std::pair<QStringList, const char*> cases[] = {
+            {{QStringLiteral("--print-pdf"), out, QStringLiteral("--paper"), QStringLiteral("B5"), example},
+             "--paper takes A4, A3, Letter or Legal"},
+            {{QStringLiteral("--paper"), QStringLiteral("A4"), example}, "go with --print-pdf"},
+            {{QStringLiteral("--landscape"), example}, "go with --print-pdf"}};
+        for (const auto& [args, message] : cases) {
+            QString errors;
+            QCOMPARE(RunKorvex(args, {}, &errors), 2);
+            QVERIFY2(errors.contains(QString::fromLatin1(message)), qPrintable(errors));
+            QVERIFY(!QFile::exists(out));
+        }
     }
 };
 

@@ -154,7 +154,7 @@ private slots:
             QString::fromStdString(korvex::ExecutableDir()) + QStringLiteral("/examples/conveyor.fpp");
         QVERIFY(korvex::OpenProject(example.toStdU16String()));
         QString error;
-        const std::optional<render::Documentation> doc = render::Documentation::Build(&error);
+        std::optional<render::Documentation> doc = render::Documentation::Build(&error);
         QVERIFY2(doc, qPrintable(error));
 
         // cups-pdf writes into the PDF folder of the job's owner, named after the job.
@@ -168,8 +168,8 @@ private slots:
         QVERIFY(printer.isValid());
         QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
         printer.setDocName(job);
-        render::UseDocumentationPageLayout(printer);
-        QCOMPARE(doc->Print(printer, QSizeF(render::kPdfViewDpi, render::kPdfViewDpi)), doc->pageCount());
+        render::UsePaper(printer, {QPageSize::A4});
+        QCOMPARE(doc->Print(printer), doc->pageCount());
 
         // The queue has done the job once a whole PDF of that name is there.
         QString written;

@@ -2,10 +2,10 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "core/edit/usage.h"
 #include "core/iomap/map_image.h"
@@ -23,11 +23,12 @@ namespace {
 
 // View pixels of a page body and its tables.
 constexpr double kBodyWidth = kPaperImageWidth;
-constexpr double kBodyHeight = kPageHeight;
 constexpr double kHeadingHeight = 32;
 constexpr double kHeaderRowHeight = 22;
 constexpr double kRowHeight = 18;
-constexpr size_t kRowsPerPage = static_cast<size_t>((kBodyHeight - kHeadingHeight - kHeaderRowHeight) / kRowHeight);
+constexpr double kCellPad = 4;
+// A cell's text wraps over at most this many lines; only a longer one is cut.
+constexpr int kMostCellLines = 12;
 
 QFont DocFont(int pixels, bool bold = false)
 {
@@ -42,6 +43,78 @@ void Text(QPainter& p, const QRectF& box, int align, const QString& text)
 {
     const QString shown = QFontMetricsF(p.font()).elidedText(text, Qt::ElideRight, box.width());
     p.drawText(box, align | Qt::TextSingleLine, shown);
+}
+
+QFont CellFont(bool bold)
+{
+    return DocFont(11, bold);
+}
+
+// The distance between the lines of a wrapped cell.
+double CellLineHeight()
+{
+    return std::ceil(QFontMetricsF(CellFont(false)).lineSpacing());
+}
+
+// `text` broken into the lines a cell `width` view pixels wide shows: at
+// word boundaries (anywhere in a word longer than a line), each line break
+// of the text kept; past kMostCellLines the last line is cut with "…".
+QStringList CellLines(const QString& text, const QFont& font, double width)
+{
+    // A little room to spare: the printer's glyphs may come out a hair wider.
+    const double room = std::max(width - 2, 1.0);
+    QStringList lines;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QString plain = text;
+    plain.remove(QLatin1Char('\r'));
+    for (const QString& paragraph : plain.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(room);
+            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        if (paragraph.isEmpty() && lines.isEmpty())
+            lines << QString();
+    }
+    if (lines.size() > kMostCellLines) {
+        const QString rest = lines.mid(kMostCellLines - 1).join(QLatin1Char(' '));
+        lines = lines.mid(0, kMostCellLines - 1);
+        lines << QFontMetricsF(font).elidedText(rest, Qt::ElideRight, room);
+    }
+    return lines;
+}
+
+// Where each column of `t` starts on a table `width` wide, and where the last ends.
+std::vector<double> ColumnLefts(const DocTable& t, double width)
+{
+    std::vector<double> left{0};
+    for (double w : t.widths) left.push_back(left.back() + w * width);
+    return left;
+}
+
+// The height of a row whose longest cell wraps to `lines` lines.
+double RowHeightOf(int lines)
+{
+    return kRowHeight + (std::max(lines, 1) - 1) * CellLineHeight();
+}
+
+// Every row of `t` measured for a table of the page body's width.
+void MeasureRows(DocTable& t)
+{
+    const std::vector<double> left = ColumnLefts(t, kBodyWidth);
+    for (DocTable::Row& row : t.rows) {
+        const QFont font = CellFont(row.group);
+        int lines = 1;
+        for (int c = 0; c < row.cells.size() && c + 1 < static_cast<int>(left.size()); ++c) {
+            const double w = left[size_t(c) + 1] - left[size_t(c)] - 2 * kCellPad;
+            lines = std::max(lines, static_cast<int>(CellLines(row.cells[c], font, w).size()));
+        }
+        row.height = RowHeightOf(lines);
+    }
 }
 
 QString Q(const std::u16string& s)
@@ -92,7 +165,7 @@ QString PortText(const korvex::ConfigTable& t, int setting, int extra)
 
 // --- layout ----------------------------------------------------------------------
 
-std::optional<Documentation> Documentation::Build(QString* error)
+std::optional<Documentation> Documentation::Build(QString* error, const Paper& paper)
 {
     Documentation doc;
     doc.info_ = CurrentFrameInfo();
@@ -107,10 +180,8 @@ std::optional<Documentation> Documentation::Build(QString* error)
     const korvex::ProjectData& project = korvex::Project();
     const korvex::ConfigTable& config = project.configTable;
 
-    // Ladder pages, cut as Print Ladder cuts them.
+    // Ladder pages, cut as Print Ladder cuts them once the paper is known.
     doc.ladder_.heights = NetworkHeights(project.networks, ScaleOf(0));
-    doc.ladder_.breaks = PageBreaks(doc.ladder_.heights, 0, static_cast<int32_t>(doc.ladder_.heights.size()));
-    doc.ladder_.endPage = static_cast<int>(doc.ladder_.breaks.size()) - 1;
     for (size_t n = 0; n < project.networks.size(); ++n) {
         QString title = NetworksText(static_cast<int>(n), static_cast<int>(n));
         const auto& comment = project.networks.at(n).comment;
@@ -119,7 +190,8 @@ std::optional<Documentation> Documentation::Build(QString* error)
         doc.networkTitles_.push_back(title);
     }
 
-    // I/O map: each drop, rack and slot holding a module.
+    // I/O map: each drop, rack and slot holding a module, numbered as the
+    // window numbers them.
     DocTable& io = doc.tables_[kIoMap];
     io.headers =
         QStringList{Lang(u"Drop", u"分站"),          Lang(u"Rack", u"机架"),         Lang(u"Slot", u"槽"),
@@ -138,7 +210,7 @@ std::optional<Documentation> Documentation::Build(QString* error)
                 const int id = word(korvex::slot::Module) & 0xFF;
                 const korvex::ModuleRecord* m = korvex::Modules().Find(id);
                 io.rows.push_back(
-                    {QStringList{QString::number(d + 1), QString::number(r + 1), QString::number(s + 1),
+                    {QStringList{QString::number(d), QString::number(r), QString::number(s),
                                  m ? Q(m->name) : QStringLiteral("#%1").arg(id), m ? Q(m->description) : QString(),
                                  Block(0, word(korvex::slot::DiscreteOutput), m ? m->discreteOutputWords * 16 : 1),
                                  Block(40000, word(korvex::slot::AnalogOutput), m ? m->analogOutputChannels : 1),
@@ -154,7 +226,7 @@ std::optional<Documentation> Documentation::Build(QString* error)
     xref.headers =
         QStringList{Lang(u"Reference", u"参考"), Lang(u"Comment", u"注释"),  Lang(u"Latch", u"锁存"),
                     Lang(u"Used as", u"用途"),   Lang(u"Location", u"位置"), Lang(u"Used on page", u"所在页")};
-    xref.widths = {0.11, 0.27, 0.07, 0.19, 0.24, 0.12};
+    xref.widths = {0.11, 0.26, 0.06, 0.19, 0.24, 0.14};
     korvex::UsageIndex usage;
     korvex::BuildUsageIndex(usage, project);
     std::u16string current;
@@ -234,12 +306,15 @@ std::optional<Documentation> Documentation::Build(QString* error)
         line(Lang(u"Status pages", u"状态页"), QString::number(project.statusPages.size())),
     };
     lock.Release();
-    doc.Paginate();
+    for (DocTable& t : doc.tables_) MeasureRows(t);
+    doc.LayOut(BodyHeightOf(PageInViewPixels(PaperLayout(paper))));
     return doc;
 }
 
-void Documentation::Paginate()
+void Documentation::LayOut(int bodyHeight)
 {
+    bodyHeight_ = bodyHeight;
+    CutPages(ladder_, 0, static_cast<int32_t>(ladder_.heights.size()), bodyHeight);
     sheets_.clear();
     sections_.clear();
     auto section = [this](const QString& title) {
@@ -255,15 +330,20 @@ void Documentation::Paginate()
     s = section(Lang(u"Contents", u"目录"));
     sheets_.push_back({Sheet::Contents, 0, 0, 0, s});
     close();
+    // Rows below the heading and the header row, as many as fit; a row
+    // taller than that alone on its page.
+    const double room = bodyHeight - kHeadingHeight - kHeaderRowHeight;
     auto table = [&](TableId id, const QString& title) {
         const int at = section(title);
-        const size_t rows = tables_[id].rows.size();
+        const std::vector<DocTable::Row>& rows = tables_[id].rows;
         size_t first = 0;
         do {
-            const size_t end = std::min(rows, first + kRowsPerPage);
+            size_t end = first;
+            double used = 0;
+            while (end < rows.size() && (end == first || used + rows[end].height <= room)) used += rows[end++].height;
             sheets_.push_back({Sheet::Table, id, first, end, at});
             first = end;
-        } while (first < rows);
+        } while (first < rows.size());
         close();
     };
     table(kIoMap, Lang(u"I/O Map", u"I/O 配置"));
@@ -309,10 +389,46 @@ int Documentation::LadderPageOf(int network) const
 
 // --- painting --------------------------------------------------------------------
 
-int Documentation::Print(QPrinter& printer, QSizeF viewDpi, const Progress& progress, bool* cancelled) const
+double Documentation::CoverHeight() const
+{
+    // The title lines, then each block: its title, rule and lines, and a gap between.
+    return 180 + (34 + 22.0 * cover_.config.size()) + 30 + (34 + 22.0 * cover_.counts.size());
+}
+
+double Documentation::CoverTop() const
+{
+    // Well down a tall page, nearer the title block on a wide one.
+    return std::clamp(bodyHeight_ - CoverHeight() - 60, 24.0, 120.0);
+}
+
+double Documentation::SheetHeight(int k) const
+{
+    const Sheet& sheet = sheets_[static_cast<size_t>(k)];
+    switch (sheet.kind) {
+        case Sheet::Cover: return CoverTop() + CoverHeight();
+        case Sheet::Contents: return 70 + 32.0 * sections_.size();
+        case Sheet::Table: {
+            const DocTable& t = tables_[static_cast<size_t>(sheet.index)];
+            double h = kHeadingHeight + kHeaderRowHeight;
+            if (t.rows.empty())
+                h += kRowHeight;
+            for (size_t r = sheet.firstRow; r < sheet.endRow; ++r) h += t.rows[r].height;
+            return h;
+        }
+        case Sheet::Ladder: {
+            const int32_t b0 = ladder_.breaks[static_cast<size_t>(sheet.index)];
+            const int32_t b1 = ladder_.breaks[static_cast<size_t>(sheet.index) + 1];
+            return NetworkTopOf(ladder_.heights, b1) - NetworkTopOf(ladder_.heights, b0);
+        }
+    }
+    return 0;
+}
+
+int Documentation::Print(QPrinter& printer, const Progress& progress, bool* cancelled)
 {
     if (cancelled)
         *cancelled = false;
+    LayOut(BodyHeightOf(printer));
     QPainter painter;
     if (!painter.begin(&printer))
         return -1;
@@ -334,7 +450,7 @@ int Documentation::Print(QPrinter& printer, QSizeF viewDpi, const Progress& prog
         if (done > 0 && !printer.newPage())
             break;
         const QSizeF page =
-            BeginSheet(painter, printer, viewDpi, QSizeF(kBodyWidth, kTitleBlockHeight + kBodyHeight + kFooterHeight));
+            BeginSheet(painter, printer, QSizeF(kBodyWidth, kTitleBlockHeight + SheetHeight(k) + kFooterHeight));
         DrawSheet(painter, page, k);
         ++done;
     }
@@ -370,7 +486,7 @@ void Documentation::DrawSheet(QPainter& painter, QSizeF page, int index) const
 void Documentation::DrawCover(QPainter& p, double width) const
 {
     p.setPen(Qt::black);
-    double y = 120;
+    double y = CoverTop();
     p.setFont(DocFont(34, true));
     Text(p, QRectF(0, y, width, 50), Qt::AlignHCenter | Qt::AlignVCenter, info_.projectName);
     y += 56;
@@ -440,38 +556,47 @@ void Documentation::DrawTable(QPainter& p, double width, const Sheet& sheet) con
         heading += Lang(u" (continued)", u"（续）");
     Text(p, QRectF(0, 0, width, kHeadingHeight - 6), Qt::AlignLeft | Qt::AlignVCenter, heading);
 
-    std::vector<double> left{0};
-    for (double w : t.widths) left.push_back(left.back() + w * width);
-    const double pad = 4;
-    auto rowCells = [&](double y, double h, const QStringList& cells) {
-        for (int c = 0; c < cells.size() && c + 1 < static_cast<int>(left.size()); ++c)
-            Text(p, QRectF(left[size_t(c)] + pad, y, left[size_t(c) + 1] - left[size_t(c)] - 2 * pad, h),
-                 Qt::AlignLeft | Qt::AlignVCenter, cells[c]);
+    const std::vector<double> left = ColumnLefts(t, width);
+    const double pad = kCellPad;
+    const double lineHeight = CellLineHeight();
+    auto cellWidth = [&](int c) { return left[size_t(c) + 1] - left[size_t(c)] - 2 * pad; };
+    // A cell's lines from the top of its row, the first where a one-line row has it.
+    auto rowCells = [&](double y, const QStringList& cells) {
+        for (int c = 0; c < cells.size() && c + 1 < static_cast<int>(left.size()); ++c) {
+            double top = y + (kRowHeight - lineHeight) / 2;
+            for (const QString& line : CellLines(cells[c], p.font(), cellWidth(c))) {
+                p.drawText(QRectF(left[size_t(c)] + pad, top, cellWidth(c) + pad, lineHeight),
+                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+                top += lineHeight;
+            }
+        }
     };
     double y = kHeadingHeight;
     p.fillRect(QRectF(0, y, width, kHeaderRowHeight), QColor(225, 225, 225));
     p.setFont(DocFont(12, true));
-    rowCells(y, kHeaderRowHeight, t.headers);
+    for (int c = 0; c < t.headers.size() && c + 1 < static_cast<int>(left.size()); ++c)
+        Text(p, QRectF(left[size_t(c)] + pad, y, cellWidth(c), kHeaderRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+             t.headers[c]);
     y += kHeaderRowHeight;
     if (t.rows.empty()) {
         p.setFont(DocFont(12));
         Text(p, QRectF(pad, y, width, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, Lang(u"(none)", u"（无）"));
         y += kRowHeight;
     }
-    const QFont normal = DocFont(11), bold = DocFont(11, true);
+    const QFont normal = CellFont(false), bold = CellFont(true);
     for (size_t r = sheet.firstRow; r < sheet.endRow; ++r) {
         const DocTable::Row& row = t.rows[r];
         if (row.group)
-            p.fillRect(QRectF(0, y, width, kRowHeight), QColor(240, 240, 240));
+            p.fillRect(QRectF(0, y, width, row.height), QColor(240, 240, 240));
         p.setFont(row.group ? bold : normal);
         if (row.network >= 0) {
             QStringList cells = row.cells;
             cells.last() = QString::number(LadderPageOf(row.network));
-            rowCells(y, kRowHeight, cells);
+            rowCells(y, cells);
         } else {
-            rowCells(y, kRowHeight, row.cells);
+            rowCells(y, row.cells);
         }
-        y += kRowHeight;
+        y += row.height;
         p.setPen(QPen(QColor(200, 200, 200), 0.5));
         p.drawLine(QPointF(0, y), QPointF(width, y));
         p.setPen(Qt::black);
@@ -483,23 +608,16 @@ void Documentation::DrawTable(QPainter& p, double width, const Sheet& sheet) con
 
 // --- files -----------------------------------------------------------------------
 
-
-void UseDocumentationPageLayout(QPrinter& printer)
-{
-    UseLadderPageLayout(printer);
-}
-
-int WriteDocumentationPdf(const Documentation& doc, const QString& file, QString* error,
-                          const Documentation::Progress& progress, bool* cancelled)
+int WriteDocumentationPdf(Documentation& doc, const QString& file, QString* error,
+                          const Documentation::Progress& progress, bool* cancelled, const Paper& paper)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(doc.sections().empty() ? QString() : QStringLiteral("Documentation"));
     printer.setCreator(QStringLiteral("Korvex"));
-    UseDocumentationPageLayout(printer);
+    UsePaper(printer, paper);
     bool stopped = false;
     const int pages = WritePdfFile(
-        file, printer,
-        [&](QPrinter& p) { return doc.Print(p, QSizeF(kPdfViewDpi, kPdfViewDpi), progress, &stopped); },
+        file, printer, [&](QPrinter& p) { return doc.Print(p, progress, &stopped); },
         // The bookmarks; a file they cannot go into stays as the printer wrote it.
         [&](std::string& pdf) { korvex::AddPdfOutline(pdf, doc.Outline()); }, error, &stopped);
     if (cancelled)
@@ -508,12 +626,12 @@ int WriteDocumentationPdf(const Documentation& doc, const QString& file, QString
 }
 
 int ExportDocumentationPdf(const QString& file, QString* error, const Documentation::Progress& progress,
-                           bool* cancelled)
+                           bool* cancelled, const Paper& paper)
 {
-    const std::optional<Documentation> doc = Documentation::Build(error);
+    std::optional<Documentation> doc = Documentation::Build(error, paper);
     if (!doc)
         return -1;
-    return WriteDocumentationPdf(*doc, file, error, progress, cancelled);
+    return WriteDocumentationPdf(*doc, file, error, progress, cancelled, paper);
 }
 
 }  // namespace render

@@ -4,8 +4,9 @@
 // contents, the I/O map, the ladder pages as Print Ladder cuts them, the
 // cross-reference (every reference with its uses and the page each use is
 // printed on), the reference comments and the status pages. Every page
-// carries the title block and footer. Laid out once, then painted page by
-// page onto any printer: the preview, paper and PDF share this code.
+// carries the title block and footer. Gathered once, laid out on the paper
+// of the printer it is painted onto: the preview, paper and PDF share this
+// code. Table cells wrap over as many lines as their text needs.
 
 #include <QPrinter>
 #include <QSizeF>
@@ -19,6 +20,7 @@
 #include "core/files/pdf_outline.h"
 #include "ui/render/ladder_printer.h"
 #include "ui/render/page_frame.h"
+#include "ui/render/paper.h"
 
 namespace render {
 
@@ -28,6 +30,7 @@ struct DocTable {
         QStringList cells;
         bool group = false;  // a heading row (bold, shaded) inside the table
         int network = -1;    // fills the last column with the ladder page of this network
+        double height = 0;   // view pixels, as many lines as the longest cell wraps to
     };
     QStringList headers;
     std::vector<double> widths;  // parts of the page width, one per column
@@ -45,9 +48,13 @@ public:
     // when all are done; false cancels.
     using Progress = std::function<bool(int done, int total)>;
 
-    // Lays out the documentation of the project now; nullopt with the reason
-    // when another thread holds the project.
-    static std::optional<Documentation> Build(QString* error);
+    // Gathers the documentation of the project now, laid out on `paper`;
+    // nullopt with the reason when another thread holds the project.
+    static std::optional<Documentation> Build(QString* error, const Paper& paper = DefaultPaper());
+
+    // Cuts the pages again for a page of `bodyHeight` view pixels between
+    // title block and footer (BodyHeightOf a paper).
+    void LayOut(int bodyHeight);
 
     int pageCount() const { return pageCount_; }
     const std::vector<Section>& sections() const { return sections_; }
@@ -59,11 +66,11 @@ public:
     // the page it is printed on.
     std::vector<korvex::OutlineItem> Outline() const;
 
-    // Paints every page (the printer's page range when it has one) onto
-    // `printer`, view pixels at `viewDpi`. Returns the
+    // Lays the pages out on the printer's paper and paints every one (the
+    // printer's page range when it has one) onto `printer`. Returns the
     // pages painted (fewer when cancelled, `cancelled` then set), -1 when the
     // printer does not open.
-    int Print(QPrinter& printer, QSizeF viewDpi, const Progress& progress = {}, bool* cancelled = nullptr) const;
+    int Print(QPrinter& printer, const Progress& progress = {}, bool* cancelled = nullptr);
 
 private:
     enum TableId { kIoMap, kCrossReference, kComments, kStatus, kTableCount };
@@ -89,26 +96,28 @@ private:
     std::vector<Sheet> sheets_;
     Cover cover_;
     int pageCount_ = 0;
+    int bodyHeight_ = 0;
 
-    void Paginate();
+    // View pixels of the page body sheet k fills.
+    double SheetHeight(int k) const;
+    double CoverHeight() const;
+    double CoverTop() const;
     void DrawSheet(QPainter& painter, QSizeF page, int index) const;
     void DrawCover(QPainter& painter, double width) const;
     void DrawContents(QPainter& painter, double width) const;
     void DrawTable(QPainter& painter, double width, const Sheet& sheet) const;
 };
 
-// `doc` as the PDF `file`, with its bookmarks; the pages written or -1 with
-// the reason in `error` (cancelled: the pages so far, `cancelled` set, and
-// nothing written). An earlier file stays as it was unless the whole
-// document replaces it.
-int WriteDocumentationPdf(const Documentation& doc, const QString& file, QString* error,
-                          const Documentation::Progress& progress = {}, bool* cancelled = nullptr);
+// `doc` as the PDF `file` on `paper`, with its bookmarks; the pages written
+// or -1 with the reason in `error` (cancelled: the pages so far, `cancelled`
+// set, and nothing written). An earlier file stays as it was unless the
+// whole document replaces it.
+int WriteDocumentationPdf(Documentation& doc, const QString& file, QString* error,
+                          const Documentation::Progress& progress = {}, bool* cancelled = nullptr,
+                          const Paper& paper = DefaultPaper());
 
 // The documentation of the project now, written as WriteDocumentationPdf does.
 int ExportDocumentationPdf(const QString& file, QString* error, const Documentation::Progress& progress = {},
-                           bool* cancelled = nullptr);
-
-// A page of the documentation measured in view pixels at kPdfViewDpi.
-void UseDocumentationPageLayout(QPrinter& printer);
+                           bool* cancelled = nullptr, const Paper& paper = DefaultPaper());
 
 }  // namespace render

@@ -12,14 +12,14 @@ std::vector<int32_t> NetworkHeights(const korvex::NetworkList& networks, const S
     return heights;
 }
 
-std::vector<int32_t> PageBreaks(const std::vector<int32_t>& heights, int32_t first, int32_t end)
+std::vector<int32_t> PageBreaks(const std::vector<int32_t>& heights, int32_t first, int32_t end, int pageHeight)
 {
     std::vector<int32_t> breaks{first};
     int32_t a = first;
     while (a < end) {
         int64_t sum = 0;
         const int32_t start = a;
-        while (a < end && sum + heights[static_cast<size_t>(a)] <= kPageHeight) {
+        while (a < end && sum + heights[static_cast<size_t>(a)] <= pageHeight) {
             sum += heights[static_cast<size_t>(a)];
             ++a;
         }

@@ -1,10 +1,7 @@
 #include "ui/render/ladder_printer.h"
 
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <algorithm>
-#include <cmath>
 #include <mutex>
 #include <optional>
 
@@ -39,20 +36,20 @@ void DrawLadderSheet(QPainter& painter, const PageSet& pages, int k, const DrawO
     painter.restore();
 }
 
-QSizeF BeginSheet(QPainter& painter, const QPrinter& printer, QSizeF viewDpi, QSizeF need)
+QSizeF BeginSheet(QPainter& painter, const QPrinter& printer, QSizeF need)
 {
-    const double sx = printer.logicalDpiX() / viewDpi.width();
-    const double sy = printer.logicalDpiY() / viewDpi.height();
-    const QSizeF paper(printer.width() / sx, printer.height() / sy);
+    // The page's width fills the printable width; its height is what the paper leaves.
+    const double scale = printer.width() / static_cast<double>(kPaperImageWidth);
+    const QSizeF paper(kPaperImageWidth, printer.height() / scale);
     // Clipping part of a page off is never wanted: shrink to the printable area.
     const double fit = std::min({1.0, paper.width() / std::max(need.width(), 1.0),
                                  paper.height() / std::max(need.height(), 1.0)});
     painter.resetTransform();
-    painter.scale(sx * fit, sy * fit);
+    painter.scale(scale * fit, scale * fit);
     return QSizeF(paper.width() / fit, paper.height() / fit);
 }
 
-int PrintPages(QPrinter& printer, const PageSet& pages, QSizeF viewDpi, const DrawOptions& options)
+int PrintPages(QPrinter& printer, const PageSet& pages, const DrawOptions& options)
 {
     QPainter painter;
     if (!painter.begin(&printer))
@@ -68,8 +65,8 @@ int PrintPages(QPrinter& printer, const PageSet& pages, QSizeF viewDpi, const Dr
         if (sheets > 0 && !printer.newPage())
             break;
         const int height = NetworkTopOf(pages.heights, b1) - NetworkTopOf(pages.heights, b0);
-        const QSizeF page = BeginSheet(painter, printer, viewDpi,
-                                       QSizeF(kPaperImageWidth, kTitleBlockHeight + height + kFooterHeight));
+        const QSizeF page =
+            BeginSheet(painter, printer, QSizeF(kPaperImageWidth, kTitleBlockHeight + height + kFooterHeight));
         DrawPageFrame(painter, page, info, section, NetworksText(b0, b1 - 1), k + 1, count);
         painter.translate(0, kTitleBlockHeight);
         DrawLadderSheet(painter, pages, k, options);
@@ -79,17 +76,11 @@ int PrintPages(QPrinter& printer, const PageSet& pages, QSizeF viewDpi, const Dr
     return sheets;
 }
 
-void UseLadderPageLayout(QPrinter& printer)
+void CutPages(PageSet& pages, int32_t first, int32_t end, int pageHeight)
 {
-    // 900 view pixels wide, a full page of networks with its title block and
-    // footer high, half an inch around.
-    const double points = 72.0 / kPdfViewDpi;
-    const double margin = 36.0;
-    const QSizeF size(std::ceil(kPaperImageWidth * points + 2 * margin),
-                      std::ceil((kTitleBlockHeight + kPageHeight + kFooterHeight) * points + 2 * margin));
-    printer.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Point, QStringLiteral("Ladder")),
-                                      QPageLayout::Portrait, QMarginsF(margin, margin, margin, margin),
-                                      QPageLayout::Point));
+    pages.breaks = PageBreaks(pages.heights, first, end, pageHeight);
+    pages.firstPage = 0;
+    pages.endPage = static_cast<int>(pages.breaks.size()) - 1;
 }
 
 DrawOptions PaperOptions()
@@ -100,7 +91,7 @@ DrawOptions PaperOptions()
     return options;
 }
 
-std::optional<PageSet> LadderPages(int first, int last, QString* error)
+std::optional<PageSet> LadderPages(int first, int last, int pageHeight, QString* error)
 {
     PageSet pages;
     {
@@ -122,23 +113,21 @@ std::optional<PageSet> LadderPages(int first, int last, QString* error)
             *error = Lang(u"The program has networks 0 to %1.", u"程序的网络为 0 到 %1。").arg(count - 1);
         return std::nullopt;
     }
-    pages.breaks = PageBreaks(pages.heights, first, last + 1);
-    pages.endPage = static_cast<int>(pages.breaks.size()) - 1;
+    CutPages(pages, first, last + 1, pageHeight);
     return pages;
 }
 
-int ExportLadderPdf(const QString& file, int first, int last, QString* error)
+int ExportLadderPdf(const QString& file, int first, int last, QString* error, const Paper& paper)
 {
-    const std::optional<PageSet> pages = LadderPages(first, last, error);
-    if (!pages)
-        return -1;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Print_Ladder"));
     printer.setCreator(QStringLiteral("Korvex"));
-    UseLadderPageLayout(printer);
+    UsePaper(printer, paper);
+    const std::optional<PageSet> pages = LadderPages(first, last, BodyHeightOf(printer), error);
+    if (!pages)
+        return -1;
     return WritePdfFile(
-        file, printer, [&](QPrinter& p) { return PrintPages(p, *pages, QSizeF(kPdfViewDpi, kPdfViewDpi), PaperOptions()); },
-        {}, error);
+        file, printer, [&](QPrinter& p) { return PrintPages(p, *pages, PaperOptions()); }, {}, error);
 }
 
 // --- the printing object of the ladder view ------------------------------------
@@ -158,6 +147,7 @@ void CPrintLadder::ResetPrinting()
     selectionEnd_ = 0;
     startY_ = endY_ = 0;
     minPage_ = maxPage_ = fromPage_ = toPage_ = 1;
+    pageHeight_ = BodyHeightOf(PageInViewPixels(PaperLayout(DefaultPaper())));
 }
 
 bool CPrintLadder::Prepare()
@@ -179,7 +169,7 @@ bool CPrintLadder::Prepare()
     cacheScale_ = scale;
     lock.Release();
     networkCount_ = static_cast<int32_t>(networkHeights_.size());
-    pageBreaks_ = PageBreaks(networkHeights_, 0, networkCount_);
+    pageBreaks_ = PageBreaks(networkHeights_, 0, networkCount_, pageHeight_);
     return true;
 }
 
@@ -209,9 +199,8 @@ int32_t CPrintLadder::Resolved(int32_t mark, int ladderY) const
     return NetworkHolding(networkHeights_, ladderY);
 }
 
-int CPrintLadder::PrintLadder(const QPaintDevice& view, const PrintSeams& seams)
+int CPrintLadder::PrintLadder(const PrintSeams& seams)
 {
-    const QSizeF viewDpi(view.logicalDpiX(), view.logicalDpiY());
     const int viewScale = korvex::View().scaleIndex;
     const bool forced = viewScale != 0;
     if (forced) {
@@ -238,17 +227,23 @@ int CPrintLadder::PrintLadder(const QPaintDevice& view, const PrintSeams& seams)
     if (!Prepare() || networkCount_ == 0)
         return 0;
 
-    const int pageCount = static_cast<int>(pageBreaks_.size()) - 1;
-    minPage_ = 1;
-    maxPage_ = pageCount;
     QPrinter printer(QPrinter::HighResolution);
     printer.setCollateCopies(true);
     printer.setDocName(QStringLiteral("Print_Ladder"));
+    UsePaper(printer, DefaultPaper());
+    minPage_ = 1;
+    maxPage_ = static_cast<int>(pageBreaks_.size()) - 1;
     printer.setFromTo(fromPage_, toPage_);
     if (!seams.askPrinter || !seams.askPrinter(printer, minPage_, maxPage_)) {
         ResetPrinting();
         return 0;
     }
+    // Other paper chosen in the dialog holds another height of networks a page.
+    if (const int chosen = BodyHeightOf(printer); chosen != pageHeight_) {
+        pageHeight_ = chosen;
+        pageBreaks_ = PageBreaks(networkHeights_, 0, networkCount_, pageHeight_);
+    }
+    const int pageCount = static_cast<int>(pageBreaks_.size()) - 1;
 
     PageSet pages;
     pages.heights = networkHeights_;
@@ -269,7 +264,7 @@ int CPrintLadder::PrintLadder(const QPaintDevice& view, const PrintSeams& seams)
             }
             const int32_t a = Resolved(selectionStart_, startY_);
             const int32_t b = Resolved(selectionEnd_, endY_);
-            selectionPageBreaks_ = PageBreaks(networkHeights_, std::min(a, b), std::max(a, b) + 1);
+            selectionPageBreaks_ = PageBreaks(networkHeights_, std::min(a, b), std::max(a, b) + 1, pageHeight_);
             pages.breaks = selectionPageBreaks_;
             pages.endPage = static_cast<int>(selectionPageBreaks_.size()) - 1;
             break;
@@ -279,7 +274,7 @@ int CPrintLadder::PrintLadder(const QPaintDevice& view, const PrintSeams& seams)
             pages.endPage = pageCount;
             break;
     }
-    const int sheets = PrintPages(printer, pages, viewDpi, CurrentDrawOptions());
+    const int sheets = PrintPages(printer, pages, CurrentDrawOptions());
     ResetPrinting();
     return std::max(sheets, 0);
 }

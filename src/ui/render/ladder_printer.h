@@ -4,7 +4,7 @@
 // page drawing it shares with the print preview, the PDF export and the
 // project documentation. Every page is drawn through DrawLadder straight
 // onto the printer's painter, so paper shows what the view shows, in lines
-// and searchable text.
+// and searchable text, the ladder as wide as the paper's printable width.
 
 #include <QPrinter>
 #include <QSizeF>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ui/render/ladder_draw.h"
+#include "ui/render/paper.h"
 
 namespace render {
 
@@ -28,43 +29,45 @@ struct PageSet {
 
 // Draws the pages onto `printer`, one sheet each: the title block, the
 // networks of the page as vector drawing (the view's own painting, scaled
-// by printer resolution / `viewDpi`) and the footer. A page that would leave
-// the printable area (small paper, a network taller than a page) is shrunk
-// as a whole to fit. Returns the number of sheets, -1 when the printer does not open.
-int PrintPages(QPrinter& printer, const PageSet& pages, QSizeF viewDpi, const DrawOptions& options);
+// so the ladder fills the printable width) and the footer. A page that
+// would leave the printable area (a network taller than a page) is shrunk
+// as a whole to fit. Returns the number of sheets, -1 when the printer does
+// not open.
+int PrintPages(QPrinter& printer, const PageSet& pages, const DrawOptions& options);
 
 // The networks of page k of `pages` with the top left of the first at the
 // painter's origin (view pixels), as wide as the ladder.
 void DrawLadderSheet(QPainter& painter, const PageSet& pages, int k, const DrawOptions& options);
 
-// Scales `painter` (open on `printer`) from view pixels at `viewDpi` to the
-// printer, shrunk when a page of `need` view pixels would not fit the
-// printable area; returns the printable area in those scaled units.
-QSizeF BeginSheet(QPainter& painter, const QPrinter& printer, QSizeF viewDpi, QSizeF need);
+// Scales `painter` (open on `printer`) from view pixels to the printer, a
+// page kPaperImageWidth wide filling the printable width, shrunk when a
+// page of `need` view pixels would not fit the printable area; returns the
+// printable area in those scaled units.
+QSizeF BeginSheet(QPainter& painter, const QPrinter& printer, QSizeF need);
 
-// The resolution pages are measured in when no view is at hand.
-inline constexpr double kPdfViewDpi = 96.0;
-// A paper size that holds a full page image at kPdfViewDpi with margins.
-void UseLadderPageLayout(QPrinter& printer);
+// Cuts networks first .. end - 1 of `pages` into pages of `pageHeight`
+// pixels of networks, every page chosen.
+void CutPages(PageSet& pages, int32_t first, int32_t end, int pageHeight);
 
 // Current view options at the Smallest scale: what paper shows.
 DrawOptions PaperOptions();
 
 // The pages of networks first .. last (the whole program when first < 0)
-// at the Smallest scale; nullopt with the reason in `error` when the range
-// names no networks or another thread holds the project.
-std::optional<PageSet> LadderPages(int first, int last, QString* error);
+// at the Smallest scale, `pageHeight` pixels of networks a page; nullopt
+// with the reason in `error` when the range names no networks or another
+// thread holds the project.
+std::optional<PageSet> LadderPages(int first, int last, int pageHeight, QString* error);
 
 // Writes networks first .. last (the whole program when first < 0) to a PDF
-// at the Smallest scale, cut into pages as printing cuts them. Returns the
-// page count, or -1 with the reason in `error`.
-int ExportLadderPdf(const QString& file, int first, int last, QString* error);
+// on `paper` at the Smallest scale, cut into pages as printing cuts them.
+// Returns the page count, or -1 with the reason in `error`.
+int ExportLadderPdf(const QString& file, int first, int last, QString* error, const Paper& paper = DefaultPaper());
 
 // What printing asks of a person; tests script the answers.
 struct PrintSeams {
     // The print dialog over pages minPage .. maxPage with the page range and
     // selection choices: true when confirmed, `printer` then carrying the
-    // chosen range and the output.
+    // chosen paper, range and output.
     std::function<bool(QPrinter& printer, int minPage, int maxPage)> askPrinter;
     // A system message box with an OK button.
     std::function<void(const QString& text)> notice;
@@ -79,11 +82,12 @@ public:
     void MarkSelectionEnd(int y, int scrollPosition);
     // Throws the page cache and the marks away (relayout, cancel, after printing).
     void ResetPrinting();
-    // The print command. `view` gives the screen resolution. Pages are cut
-    // and drawn at the Smallest scale; a view at another scale is switched to
-    // Smallest for the command and back afterwards. Returns the number of
-    // pages printed.
-    int PrintLadder(const QPaintDevice& view, const PrintSeams& seams);
+    // The print command. Pages are cut and drawn at the Smallest scale; a
+    // view at another scale is switched to Smallest for the command and back
+    // afterwards. The dialog opens on this user's paper and the pages are
+    // cut again for the paper chosen in it. Returns the number of pages
+    // printed.
+    int PrintLadder(const PrintSeams& seams);
 
     int32_t selectionStart() const { return selectionStart_; }
     int32_t selectionEnd() const { return selectionEnd_; }
@@ -97,6 +101,8 @@ public:
     // Heights and page boundaries at the current scale, unless already cached
     // for this program and scale. False when another thread holds the project.
     bool Prepare();
+    // Pixels of networks a page holds: this user's paper unless printing chose another.
+    int pageHeight() const { return pageHeight_; }
 
 private:
     int32_t selectionStart_ = 0;
@@ -105,6 +111,7 @@ private:
     std::vector<int32_t> pageBreaks_;
     std::vector<int32_t> selectionPageBreaks_;
     int32_t networkCount_ = 0;
+    int pageHeight_ = 0;
     // The dialog's page fields.
     int minPage_ = 1, maxPage_ = 1, fromPage_ = 1, toPage_ = 1;
     // Ladder y of each mark, to place a mark that fell on no network.

@@ -773,7 +773,7 @@ void CFormLadderCodeCtrl::RunPrintCommand(int id)
         korvex::Services().MessageBox(text.toStdU16String(), korvex::mb::Ok | korvex::mb::IconInformation);
     };
     if (id == cmd::PrintLadder) {
-        printing_.PrintLadder(*viewport(), printDialogs.print);
+        printing_.PrintLadder(printDialogs.print);
         viewport()->update();
         return;
     }
@@ -791,20 +791,23 @@ void CFormLadderCodeCtrl::RunPrintCommand(int id)
         return;
     }
     // The preview shows what Print Ladder would print at the Smallest scale,
-    // without switching the view.
-    const std::optional<render::PageSet> pages = render::LadderPages(-1, -1, &error);
+    // without switching the view, cut afresh whenever the paper changes in it.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Print_Ladder"));
+    render::UsePaper(printer, render::DefaultPaper());
+    std::optional<render::PageSet> pages = render::LadderPages(-1, -1, render::BodyHeightOf(printer), &error);
     if (!pages) {
         report(error);
         return;
     }
     if (!printDialogs.preview)
         return;
-    const QSizeF dpi(viewport()->logicalDpiX(), viewport()->logicalDpiY());
     const render::DrawOptions options = render::PaperOptions();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Print_Ladder"));
-    render::UseLadderPageLayout(printer);
-    printDialogs.preview(this, printer, [&](QPrinter& p) { render::PrintPages(p, *pages, dpi, options); });
+    const auto networks = static_cast<int32_t>(pages->heights.size());
+    printDialogs.preview(this, printer, [&](QPrinter& p) {
+        render::CutPages(*pages, 0, networks, render::BodyHeightOf(p));
+        render::PrintPages(p, *pages, options);
+    });
 }
 
 QString CFormLadderCodeCtrl::AskPdfPath()
@@ -823,7 +826,7 @@ void CFormLadderCodeCtrl::RunDocumentationCommand(bool pdf)
         korvex::Services().MessageBox(text.toStdU16String(), korvex::mb::Ok | korvex::mb::IconInformation);
     };
     QString error;
-    const std::optional<render::Documentation> doc = render::Documentation::Build(&error);
+    std::optional<render::Documentation> doc = render::Documentation::Build(&error);
     if (!doc) {
         report(error);
         return;
@@ -843,11 +846,10 @@ void CFormLadderCodeCtrl::RunDocumentationCommand(bool pdf)
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Documentation"));
     printer.setCreator(QStringLiteral("Korvex"));
-    render::UseDocumentationPageLayout(printer);
+    render::UsePaper(printer, render::DefaultPaper());
     if (!printDialogs.print.askPrinter || !printDialogs.print.askPrinter(printer, 1, doc->pageCount()))
         return;
-    const QSizeF dpi(viewport()->logicalDpiX(), viewport()->logicalDpiY());
-    if (doc->Print(printer, dpi, progressFor()) < 0)
+    if (doc->Print(printer, progressFor()) < 0)
         report(Lang(u"Can not write %1.", u"无法写入 %1。").arg(printer.outputFileName()));
 }
 

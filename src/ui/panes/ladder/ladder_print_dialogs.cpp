@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -11,6 +13,18 @@
 
 #include "ui/base/save_path.h"
 #include "ui/base/ui_text.h"
+
+namespace {
+
+// Room for the frame and title bar a window manager puts around a window.
+constexpr QSize kPreviewFrame(24, 64);
+
+}  // namespace
+
+QSize PreviewWindowSize(const QRect& available)
+{
+    return QSize(900, 1000).boundedTo(available.size() - kPreviewFrame).expandedTo(QSize(320, 240));
+}
 
 CLadderPrintDialogs DefaultLadderPrintDialogs(QWidget* parent)
 {
@@ -30,7 +44,15 @@ CLadderPrintDialogs DefaultLadderPrintDialogs(QWidget* parent)
         QPrintPreviewDialog dialog(&printer, owner);
         dialog.setWindowTitle(Lang(u"Print Preview", u"打印预览"));
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter* p) { paint(*p); });
-        dialog.resize(900, 1000);
+        // Whole on the screen, frame and title bar included, in its middle.
+        if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            const QSize size = PreviewWindowSize(area);
+            const QSize frame = kPreviewFrame;
+            dialog.resize(size);
+            dialog.move(area.x() + (area.width() - size.width() - frame.width()) / 2,
+                        area.y() + (area.height() - size.height() - frame.height()) / 2);
+        }
         dialog.exec();
     };
     d.askPdfFile = [](QWidget* owner) {

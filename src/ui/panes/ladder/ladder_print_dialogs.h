@@ -4,6 +4,8 @@
 // preview window, the PDF file name and the progress window. The view starts with the real ones; tests replace them with scripts.
 
 #include <QPrinter>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -24,3 +26,8 @@ struct CLadderPrintDialogs {
 
 // The real dialogs, owned by `parent` while they show.
 CLadderPrintDialogs DefaultLadderPrintDialogs(QWidget* parent);
+
+// The preview window's size on a screen whose free area is `available`:
+// 900 x 1000 where that fits, else smaller, with room left for the window's
+// frame and title bar.
+QSize PreviewWindowSize(const QRect& available);

@@ -9,15 +9,9 @@
 
 namespace korvex::bench {
 
-inline void FillBigProject(ProjectTables& t)
+// 5000 reference comments and 8 full status pages, as the largest project holds.
+inline void FillCommentsAndPages(ProjectTables& t)
 {
-    ResetProjectTables(t);
-    t.ladderCode.clear();
-    while (t.ladderCode.size() + 16 <= t.configTable[cfg::TotalLadderMemory]) {
-        t.ladderCode.push_back(0xF000);
-        for (int i = 0; i < 15; ++i)
-            t.ladderCode.push_back(static_cast<uint16_t>(0xA000 + i));
-    }
     for (int i = 0; i < 5000; ++i) {
         std::string ref = std::to_string(i % 4 == 0 ? i / 4 + 1 : 40001 + i);
         while (ref.size() < 5)
@@ -33,6 +27,18 @@ inline void FillBigProject(ProjectTables& t)
                 page[(row << 16) | group] = {FromUtf8(std::to_string(40001 + row * 3 + group)),
                                              static_cast<uint8_t>(row)};
     }
+}
+
+inline void FillBigProject(ProjectTables& t)
+{
+    ResetProjectTables(t);
+    t.ladderCode.clear();
+    while (t.ladderCode.size() + 16 <= t.configTable[cfg::TotalLadderMemory]) {
+        t.ladderCode.push_back(0xF000);
+        for (int i = 0; i < 15; ++i)
+            t.ladderCode.push_back(static_cast<uint16_t>(0xA000 + i));
+    }
+    FillCommentsAndPages(t);
 }
 
 }  // namespace korvex::bench

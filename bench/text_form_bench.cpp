@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "bench_projects.h"
 #include "core/common/text_conv.h"
 #include "core/compare/project_diff.h"
 #include "core/files/project_text.h"
@@ -71,21 +72,7 @@ ProjectTables FullProject()
             t.networkComments[static_cast<uint32_t>(i)] = u"Conveyor section " + FromUtf8(std::to_string(i));
     }
     t.ladderCode.insert(t.ladderCode.end(), {0xF000, 0xA000});
-    for (int i = 0; i < 5000; ++i) {
-        std::string ref = std::to_string(i % 4 == 0 ? i / 4 + 1 : 40001 + i);
-        while (ref.size() < 5)
-            ref.insert(0, "0");
-        t.referenceComments[FromUtf8(ref)] = {u"电机 " + FromUtf8(std::to_string(i)) + u" 启动",
-                                              u"Motor start, conveyor section"};
-    }
-    t.statusPages.clear();
-    for (int p = 0; p < 8; ++p) {
-        StatusPage& page = t.statusPages[u"状态页 " + FromUtf8(std::to_string(p + 1))];
-        for (uint32_t row = 0; row < 16; ++row)
-            for (uint32_t group = 0; group < 3; ++group)
-                page[(row << 16) | group] = {FromUtf8(std::to_string(40001 + row * 3 + group)),
-                                             static_cast<uint8_t>(row)};
-    }
+    bench::FillCommentsAndPages(t);
     return t;
 }
 

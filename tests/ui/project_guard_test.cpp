@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <ctime>
 
+#include "box_answerer.h"
 #include "core/common/text_conv.h"
 #include "core/files/project_file.h"
 #include "core/files/project_lock.h"
@@ -319,6 +320,50 @@ private slots:
         f->OnCommand(cmd::Id(cmd::Save));
         QCOMPARE(services->boxes.size(), size_t(3));
         QVERIFY(QFile::exists(project));
+    }
+
+    // The questions whose Yes would throw away the other program's file or
+    // the unsaved changes take the safe answer on Enter, in the window's own
+    // message box.
+    void enterTakesTheSafeAnswer_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::newRow("save over a file another Korvex holds") << QStringLiteral("held");
+        QTest::newRow("save over a file changed on disk") << QStringLiteral("changed");
+        QTest::newRow("reload over unsaved changes") << QStringLiteral("reload");
+    }
+    void enterTakesTheSafeAnswer()
+    {
+        QFETCH(QString, situation);
+        QTemporaryDir dir;
+        const QString project = dir.filePath(QStringLiteral("line.fpp"));
+        WriteProject(project, u"first");
+        Frame f;
+        f->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
+        WindowServices services;
+        QVERIFY(f->OpenFile(project));
+        {
+            std::lock_guard lock(korvex::DataLock());
+            korvex::Project().referenceComments[u"00001"].description = u"mine";
+            korvex::Project().modified = true;
+        }
+        if (situation == QStringLiteral("held"))
+            LockElsewhere(project);
+        else
+            WriteProject(project, u"theirs");
+        const QByteArray onDisk = FileBytes(project);
+
+        BoxAnswerer enter(BoxAnswerer::kEnter);
+        if (situation == QStringLiteral("reload"))
+            f->CheckDiskChange();
+        else
+            f->OnCommand(cmd::Id(cmd::Save));
+        QCOMPARE(enter.shown.size(), qsizetype(1));
+        // The file is the other program's, the changes are still ours.
+        QCOMPARE(FileBytes(project), onDisk);
+        QCOMPARE(Note(), std::u16string(u"mine"));
+        QVERIFY(Modified());
     }
 };
 

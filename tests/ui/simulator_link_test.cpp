@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolBar>
 #include <QtTest>
 #include <algorithm>
 
@@ -94,13 +95,16 @@ private slots:
         QVERIFY(!f->Action(cmd::Id(cmd::New))->isEnabled());
         QVERIFY(f->Action(cmd::Id(cmd::DisconnectPlc))->isEnabled());
 
-        // Run, then Stop: each enabled only in the other state.
+        // Run, then Stop: each enabled only in the other state, each going on
+        // once its question is answered with its own button.
         QTRY_VERIFY_WITH_TIMEOUT(f->Action(cmd::Id(cmd::RunPlc))->isEnabled(), 5000);
+        AnswerNextBox(korvex::mb::IdYes);
         f->Action(cmd::Id(cmd::RunPlc))->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(korvex::Link().plcRunning.load() && !korvex::IsCommandActive(), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(f->Action(cmd::Id(cmd::StopPlc))->isEnabled(), 5000);
         QVERIFY(!f->Action(cmd::Id(cmd::RunPlc))->isEnabled());
         QVERIFY(!f->Action(cmd::Id(cmd::SetPlcTime))->isEnabled());
+        AnswerNextBox(korvex::mb::IdYes);
         f->Action(cmd::Id(cmd::StopPlc))->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!korvex::Link().plcRunning.load() && !korvex::IsCommandActive(), 15000);
 
@@ -127,6 +131,87 @@ private slots:
         QVERIFY(!f->ProgressWindow()->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
         korvex::JoinLinkThreads();
+        f->Simulator()->Stop();
+    }
+
+    // Run PLC and Stop PLC act on the machine: from the menu and from the
+    // toolbar they ask first, naming the station and the device, and Enter
+    // (Cancel, the default) leaves the PLC as it was.
+    void runAndStopAskFirst()
+    {
+        Frame f;
+        f->resize(1280, 800);
+        f->show();
+        WindowServices services;
+        QVERIFY(f->UseSimulator());
+        AcceptNext<CMainPasswordDlg>([](CMainPasswordDlg* d) {
+            d->findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("kvex"));
+        });
+        f->Action(cmd::Id(cmd::ConnectPlc))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineOnly() && OutputLines(*f.frame).join('\n').contains("Log In PLC OK."),
+                                 15000);
+        // What the simulated PLC itself says about its run state.
+        const auto plcRunning = [&] {
+            const auto status = f->Simulator()->Control(QStringLiteral("status"));
+            return status && status->plcRunning;
+        };
+        // The menu item and the toolbar button of a command.
+        const auto fromMenu = [&](int command) { f->Action(cmd::Id(command))->trigger(); };
+        const auto fromToolbar = [&](int command) {
+            QAction* action = f->Action(cmd::Id(command));
+            for (QToolBar* bar : f->findChildren<QToolBar*>())
+                if (auto* button = qobject_cast<QAbstractButton*>(bar->widgetForAction(action))) {
+                    button->click();
+                    return;
+                }
+            QFAIL("no toolbar button");
+        };
+        const QString where = QStringLiteral("at station 1 on the simulator?");
+        struct Case {
+            const char* name;
+            int command;
+            std::function<void(int)> press;
+            bool runningBefore;
+            QString question;
+            QStringList buttons;
+        };
+        const Case cases[] = {
+            {"Run from the menu", cmd::RunPlc, fromMenu, false,
+             "Run the PLC " + where + " The machine it controls starts.", {"Run PLC", "Cancel"}},
+            {"Run from the toolbar", cmd::RunPlc, fromToolbar, false,
+             "Run the PLC " + where + " The machine it controls starts.", {"Run PLC", "Cancel"}},
+            {"Stop from the menu", cmd::StopPlc, fromMenu, true,
+             "Stop the PLC " + where + " The machine it controls stops.", {"Stop PLC", "Cancel"}},
+            {"Stop from the toolbar", cmd::StopPlc, fromToolbar, true,
+             "Stop the PLC " + where + " The machine it controls stops.", {"Stop PLC", "Cancel"}},
+        };
+        for (const Case& c : cases) {
+            if (plcRunning() != c.runningBefore) {
+                // Into the state the command needs, through the other command's own button.
+                QTRY_VERIFY_WITH_TIMEOUT(f->Action(cmd::Id(c.runningBefore ? cmd::RunPlc : cmd::StopPlc))->isEnabled(),
+                                         5000);
+                AnswerNextBox(korvex::mb::IdYes);
+                fromMenu(c.runningBefore ? cmd::RunPlc : cmd::StopPlc);
+                QTRY_VERIFY_WITH_TIMEOUT(plcRunning() == c.runningBefore && !korvex::IsCommandActive(), 15000);
+            }
+            QTRY_VERIFY2_WITH_TIMEOUT(f->Action(cmd::Id(c.command))->isEnabled(), c.name, 5000);
+            const int threads = korvex::RunningLinkThreads();
+            QStringList buttons;
+            BoxAnswerer enter([&](const QString&) {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* box = qobject_cast<CMessageBoxDlg*>(w); box && box->isVisible())
+                        buttons = box->ButtonTexts();
+                return BoxAnswerer::kEnter;
+            });
+            c.press(c.command);
+            QCOMPARE(enter.shown, QStringList{c.question});
+            QCOMPARE(buttons, c.buttons);
+            // No worker was started, and the PLC is as it was.
+            QCOMPARE(korvex::RunningLinkThreads(), threads);
+            QVERIFY2(!korvex::IsCommandActive(), c.name);
+            QCOMPARE(plcRunning(), c.runningBefore);
+        }
+        QVERIFY(GoOfflineAndWait());
         f->Simulator()->Stop();
     }
 

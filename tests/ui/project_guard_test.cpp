@@ -130,6 +130,8 @@ private slots:
         QCOMPARE(PathNow(), opened ? project : QString());
         QCOMPARE(Note(), opened ? std::u16string(u"from disk") : std::u16string());
         QCOMPARE(f->Guard().ReadOnly(), readOnly);
+        // The title says so.
+        QCOMPARE(f->windowTitle().endsWith(QStringLiteral("] [Read-Only]")), readOnly);
         // Read-only leaves the other's lock alone; "anyway" takes it over.
         QCOMPARE(LockState(project), opened && !readOnly ? korvex::LockState::Ours : korvex::LockState::Held);
         QVERIFY(f->close());
@@ -185,6 +187,7 @@ private slots:
         services->answers = {korvex::mb::IdYes};  // read-only
         QVERIFY(f->OpenFile(project));
         QVERIFY(f->Guard().ReadOnly());
+        QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - [%1] [Read-Only]").arg(project));
         MarkModified();
 
         // Save: it says why, then asks for another name; cancelled, nothing is written.
@@ -209,6 +212,7 @@ private slots:
         QVERIFY(!Modified());
         QCOMPARE(PathNow(), copy);
         QVERIFY(!f->Guard().ReadOnly());
+        QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - [%1]").arg(copy));
         QCOMPARE(LockState(copy), korvex::LockState::Ours);
         QCOMPARE(FileBytes(project), original);
         QCOMPARE(LockState(project), korvex::LockState::Held);

@@ -281,8 +281,10 @@ void CMainFrame::AdoptRestoredProject()
 {
     const std::u16string path = ProjectPath();
     // Another Korvex editing the same file keeps it; this one then saves under another name.
-    if (!path.empty())
+    if (!path.empty()) {
         guard_.Opened(path, korvex::InspectLock(path).state == korvex::LockState::Held);
+        UiNotify(NotifyCode::TitleChanged);  // "[Read-Only]" when it is
+    }
 }
 
 void CMainFrame::CheckDiskChange()

@@ -86,6 +86,13 @@ grep -rq "secret12\|SECRET12" "$DIR/out" "$DIR/err" && fail "a password was prin
 # The password back, the old one read from a file.
 run password --password-file "$DIR/pw" --old-file "$DIR/pw.crlf" --new KVEX || fail "password back: $(cat "$DIR/err")"
 
+# The empty password is eight 0xFF bytes, as a new one and at log in.
+run password --password '' --new '' || fail "the empty password: $(cat "$DIR/err")"
+run read-config --password '' --show-password || fail "read-config with the empty password: $(cat "$DIR/err")"
+[ "$(sed -n '10,13p' "$DIR/out" | tr '\n' ' ')" = "9: 65535 (0xFFFF) 10: 65535 (0xFFFF) 11: 65535 (0xFFFF) 12: 65535 (0xFFFF) " ] ||
+  fail "the empty password as the PLC keeps it: $(sed -n '10,13p' "$DIR/out")"
+run password --password '' --old '' --new KVEX || fail "password back from the empty one: $(cat "$DIR/err")"
+
 # A project's password words: config and diff mask them, export keeps them
 # (the exact round trip) unless --no-password.
 FIXTURE="$HERE/data/conveyor.fpp"

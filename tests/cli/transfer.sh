@@ -16,6 +16,7 @@ run download "$EXAMPLE" --no-flash --no-run; [ $? -eq 1 ] || fail "a download wi
 has "Download : The PLC's User I/O Map Differs From The Project's."
 grep -q "^  Drop 0 : Project 1 Racks, PLC None$" "$DIR/err" || fail "the differences were not named: $(cat "$DIR/err")"
 has "Cancel : Cancel Download. -> Cancel"
+has "Download Cancelled: nothing was changed."
 grep -q "Write Config Table" "$DIR/err" && fail "the cancelled download went on: $(cat "$DIR/err")"
 run download "$EXAMPLE" --no-flash --no-run --write-map || fail "download: $(cat "$DIR/err")"
 has "Cancel : Cancel Download. -> Yes"

@@ -192,7 +192,9 @@ TEST(ConfigTable, PasswordEncodingAndTypeName)
 {
     EXPECT_EQ(EncodePasswordBytes("abc"), std::string("ABC\xFF\xFF\xFF\xFF\xFF", 8));
     EXPECT_EQ(EncodePasswordBytes("abcdefghij"), "ABCDEFGH");
-    EXPECT_EQ(EncodePasswordBytes(""), "");
+    // The empty password is all padding, as the PLC stores it.
+    EXPECT_EQ(EncodePasswordBytes(""), std::string(8, '\xFF'));
+    EXPECT_EQ(PasswordWordsFromBytes(EncodePasswordBytes("")), (std::array<uint16_t, 4>{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}));
     auto words = PasswordWordsFromBytes(EncodePasswordBytes("pass1"));
     EXPECT_EQ(words[0], 0x5041);
     EXPECT_EQ(words[2], 0x31FF);

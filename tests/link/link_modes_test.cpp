@@ -148,6 +148,49 @@ TEST_F(LinkModesTest, LogInWithEachKindOfPassword)
     }
 }
 
+// OK on an empty password box logs in with the empty password: eight 0xFF
+// bytes on the wire, FFFF four times as the project's password. Cancel sends
+// no password and leaves the project's as it was.
+TEST_F(LinkModesTest, EmptyPasswordConfirmedIsEightFfBytes)
+{
+    const std::vector<uint16_t> empty{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    struct Case {
+        const char* name;
+        std::optional<std::u16string> typed;
+        bool plcSawItsPassword;  // the PLC matched the request against its stored words
+        std::u16string error;
+        bool projectTakesEmpty;
+    } cases[] = {
+        {"OK with the box empty", u"", true, u"(no error)", true},
+        {"cancelled", std::nullopt, false, u"Password Error.", false},
+    };
+    for (const auto& c : cases) {
+        StartPlc(sim::SimOptions{});
+        // The PLC holds the empty password.
+        plc().WithState([](sim::PlcState& s) {
+            for (int i = 0; i < 4; ++i)
+                s.config[cfg::Password + i] = 0xFFFF;
+            return 0;
+        });
+        {
+            std::lock_guard lock(DataLock());
+            Project().configTable = NewConfigTable();
+        }
+        const auto projectBefore = Project().configTable;
+        ui().password = c.typed;
+        EnterCommand();
+        const std::u16string error = ErrorOf([] { LogIn(); });
+        ExitCommand();
+        EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_EQ(plc().WithState([](sim::PlcState& s) { return s.loggedIn; }), c.plcSawItsPassword) << c.name;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(Project().configTable[cfg::Password + i],
+                      c.projectTakesEmpty ? empty[i] : projectBefore[cfg::Password + i])
+                << c.name;
+        Port().Close();
+    }
+}
+
 TEST_F(LinkModesTest, OnlineConnectionLogsInMonitorsAndLogsOff)
 {
     sim::SimOptions o;

@@ -154,10 +154,11 @@ TEST_F(TransferMapQuestionTest, CancelLeavesProjectAndPlcAsTheyWere)
 
     ASSERT_EQ(MapQuestions().size(), 1u);
     EXPECT_EQ(MapQuestions()[0].style, mb::YesNoCancel | mb::IconQuestion | mb::DefaultThird);
+    // The window's buttons say what they do, so its text does not spell out
+    // what Yes, No and Cancel mean; the answers stay Yes, No and Cancel.
     EXPECT_EQ(MapQuestions()[0].text,
-              u"The PLC's User I/O Map Differs From The Project's.\r\nYes : Write The Project's Map To The PLC.\r\n"
-              u"No : Take The PLC's Map Into The Project.\r\nCancel : Cancel Download.");
-    // The window's buttons say what they do; the answers stay Yes, No and Cancel.
+              u"The PLC's User I/O Map Differs From The Project's.\r\n"
+              u"Write The Project's Map To The PLC, Or Take The PLC's Map Into The Project?");
     EXPECT_EQ(MapQuestions()[0].words.yes, u"Write Project's Map");
     EXPECT_EQ(MapQuestions()[0].words.no, u"Take PLC's Map");
     EXPECT_EQ(MapQuestions()[0].words.cancel, u"Cancel Download");
@@ -165,7 +166,8 @@ TEST_F(TransferMapQuestionTest, CancelLeavesProjectAndPlcAsTheyWere)
     const auto lines = OutputLines();
     for (const auto& line : kDifferenceLines)
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << ToUtf8(line);
-    EXPECT_TRUE(InformationBoxes().empty());  // cancelled silently
+    EXPECT_TRUE(InformationBoxes().empty());  // no failure box: the output pane says it
+    EXPECT_EQ(lines.back(), u"Download Cancelled: nothing was changed.");
     EXPECT_EQ(ProjectImage(), before);
     for (uint8_t code : {op::StopPlc, op::WriteConfigTable, op::ClearLadderCode, op::WriteLadderCode,
                          op::WriteLatchCoil, op::WriteMap})
@@ -175,6 +177,45 @@ TEST_F(TransferMapQuestionTest, CancelLeavesProjectAndPlcAsTheyWere)
     EXPECT_EQ(plcAfter.program, plcBefore.program);
     EXPECT_EQ(plcAfter.config, plcBefore.config);
     EXPECT_TRUE(IsLinkIdle());
+}
+
+namespace {
+
+// Services whose buttons only say Yes, No and Cancel, as korvex-cli's.
+class PlainServices : public UiServices {
+public:
+    explicit PlainServices(UiServices& inner) : inner_(inner) {}
+    int MessageBox(std::u16string_view text, int style, std::u16string_view caption, bool owned) override
+    {
+        return inner_.MessageBox(text, style, caption, owned);
+    }
+    std::optional<std::u16string> AskPassword() override { return inner_.AskPassword(); }
+    std::optional<ClockBlock> AskClock(const ClockBlock& current) override { return inner_.AskClock(current); }
+    void Progress(std::u16string_view text, int overall, int step) override { inner_.Progress(text, overall, step); }
+
+private:
+    UiServices& inner_;
+};
+
+}  // namespace
+
+// Where the buttons cannot say what they do, the question spells out what
+// Yes, No and Cancel mean.
+TEST_F(TransferMapQuestionTest, PlainButtonsGetEachAnswerSpelledOut)
+{
+    Prepare(DropZero(6, true), DropZero(8, false));
+    Answer({kCancel});
+    const auto previous = SetServices(std::make_shared<PlainServices>(ui()));
+    const bool done = DownloadWorker();
+    SetServices(previous);
+    EXPECT_FALSE(done);
+    ASSERT_EQ(MapQuestions().size(), 1u);
+    EXPECT_EQ(MapQuestions()[0].style, mb::YesNoCancel | mb::IconQuestion | mb::DefaultThird);
+    EXPECT_EQ(MapQuestions()[0].text,
+              u"The PLC's User I/O Map Differs From The Project's.\r\nYes : Write The Project's Map To The PLC.\r\n"
+              u"No : Take The PLC's Map Into The Project.\r\nCancel : Cancel Download.");
+    EXPECT_TRUE(MapQuestions()[0].words.yes.empty());
+    EXPECT_EQ(OutputLines().back(), u"Download Cancelled: nothing was changed.");
 }
 
 namespace {

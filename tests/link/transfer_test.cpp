@@ -403,6 +403,26 @@ TEST_F(TransferTest, MapsGoToThePlcOnlyWhenTheSettingSaysSo)
     EXPECT_TRUE(std::equal(plcUser.begin() + 330, plcUser.end(), written.begin() + 330));
 }
 
+// Cancel at "PLC Is Running": the PLC keeps running what it had, and the
+// output pane says the download was cancelled (no failure box).
+TEST_F(TransferTest, ACancelledDownloadSaysSo)
+{
+    LoadFullProject();
+    Plc([](sim::PlcState& s) { s.config[cfg::RunState] = 1; });
+    const auto programBefore = Plc([](sim::PlcState& s) { return s.program; });
+    Answer({kNo});
+    EXPECT_FALSE(DownloadWorker());
+    EXPECT_EQ(Questions(), std::vector<std::u16string>{u"PLC Is Running. Stop It Or Cancel Download."});
+    ASSERT_FALSE(OutputLines().empty());
+    EXPECT_EQ(OutputLines().back(), u"Download Cancelled: nothing was changed.");
+    EXPECT_TRUE(InformationBoxes().empty());
+    for (uint8_t code : {op::StopPlc, op::WriteConfigTable, op::ClearLadderCode, op::WriteLadderCode})
+        EXPECT_EQ(Requests(code), 0) << int(code);
+    EXPECT_EQ(Plc([](sim::PlcState& s) { return s.program; }), programBefore);
+    EXPECT_EQ(Plc([](sim::PlcState& s) { return s.config[cfg::RunState]; }), 1);
+    EXPECT_TRUE(IsLinkIdle());
+}
+
 TEST_F(TransferTest, RunningPlcIsStoppedFlashedAndRunAgain)
 {
     LoadFullProject();

@@ -2,8 +2,10 @@
 // language from the profile, the main window, and the settings file written
 // back at the end.
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QLabel>
 #include <QSettings>
 #include <QtTest>
@@ -16,6 +18,7 @@
 #include "support/ui_test_main.h"
 #include "ui/base/command_ids.h"
 #include "ui/dialogs/about_dlg.h"
+#include "ui/dialogs/port_config_dlg.h"
 #include "ui/shell/ladder_app.h"
 #include "ui_fixture.h"
 
@@ -67,6 +70,38 @@ private slots:
         QCOMPARE(ini->GetInt(u"CONFIG", u"LINK_STATION", -1), 9L);
         // Notifications after the end go nowhere and wait for nothing.
         korvex::UiNotify(korvex::NotifyCode::OutputLine, u"after the end");
+    }
+
+    // Qt's own texts follow the interface language: the port dialog's
+    // standard buttons (as every dialog's) are Chinese in the Chinese
+    // interface, and English again after a start in English.
+    void standardButtonsSpeakTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("ok");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("Chinese") << int(korvex::LanguageChinese) << QStringLiteral("确定") << QStringLiteral("取消");
+        QTest::newRow("English after Chinese") << int(korvex::LanguageEnglish) << QStringLiteral("OK")
+                                               << QStringLiteral("Cancel");
+    }
+    void standardButtonsSpeakTheInterfaceLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, ok);
+        QFETCH(QString, cancel);
+        CLadderApp app;
+        CLadderApp::Options options;
+        options.show = false;
+        options.language = language;
+        QVERIFY(app.InitInstance(options));
+        {
+            CMainPortConfigDlg dialog(korvex::Settings(), QString(), app.MainFrame());
+            auto* buttons = dialog.findChild<QDialogButtonBox*>();
+            QVERIFY(buttons);
+            QCOMPARE(buttons->button(QDialogButtonBox::Ok)->text().remove(QLatin1Char('&')), ok);
+            QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), cancel);
+        }
+        app.ExitInstance();
     }
 
     void aboutShowsTheVersion()

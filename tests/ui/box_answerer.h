@@ -20,7 +20,8 @@ public:
     // An answer that presses Enter on the box instead of clicking a button.
     static constexpr int kEnter = 0;
 
-    // `choose` gives the button id (or kEnter) for a box's text.
+    // `choose` gives the button id (or kEnter) for a box's text; it may be
+    // asked more than once for one box.
     explicit BoxAnswerer(std::function<int(const QString&)> choose, QString password = {})
     {
         QObject::connect(&timer_, &QTimer::timeout, [this, choose, password] {
@@ -33,8 +34,11 @@ public:
                 auto* box = qobject_cast<CMessageBoxDlg*>(w);
                 if (!box || !box->isVisible())
                     continue;
-                shown << box->Message();
                 const int id = choose(box->Message());
+                // A person presses Enter once the box has come up and has the focus.
+                if (id == kEnter && QApplication::activeWindow() != box)
+                    return;
+                shown << box->Message();
                 if (id == kEnter) {
                     // As a person's Enter: to the widget with the focus.
                     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : box;

@@ -546,7 +546,9 @@ private slots:
             AnswerPassword(password);
             f->UpdateCommandUi();
             f->Action(cmd::Id(cmd::ConnectPlc))->trigger();
+            // Online and past the log in (an earlier connection's "Log In PLC OK." is in the output too).
             QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineActive() && !korvex::IsCommandActive() &&
+                                         !korvex::Link().connecting.load() &&
                                          OutputLines(*f.frame).join('\n').contains("Log In PLC OK."),
                                      15000);
         };
@@ -616,6 +618,37 @@ private slots:
             QVERIFY2(words.contains(
                          QString::asprintf("%d: %u (0x%04X)", 9 + i, unsigned(standard[i]), unsigned(standard[i]))),
                      qPrintable(words.join('\n')));
+
+        // The empty password, confirmed with OK, is eight 0xFF bytes: the log
+        // in keeps FFFF four times as the project's password, and Change with
+        // both boxes empty gives the PLC the same words.
+        connect(QString());
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(korvex::Project().configTable[korvex::cfg::Password + i], uint16_t(0xFFFF));
+        QTRY_VERIFY_WITH_TIMEOUT(Child<QPushButton>(pane->PasswordPage(), "change")->isEnabled(), 2000);
+        Child<QCheckBox>(pane->PasswordPage(), "useDefault")->setChecked(false);
+        Child<QLineEdit>(pane->PasswordPage(), "newPassword")->clear();
+        Child<QLineEdit>(pane->PasswordPage(), "confirmPassword")->clear();
+        report.clear();
+        AnswerNextBox(korvex::mb::IdOk, &report);
+        QTest::mouseClick(Child<QPushButton>(pane->PasswordPage(), "change"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(report, QStringLiteral("Write Password OK."), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!korvex::IsCommandActive(), 5000);
+        disconnect();
+        words = readConfig(QString());
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(words.contains(QStringLiteral("%1: 65535 (0xFFFF)").arg(9 + i)), qPrintable(words.join('\n')));
+
+        // The default back, for whatever runs this simulator next.
+        connect(QString());
+        QTRY_VERIFY_WITH_TIMEOUT(Child<QPushButton>(pane->PasswordPage(), "change")->isEnabled(), 2000);
+        Child<QCheckBox>(pane->PasswordPage(), "useDefault")->setChecked(true);
+        report.clear();
+        AnswerNextBox(korvex::mb::IdOk, &report);
+        QTest::mouseClick(Child<QPushButton>(pane->PasswordPage(), "change"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(report, QStringLiteral("Write Password OK."), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!korvex::IsCommandActive(), 5000);
+        disconnect();
         f->Simulator()->Stop();
     }
 };

@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <ctime>
 
+#include "box_answerer.h"
 #include "core/common/text_conv.h"
 #include "core/files/project_file.h"
 #include "core/files/project_lock.h"
@@ -129,6 +130,8 @@ private slots:
         QCOMPARE(PathNow(), opened ? project : QString());
         QCOMPARE(Note(), opened ? std::u16string(u"from disk") : std::u16string());
         QCOMPARE(f->Guard().ReadOnly(), readOnly);
+        // The title says so.
+        QCOMPARE(f->windowTitle().endsWith(QStringLiteral("] [Read-Only]")), readOnly);
         // Read-only leaves the other's lock alone; "anyway" takes it over.
         QCOMPARE(LockState(project), opened && !readOnly ? korvex::LockState::Ours : korvex::LockState::Held);
         QVERIFY(f->close());
@@ -184,6 +187,7 @@ private slots:
         services->answers = {korvex::mb::IdYes};  // read-only
         QVERIFY(f->OpenFile(project));
         QVERIFY(f->Guard().ReadOnly());
+        QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - [%1] [Read-Only]").arg(project));
         MarkModified();
 
         // Save: it says why, then asks for another name; cancelled, nothing is written.
@@ -208,6 +212,7 @@ private slots:
         QVERIFY(!Modified());
         QCOMPARE(PathNow(), copy);
         QVERIFY(!f->Guard().ReadOnly());
+        QCOMPARE(f->windowTitle(), QStringLiteral("Korvex - [%1]").arg(copy));
         QCOMPARE(LockState(copy), korvex::LockState::Ours);
         QCOMPARE(FileBytes(project), original);
         QCOMPARE(LockState(project), korvex::LockState::Held);
@@ -319,6 +324,50 @@ private slots:
         f->OnCommand(cmd::Id(cmd::Save));
         QCOMPARE(services->boxes.size(), size_t(3));
         QVERIFY(QFile::exists(project));
+    }
+
+    // The questions whose Yes would throw away the other program's file or
+    // the unsaved changes take the safe answer on Enter, in the window's own
+    // message box.
+    void enterTakesTheSafeAnswer_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::newRow("save over a file another Korvex holds") << QStringLiteral("held");
+        QTest::newRow("save over a file changed on disk") << QStringLiteral("changed");
+        QTest::newRow("reload over unsaved changes") << QStringLiteral("reload");
+    }
+    void enterTakesTheSafeAnswer()
+    {
+        QFETCH(QString, situation);
+        QTemporaryDir dir;
+        const QString project = dir.filePath(QStringLiteral("line.fpp"));
+        WriteProject(project, u"first");
+        Frame f;
+        f->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
+        WindowServices services;
+        QVERIFY(f->OpenFile(project));
+        {
+            std::lock_guard lock(korvex::DataLock());
+            korvex::Project().referenceComments[u"00001"].description = u"mine";
+            korvex::Project().modified = true;
+        }
+        if (situation == QStringLiteral("held"))
+            LockElsewhere(project);
+        else
+            WriteProject(project, u"theirs");
+        const QByteArray onDisk = FileBytes(project);
+
+        BoxAnswerer enter(BoxAnswerer::kEnter);
+        if (situation == QStringLiteral("reload"))
+            f->CheckDiskChange();
+        else
+            f->OnCommand(cmd::Id(cmd::Save));
+        QCOMPARE(enter.shown.size(), qsizetype(1));
+        // The file is the other program's, the changes are still ours.
+        QCOMPARE(FileBytes(project), onDisk);
+        QCOMPARE(Note(), std::u16string(u"mine"));
+        QVERIFY(Modified());
     }
 };
 

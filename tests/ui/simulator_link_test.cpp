@@ -7,6 +7,8 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QToolBar>
 #include <QtTest>
 #include <algorithm>
 
@@ -24,7 +26,11 @@
 #include "ui/dialogs/password_dlg.h"
 #include "ui/dialogs/progress_dlg.h"
 #include "ui/dialogs/set_time_dlg.h"
+#include "ui/panes/ladder/ladder_code_ctrl.h"
+#include "ui/panes/ladder/ladder_code_frm.h"
 #include "ui/panes/output/output_message_frm.h"
+#include "ui/panes/status/status_info_ctrl.h"
+#include "ui/panes/status/status_info_frm.h"
 #include "ui/shell/qt_ui_services.h"
 #include "ui/shell/simulator_process.h"
 #include "ui_fixture.h"
@@ -81,26 +87,40 @@ private slots:
         WindowServices services;
         QVERIFY(f->UseSimulator());
 
-        // Connect: the password prompt, answered with the program's default password.
-        AcceptNext<CMainPasswordDlg>([](CMainPasswordDlg* d) {
+        // Connect: the password prompt, answered with the program's default
+        // password. While it is open the link is connecting: the status bar
+        // says so and claims no run state it cannot know yet.
+        QString modeAsked, runAsked;
+        AcceptNext<CMainPasswordDlg>([&](CMainPasswordDlg* d) {
+            f->StatusPanes()->Refresh();
+            modeAsked = f->StatusPanes()->PaneText(2);
+            runAsked = f->StatusPanes()->PaneText(3);
             d->findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("kvex"));
         });
         QVERIFY(f->Action(cmd::Id(cmd::ConnectPlc))->isEnabled());
         f->Action(cmd::Id(cmd::ConnectPlc))->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineActive() && OutputLines(*f.frame).join('\n').contains("Log In PLC OK."),
                                  15000);
+        QCOMPARE(modeAsked, QStringLiteral("Connecting ..."));
+        QCOMPARE(runAsked, QString());
+        f->StatusPanes()->Refresh();
+        QCOMPARE(f->StatusPanes()->PaneText(2), QStringLiteral("Online"));
+        QCOMPARE(f->StatusPanes()->PaneText(3), QStringLiteral("Stop"));
         f->UpdateCommandUi();
         QVERIFY(!f->Action(cmd::Id(cmd::ConnectPlc))->isEnabled());
         QVERIFY(!f->Action(cmd::Id(cmd::New))->isEnabled());
         QVERIFY(f->Action(cmd::Id(cmd::DisconnectPlc))->isEnabled());
 
-        // Run, then Stop: each enabled only in the other state.
+        // Run, then Stop: each enabled only in the other state, each going on
+        // once its question is answered with its own button.
         QTRY_VERIFY_WITH_TIMEOUT(f->Action(cmd::Id(cmd::RunPlc))->isEnabled(), 5000);
+        AnswerNextBox(korvex::mb::IdYes);
         f->Action(cmd::Id(cmd::RunPlc))->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(korvex::Link().plcRunning.load() && !korvex::IsCommandActive(), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(f->Action(cmd::Id(cmd::StopPlc))->isEnabled(), 5000);
         QVERIFY(!f->Action(cmd::Id(cmd::RunPlc))->isEnabled());
         QVERIFY(!f->Action(cmd::Id(cmd::SetPlcTime))->isEnabled());
+        AnswerNextBox(korvex::mb::IdYes);
         f->Action(cmd::Id(cmd::StopPlc))->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!korvex::Link().plcRunning.load() && !korvex::IsCommandActive(), 15000);
 
@@ -127,6 +147,87 @@ private slots:
         QVERIFY(!f->ProgressWindow()->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(korvex::RunningLinkThreads(), 0, 15000);
         korvex::JoinLinkThreads();
+        f->Simulator()->Stop();
+    }
+
+    // Run PLC and Stop PLC act on the machine: from the menu and from the
+    // toolbar they ask first, naming the station and the device, and Enter
+    // (Cancel, the default) leaves the PLC as it was.
+    void runAndStopAskFirst()
+    {
+        Frame f;
+        f->resize(1280, 800);
+        f->show();
+        WindowServices services;
+        QVERIFY(f->UseSimulator());
+        AcceptNext<CMainPasswordDlg>([](CMainPasswordDlg* d) {
+            d->findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("kvex"));
+        });
+        f->Action(cmd::Id(cmd::ConnectPlc))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineOnly() && OutputLines(*f.frame).join('\n').contains("Log In PLC OK."),
+                                 15000);
+        // What the simulated PLC itself says about its run state.
+        const auto plcRunning = [&] {
+            const auto status = f->Simulator()->Control(QStringLiteral("status"));
+            return status && status->plcRunning;
+        };
+        // The menu item and the toolbar button of a command.
+        const auto fromMenu = [&](int command) { f->Action(cmd::Id(command))->trigger(); };
+        const auto fromToolbar = [&](int command) {
+            QAction* action = f->Action(cmd::Id(command));
+            for (QToolBar* bar : f->findChildren<QToolBar*>())
+                if (auto* button = qobject_cast<QAbstractButton*>(bar->widgetForAction(action))) {
+                    button->click();
+                    return;
+                }
+            QFAIL("no toolbar button");
+        };
+        const QString where = QStringLiteral("at station 1 on the simulator?");
+        struct Case {
+            const char* name;
+            int command;
+            std::function<void(int)> press;
+            bool runningBefore;
+            QString question;
+            QStringList buttons;
+        };
+        const Case cases[] = {
+            {"Run from the menu", cmd::RunPlc, fromMenu, false,
+             "Run the PLC " + where + " The machine it controls starts.", {"Run PLC", "Cancel"}},
+            {"Run from the toolbar", cmd::RunPlc, fromToolbar, false,
+             "Run the PLC " + where + " The machine it controls starts.", {"Run PLC", "Cancel"}},
+            {"Stop from the menu", cmd::StopPlc, fromMenu, true,
+             "Stop the PLC " + where + " The machine it controls stops.", {"Stop PLC", "Cancel"}},
+            {"Stop from the toolbar", cmd::StopPlc, fromToolbar, true,
+             "Stop the PLC " + where + " The machine it controls stops.", {"Stop PLC", "Cancel"}},
+        };
+        for (const Case& c : cases) {
+            if (plcRunning() != c.runningBefore) {
+                // Into the state the command needs, through the other command's own button.
+                QTRY_VERIFY_WITH_TIMEOUT(f->Action(cmd::Id(c.runningBefore ? cmd::RunPlc : cmd::StopPlc))->isEnabled(),
+                                         5000);
+                AnswerNextBox(korvex::mb::IdYes);
+                fromMenu(c.runningBefore ? cmd::RunPlc : cmd::StopPlc);
+                QTRY_VERIFY_WITH_TIMEOUT(plcRunning() == c.runningBefore && !korvex::IsCommandActive(), 15000);
+            }
+            QTRY_VERIFY2_WITH_TIMEOUT(f->Action(cmd::Id(c.command))->isEnabled(), c.name, 5000);
+            const int threads = korvex::RunningLinkThreads();
+            QStringList buttons;
+            BoxAnswerer enter([&](const QString&) {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* box = qobject_cast<CMessageBoxDlg*>(w); box && box->isVisible())
+                        buttons = box->ButtonTexts();
+                return BoxAnswerer::kEnter;
+            });
+            c.press(c.command);
+            QCOMPARE(enter.shown, QStringList{c.question});
+            QCOMPARE(buttons, c.buttons);
+            // No worker was started, and the PLC is as it was.
+            QCOMPARE(korvex::RunningLinkThreads(), threads);
+            QVERIFY2(!korvex::IsCommandActive(), c.name);
+            QCOMPARE(plcRunning(), c.runningBefore);
+        }
+        QVERIFY(GoOfflineAndWait());
         f->Simulator()->Stop();
     }
 
@@ -195,6 +296,78 @@ private slots:
         f->Simulator()->Stop();
     }
 
+    // While a download waits for the person (the password, the map
+    // question), the ladder and the status page on the screen show the
+    // project, not "Data Is Operated By Other Thread.". The screen is the
+    // window's backing store: what a person sees, not a fresh drawing.
+    void panesShowTheProjectWhileADownloadAsks()
+    {
+        Frame f;
+        f->resize(1280, 800);
+        f->show();
+        WindowServices services;
+        QVERIFY(f->UseSimulator());
+        const std::string example = ExampleProject();
+        if (example.empty())
+            QSKIP("the example project is not built");
+        QVERIFY(korvex::OpenProject(korvex::FromUtf8(example)));
+        korvex::UiNotify(korvex::NotifyCode::ProjectReplaced);
+        f->Dock(PaneId::Status)->show();
+        f->Dock(PaneId::Status)->raise();
+        QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
+        QWidget* ladder = static_cast<CFormLadderCodeFrm*>(f->Form(PaneId::Ladder))->View()->viewport();
+        QWidget* status = static_cast<CFormStatusInfoFrm*>(f->Form(PaneId::Status))->Ctrl()->viewport();
+        QVERIFY(ladder->isVisible() && status->isVisible());
+
+        // What the screen shows of `w` against what it draws now (the worker
+        // waits, so it draws the project).
+        const auto showsItsDrawing = [&](QWidget* w) {
+            const QPixmap window = f->screen()->grabWindow(f->winId());
+            const QImage shown = window.copy(QRect(w->mapTo(f.frame.get(), QPoint(0, 0)), w->size()))
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_RGB32);
+            return shown == w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        QStringList asked;
+        QStringList busy;
+        int ticks = 0;
+        QTimer answerer;
+        answerer.setInterval(10);
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible() || !qobject_cast<QDialog*>(w) || w == f->ProgressWindow())
+                    continue;
+                // A few turns of the event loop first, as a person looks.
+                if (++ticks < 5)
+                    return;
+                ticks = 0;
+                const auto* box = qobject_cast<CMessageBoxDlg*>(w);
+                const QString question = box ? box->Message().section(QLatin1Char('\r'), 0, 0) : QStringLiteral("password");
+                asked << question;
+                for (QWidget* pane : {ladder, status})
+                    if (!showsItsDrawing(pane))
+                        busy << question + (pane == ladder ? QStringLiteral(": ladder") : QStringLiteral(": status"));
+                if (auto* password = qobject_cast<CMainPasswordDlg*>(w)) {
+                    password->findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("kvex"));
+                    password->accept();
+                } else if (box) {
+                    // Cancel the download at the map question; nothing else is asked.
+                    box->findChild<QPushButton*>(QStringLiteral("button%1").arg(korvex::mb::IdCancel))->click();
+                }
+                return;
+            }
+        });
+        answerer.start();
+        f->UpdateCommandUi();
+        f->Action(cmd::Id(cmd::SaveToPlc))->trigger();
+        QVERIFY(WaitForLinkIdle());
+        answerer.stop();
+        QCOMPARE(asked, (QStringList{QStringLiteral("password"),
+                                     QStringLiteral("The PLC's User I/O Map Differs From The Project's.")}));
+        QVERIFY2(busy.isEmpty(), qPrintable(busy.join(QStringLiteral(", "))));
+        f->Simulator()->Stop();
+    }
+
     // "PLC Is Running. Stop It Or Cancel Download." answered with Enter
     // cancels: the PLC keeps running its program, nothing is written.
     void enterOnTheStopQuestionCancelsTheDownload()
@@ -241,6 +414,7 @@ private slots:
         const QString output = OutputLines(*f.frame).mid(before).join('\n');
         QVERIFY2(!output.contains(QStringLiteral("Download : Stop PLC")), qPrintable(output));
         QVERIFY2(!output.contains(QStringLiteral("Write Ladder Code")), qPrintable(output));
+        QVERIFY2(output.endsWith(QStringLiteral("Download Cancelled: nothing was changed.")), qPrintable(output));
         QVERIFY(korvex::Link().plcRunning.load());
         f->Simulator()->Stop();
     }

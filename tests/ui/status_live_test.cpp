@@ -108,6 +108,8 @@ private slots:
         QVERIFY(edit && edit->text().isEmpty());
         QTest::keyClick(edit, Qt::Key_Return);
         QTRY_VERIFY(!view->findChild<CInplaceEdit*>());
+        // The Enter on nothing is answered: nothing was written.
+        QVERIFY(OutputLines(*f.frame).contains(QStringLiteral("The value is empty: nothing was written.")));
         QTRY_VERIFY_WITH_TIMEOUT(korvex::IsOnlineOnly(), 10000);
 
         ctrl->SelectCell(6, 6);

@@ -61,6 +61,7 @@ void ResetLinkFlags()
         f.onlineActive = false;
     }
     f.plcRunning = false;
+    f.connecting = false;
     f.stopOnlineRequest = false;
     f.portOpen = false;
     f.messageCounter = 0;

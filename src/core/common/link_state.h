@@ -12,6 +12,9 @@ struct LinkFlags {
     bool commandActive = false;           // guarded by StateLock
     bool onlineActive = false;            // guarded by StateLock
     std::atomic<bool> plcRunning{false};  // written by the link thread
+    // The online connection is opening the port and logging in: online, but
+    // nothing is known of the PLC yet (its run state least of all).
+    std::atomic<bool> connecting{false};  // written by the link thread
     std::atomic<bool> stopOnlineRequest{false};
     std::atomic<bool> portOpen{false};
     std::atomic<uint32_t> messageCounter{0};     // exchanges, shown in the status bar

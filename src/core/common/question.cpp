@@ -4,12 +4,12 @@
 
 namespace korvex {
 
-int Ask(std::u16string_view text, int style, const ButtonWords& words)
+int Ask(std::u16string_view text, int style, const ButtonWords& words, std::u16string_view plainText)
 {
     UiServices& services = Services();
     if (auto* worded = dynamic_cast<WordedQuestions*>(&services))
         return worded->Ask(text, style, words);
-    return services.MessageBox(text, style);
+    return services.MessageBox(plainText.empty() ? text : plainText, style);
 }
 
 }  // namespace korvex

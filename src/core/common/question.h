@@ -24,7 +24,9 @@ public:
 };
 
 // Asks through the services in force: with the words where they can be
-// shown, else as the program's message box of `style`.
-int Ask(std::u16string_view text, int style, const ButtonWords& words);
+// shown, else as the program's message box of `style`. `plainText`, when
+// given, is what the plain box shows instead of `text`: a question whose
+// buttons only say Yes, No and Cancel spells out what each answer does.
+int Ask(std::u16string_view text, int style, const ButtonWords& words, std::u16string_view plainText = {});
 
 }  // namespace korvex

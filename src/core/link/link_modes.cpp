@@ -149,26 +149,27 @@ void ExitOnline()
 
 std::vector<uint16_t> PasswordWords(std::string_view typed)
 {
-    const std::string bytes = EncodePasswordBytes(typed);
-    if (bytes.empty())
-        return {};
-    auto w = PasswordWordsFromBytes(bytes);
+    auto w = PasswordWordsFromBytes(EncodePasswordBytes(typed));
     return {w.begin(), w.end()};
 }
 
 std::vector<uint8_t> LogIn()
 {
-    std::string typed;
+    // A confirmed prompt sends the password typed, the empty one included
+    // (eight 0xFF bytes); a cancelled one sends none.
+    std::string bytes;
+    std::vector<uint16_t> entered;
     if (auto answer = Services().AskPassword()) {
         // 8-bit characters as the PLC takes them.
+        std::string typed;
         if (!TryToCp936(*answer, typed)) {
             typed.clear();
             for (char16_t c : *answer)
                 typed.push_back(static_cast<char>(c & 0xFF));
         }
+        bytes = EncodePasswordBytes(typed);
+        entered = PasswordWords(typed);
     }
-    const std::string bytes = EncodePasswordBytes(typed);
-    const std::vector<uint16_t> entered = PasswordWords(typed);
     if (!entered.empty()) {
         std::lock_guard lock(DataLock());
         for (int i = 0; i < cfg::PasswordWords; ++i)

@@ -26,12 +26,13 @@ void EnterOnline();
 // Closes the port unless a command is active, releases PortLock, clears OnlineActive; UiNotify 4107.
 void ExitOnline();
 
-// The PLC's stored password and the ones the link accepts, as four words
-// (none for an empty password).
+// A typed password as the PLC stores it: four words (FFFF four times for
+// the empty password).
 std::vector<uint16_t> PasswordWords(std::string_view typed);
 
 // Log in: asks for the password, stores its words as the project's password
-// (when one was typed), reads the configuration table with it and accepts
+// (when the prompt was confirmed, an empty password too), reads the
+// configuration table with it (a cancelled prompt sends none) and accepts
 // the PLC's stored password when it is the default, the factory or the typed
 // one; else "Password Error.". Returns the table as read (128 bytes, words
 // little-endian). The caller holds the port.

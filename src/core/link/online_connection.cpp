@@ -36,10 +36,22 @@ void UiTicker()
     }
 }
 
+// Marks the connection as connecting for the life of the object.
+class Connecting {
+public:
+    Connecting() { Link().connecting = true; }
+    ~Connecting() { Done(); }
+    void Done() { Link().connecting = false; }
+};
+
 }  // namespace
 
 void RunOnlineConnection(bool logIn, const std::function<void()>& beforeLoop, bool checkProgram)
 {
+    // Until the PLC has answered the log in, the window says "connecting",
+    // not online with a run state it cannot know yet; a log in that fails
+    // stays "connecting" until the connection has ended.
+    Connecting connecting;
     try {
         EnterOnline();
     } catch (const ErrorText& e) {
@@ -53,6 +65,7 @@ void RunOnlineConnection(bool logIn, const std::function<void()>& beforeLoop, bo
             Link().plcRunning = WordAt(table, cfg::RunState) != 0;
             ReportLine(msg::LogInPlcOk);
         }
+        connecting.Done();
         if (beforeLoop)
             beforeLoop();
         // After an upload or download the two programs were just made equal.

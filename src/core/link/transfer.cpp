@@ -72,6 +72,11 @@ void ReportedStep(const StepTexts& t, int overall, F&& work)
     });
 }
 
+// A download the person cancelled at one of its questions, asked before
+// anything is written: no failure box, but the output pane says so once the
+// project is back as it was.
+struct DownloadCancelled : ErrorText {};
+
 // `style` is the icon, and the safe default button where Yes acts on the
 // machine; the buttons say what `yes` and `no` do.
 bool AskYes(const MessageText& question, int style, const MessageText& yes, const MessageText& no)
@@ -104,7 +109,7 @@ void ReadMapWithProgress(std::vector<uint16_t>& map, uint16_t firstBlock, int un
 // Reads the PLC's user map and compares it with the project's; when they
 // differ, lists what differs in the output pane and asks which map to keep.
 // True: write the project's map to the PLC; false: read the PLC's maps into
-// the project, as without the question. Cancel ends the download silently.
+// the project, as without the question. Cancel ends the download.
 bool AskWhichUserMap(const std::vector<uint16_t>& projectMap, int units)
 {
     std::vector<uint16_t> plcMap = projectMap;
@@ -118,11 +123,12 @@ bool AskWhichUserMap(const std::vector<uint16_t>& projectMap, int units)
     ReportLine(msg::DownMapDiffers);
     for (const std::u16string& line : differences)
         ReportLine(u"  " + line);
-    switch (korvex::Ask(Text(msg::DownAskMap), mb::YesNoCancel | mb::IconQuestion | mb::DefaultThird,
-                           {Text(msg::DownAskMapWrite), Text(msg::DownAskMapTake), Text(msg::DownAskMapCancel)})) {
+    switch (korvex::Ask(Text(msg::DownAskMapWorded), mb::YesNoCancel | mb::IconQuestion | mb::DefaultThird,
+                        {Text(msg::DownAskMapWrite), Text(msg::DownAskMapTake), Text(msg::DownAskMapCancel)},
+                        Text(msg::DownAskMap))) {
     case mb::IdYes: return true;
     case mb::IdNo: return false;
-    default: throw ErrorText();  // cancelled: nothing to say
+    default: throw DownloadCancelled();
     }
 }
 
@@ -257,7 +263,7 @@ bool DownloadWorker()
             // Yes stops the machine: Enter answers No.
             if (!AskYes(msg::DownPlcRunning, mb::IconInformation | mb::DefaultSecond, msg::DownPlcRunningStop,
                         msg::DownPlcRunningCancel))
-                throw ErrorText();  // cancelled: nothing to say
+                throw DownloadCancelled();
             ReportedStep({msg::DownStop, msg::DownStopOk, msg::DownStopFailed}, 10, [] {
                 pkg::StopPlc(pkg::CommandDelay(), 4, 3);
             });
@@ -359,6 +365,10 @@ bool DownloadWorker()
                 p.modified = true;
             data.unlock();
         });
+    } catch (const DownloadCancelled& e) {
+        FailTransfer(data, protection, p, e);
+        ReportLine(msg::DownCancelled);
+        return false;
     } catch (const ErrorText& e) {
         FailTransfer(data, protection, p, e);
         return false;

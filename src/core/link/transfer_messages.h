@@ -71,12 +71,22 @@ inline constexpr MessageText DownMapDiffers{{u"", u"Download : The PLC's User I/
 inline constexpr MessageText DownAskMapWrite{{u"", u"Write Project's Map", u"写入工程的配置表"}};
 inline constexpr MessageText DownAskMapTake{{u"", u"Take PLC's Map", u"采用 PLC 的配置表"}};
 inline constexpr MessageText DownAskMapCancel{{u"", u"Cancel Download", u"取消下载"}};
+// The question as the window asks it: its buttons say what they do.
+inline constexpr MessageText DownAskMapWorded{
+    {u"",
+     u"The PLC's User I/O Map Differs From The Project's.\r\n"
+     u"Write The Project's Map To The PLC, Or Take The PLC's Map Into The Project?",
+     u"PLC 的用户I/O配置表与项目的不同。\r\n把项目的配置表写入 PLC, 还是把 PLC 的配置表读入项目?"}};
+// The same where the answers are only Yes, No and Cancel (korvex-cli).
 inline constexpr MessageText DownAskMap{
     {u"",
      u"The PLC's User I/O Map Differs From The Project's.\r\nYes : Write The Project's Map To The PLC.\r\n"
      u"No : Take The PLC's Map Into The Project.\r\nCancel : Cancel Download.",
      u"PLC 的用户I/O配置表与项目的不同。\r\n是 : 把项目的配置表写入 PLC。\r\n否 : 把 PLC 的配置表读入项目。\r\n"
      u"取消 : 取消下载。"}};
+// A download the person cancelled at a question, before anything was written.
+inline constexpr MessageText DownCancelled{
+    {u"", u"Download Cancelled: nothing was changed.", u"下载已取消: 未做任何更改。"}};
 inline constexpr MessageText DownStop{{u"", u"Download : Stop PLC.", u"下载 : 停止 PLC。"}};
 inline constexpr MessageText DownStopOk{{u"", u"Download : Stop PLC OK.", u"下载 : 停止 PLC 成功。"}};
 inline constexpr MessageText DownStopFailed{{u"", u"Download : Stop PLC Failed.", u"下载 : 停止 PLC 失败。"}};

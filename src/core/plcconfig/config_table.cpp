@@ -55,10 +55,7 @@ int BaudRateOfCode(int baudCode)
 
 std::string EncodePasswordBytes(std::string_view typed)
 {
-    std::string bytes;
-    if (typed.empty())
-        return bytes;
-    bytes.assign(typed.substr(0, 8));
+    std::string bytes(typed.substr(0, 8));
     for (char& c : bytes)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');

@@ -65,9 +65,10 @@ uint16_t EncodePortSetting(const PortSetting& setting);
 int BaudRateOfCode(int baudCode);
 
 // The password as the log-in encodes it: 8-bit characters, a-z made upper
-// case, padded with 0xFF to 8 bytes or cut after 8. Empty text gives no bytes.
+// case, padded with 0xFF to 8 bytes or cut after 8. The empty password is
+// all padding: eight 0xFF bytes.
 std::string EncodePasswordBytes(std::string_view typed);
-// Two bytes per word, the first in the high byte; an empty password gives no words.
+// Two bytes per word, the first in the high byte; no bytes give four zero words.
 std::array<uint16_t, 4> PasswordWordsFromBytes(std::string_view bytes);
 
 // PLC type name from words 48..63: two characters per word, the first in the

@@ -130,6 +130,7 @@ LinkSnapshot ReadLink()
         s.online = korvex::Link().onlineActive;
     }
     s.running = korvex::Link().plcRunning.load();
+    s.connecting = korvex::Link().connecting.load();
     return s;
 }
 
@@ -177,6 +178,8 @@ QString LinkModeText(const LinkSnapshot& link)
 {
     const QString command = Lang(u"Command", u"命令");
     const QString online = Lang(u"Online", u"在线");
+    if (link.connecting)
+        return Lang(u"Connecting ...", u"正在连接 ...");
     if (link.command && link.online)
         return online + QLatin1Char('|') + command;
     if (link.command)

@@ -15,6 +15,7 @@ struct LinkSnapshot {
     bool command = false;
     bool online = false;
     bool running = false;
+    bool connecting = false;  // online, not logged in yet
 };
 LinkSnapshot ReadLink();
 
@@ -53,8 +54,8 @@ QString CommandTip(const CommandInfo& info);
 // The window's shortcut of the command, empty when it has none.
 QKeySequence CommandShortcut(const CommandInfo& info);
 
-// Link mode text of the status bar: "", "Command", "Online", "Online|Command",
-// in the interface language.
+// Link mode text of the status bar: "", "Connecting ...", "Command", "Online",
+// "Online|Command", in the interface language.
 QString LinkModeText(const LinkSnapshot& link);
 
 }  // namespace shell

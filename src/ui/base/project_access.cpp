@@ -1,8 +1,11 @@
 #include "ui/base/project_access.h"
 
 #include <QApplication>
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStatusBar>
+#include <utility>
 
 #include "core/common/common_messages.h"
 #include "core/project/ui_notify.h"
@@ -36,6 +39,29 @@ void ShowBusy()
         if (auto* frame = qobject_cast<QMainWindow*>(w))
             if (auto* bar = frame->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
                 bar->showMessage(text, kBusyShownMs);
+}
+
+namespace {
+// Touched on the UI thread only.
+QList<QPointer<QWidget>>& BusyViews()
+{
+    static QList<QPointer<QWidget>> views;
+    return views;
+}
+}  // namespace
+
+void NoteBusyView(QWidget* view)
+{
+    if (!BusyViews().contains(view))
+        BusyViews().append(view);
+}
+
+void RepaintBusyViews()
+{
+    const QList<QPointer<QWidget>> views = std::exchange(BusyViews(), {});
+    for (const QPointer<QWidget>& view : views)
+        if (view)
+            view->update();
 }
 
 korvex::EditResult Report(korvex::EditResult result)

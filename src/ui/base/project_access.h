@@ -11,6 +11,8 @@
 #include "core/common/edit_result.h"
 #include "core/project/project_data.h"
 
+class QWidget;
+
 namespace projectaccess {
 
 enum class Mode {
@@ -33,6 +35,13 @@ private:
 
 // "The project is busy: try again." in the output pane and the status bar.
 void ShowBusy();
+
+// A view that drew "Data Is Operated By Other Thread." instead of the
+// project notes itself here. When the worker that holds the project starts
+// waiting for the person (one of its questions opens), the noted views are
+// repainted: they may draw the project while it waits.
+void NoteBusyView(QWidget* view);
+void RepaintBusyViews();
 
 // Runs `f` with the project if it can be had now and returns true; otherwise
 // shows the busy message and returns false. For edits the user asked for.

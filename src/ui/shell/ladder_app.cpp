@@ -9,8 +9,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
+#include <QTranslator>
 #include <clocale>
 
 #include "core/common/common_messages.h"
@@ -85,6 +88,25 @@ void CLadderApp::DeleteSavedLayout()
     settings.remove(QString::fromLatin1(kLayoutKey));
 }
 
+bool CLadderApp::UseQtTranslations(int languageIndex)
+{
+    static QPointer<QTranslator> installed;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+    }
+    if (languageIndex != korvex::LanguageChinese)
+        return true;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    return true;
+}
+
 bool CLadderApp::InitInstance(const Options& options)
 {
     QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganisation));
@@ -92,6 +114,7 @@ bool CLadderApp::InitInstance(const Options& options)
 
     CheckFirstRun();
     korvex::SetLanguage(options.language ? options.language : ReadLanguageSetting());
+    UseQtTranslations(korvex::LanguageIndex());
     // Narrow text is code page 936 whatever the language; the conversion
     // helper names it explicitly, so the C locale only needs to be consistent.
     std::setlocale(LC_ALL, "C.UTF-8");

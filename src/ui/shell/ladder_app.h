@@ -33,6 +33,11 @@ public:
     static int ReadLanguageSetting();
     static void WriteLanguageSetting(int languageIndex);
     static void DeleteSavedLayout();
+    // Qt's own texts (the standard buttons of every dialog, the file dialog)
+    // in the interface language: Qt's Chinese translations for Chinese, Qt's
+    // English otherwise. Called again, it replaces the earlier choice. False
+    // when Chinese is asked for and Qt's translations are not installed.
+    static bool UseQtTranslations(int languageIndex);
 
     // The language items: the question, then close, new language, no layout.
     static void OnLanguage(CMainFrame& frame, int languageIndex);

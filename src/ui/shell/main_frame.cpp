@@ -89,7 +89,7 @@ CMainFrame::~CMainFrame()
     timer1_.stop();
 }
 
-QString CMainFrame::Caption()
+QString CMainFrame::Caption(bool readOnly)
 {
     std::u16string path;
     {
@@ -105,13 +105,14 @@ QString CMainFrame::Caption()
     // A project never saved has no path to show: it is named as such.
     if (path.empty())
         return QText(korvex::msg::AppTitle) + QStringLiteral(" - ") + Lang(u"Untitled", u"未命名") + mark;
+    const QString readOnlyMark = readOnly ? QStringLiteral(" ") + Lang(u"[Read-Only]", u"[只读]") : QString();
     return QText(korvex::msg::AppTitle) + QStringLiteral(" - [") + QString::fromStdU16String(path) + mark +
-           QLatin1Char(']');
+           QLatin1Char(']') + readOnlyMark;
 }
 
 void CMainFrame::RecomputeCaption()
 {
-    const QString caption = Caption();
+    const QString caption = Caption(guard_.ReadOnly());
     captionStale_ = caption.isEmpty();
     if (!captionStale_)
         setWindowTitle(caption);

@@ -35,8 +35,9 @@ public:
     bool Create();
 
     // "Korvex - [path*]": the title, the file path and the modified mark;
-    // "Korvex - Untitled*" for a project without a file yet.
-    static QString Caption();
+    // "Korvex - Untitled*" for a project without a file yet; " [Read-Only]"
+    // follows for a project opened read-only.
+    static QString Caption(bool readOnly = false);
     void RecomputeCaption();
 
     // Commands: routed to the pane forms in PaneId order, then to the frame.

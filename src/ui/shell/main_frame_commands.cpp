@@ -12,6 +12,7 @@
 
 #include "core/common/language.h"
 #include "core/common/link_state.h"
+#include "core/common/question.h"
 #include "core/common/ui_services.h"
 #include "core/common/view_options.h"
 #include "core/files/project_lock.h"
@@ -52,6 +53,25 @@ bool Allowed(int id)
 {
     const shell::CommandInfo* info = shell::FindCommand(id);
     return info && shell::RuleAllows(info->rule, shell::ReadLink());
+}
+
+// Run PLC and Stop PLC start or stop the machine the PLC controls: asked
+// first, naming the PLC, with Cancel the default, so that a slip in the menu
+// or on a key does nothing. True when the person chose to go on.
+bool ConfirmRunOrStop(bool run)
+{
+    const korvex::LinkSettings& settings = korvex::Settings();
+    const QString device = QString::fromStdString(korvex::LinkDevicePath(settings));
+    const QString where = CSimulatorProcess::IsLinkPath(device) ? Lang(u"the simulator", u"模拟器") : device;
+    const QString text =
+        run ? Lang(u"Run the PLC at station %1 on %2? The machine it controls starts.",
+                   u"运行 %2 上站号 %1 的 PLC? 它控制的机器将启动。")
+            : Lang(u"Stop the PLC at station %1 on %2? The machine it controls stops.",
+                   u"停止 %2 上站号 %1 的 PLC? 它控制的机器将停止。");
+    const QString act = run ? Lang(u"Run PLC", u"运行 PLC") : Lang(u"Stop PLC", u"停止 PLC");
+    return korvex::Ask(text.arg(QString::number(settings.station), where).toStdU16String(),
+                       korvex::mb::YesNo | korvex::mb::IconExclamation | korvex::mb::DefaultSecond,
+                       {act.toStdU16String(), Lang(u"Cancel", u"取消").toStdU16String(), {}}) == korvex::mb::IdYes;
 }
 
 }  // namespace
@@ -261,8 +281,10 @@ void CMainFrame::AdoptRestoredProject()
 {
     const std::u16string path = ProjectPath();
     // Another Korvex editing the same file keeps it; this one then saves under another name.
-    if (!path.empty())
+    if (!path.empty()) {
         guard_.Opened(path, korvex::InspectLock(path).state == korvex::LockState::Held);
+        UiNotify(NotifyCode::TitleChanged);  // "[Read-Only]" when it is
+    }
 }
 
 void CMainFrame::CheckDiskChange()
@@ -413,8 +435,14 @@ void CMainFrame::OnPlcCommand(int n)
     case cmd::SaveToPlc: afterSaveQuestion(coreops::StartDownload); break;
     case cmd::ConnectPlc: coreops::StartOnline(); break;
     case cmd::DisconnectPlc: coreops::GoOffline(); break;
-    case cmd::RunPlc: coreops::StartRunPlc(); break;
-    case cmd::StopPlc: coreops::StartStopPlc(); break;
+    case cmd::RunPlc:
+        if (ConfirmRunOrStop(true))
+            coreops::StartRunPlc();
+        break;
+    case cmd::StopPlc:
+        if (ConfirmRunOrStop(false))
+            coreops::StartStopPlc();
+        break;
     case cmd::UpdateIoMap: afterSaveQuestion(coreops::StartUpdateMap); break;
     case cmd::SetPlcTime: coreops::StartSetTime(); break;
     case cmd::WriteFlash: coreops::StartWriteFlash(); break;

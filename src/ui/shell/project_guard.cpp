@@ -92,8 +92,9 @@ bool CProjectGuard::BeforeSave(const std::u16string& path) const
     if (info.state == korvex::LockState::Held) {
         const QString text =
             OpenElsewhere(path, info) + QStringLiteral("\r\n") + Lang(u"Save over it anyway?", u"仍然覆盖保存?");
-        if (Ask(text, korvex::mb::YesNo | korvex::mb::IconExclamation, Lang(u"Save Over It", u"覆盖保存"),
-                CancelWord()) != korvex::mb::IdYes)
+        // Enter leaves the file the other Korvex has open as it is: Cancel is the default.
+        if (Ask(text, korvex::mb::YesNo | korvex::mb::IconExclamation | korvex::mb::DefaultSecond,
+                Lang(u"Save Over It", u"覆盖保存"), CancelWord()) != korvex::mb::IdYes)
             return false;
     }
     // Our own file, replaced or rewritten since we read or wrote it (one
@@ -105,8 +106,9 @@ bool CProjectGuard::BeforeSave(const std::u16string& path) const
                                  u"Overwrite it with your version?",
                                  u"%1 自在此打开或保存以来已在磁盘上被修改。\r\n用您的版本覆盖它?")
                                  .arg(QString::fromStdU16String(path));
-        if (Ask(text, korvex::mb::YesNo | korvex::mb::IconExclamation, Lang(u"Overwrite", u"覆盖"), CancelWord()) !=
-            korvex::mb::IdYes)
+        // Enter keeps the other program's change: Cancel is the default.
+        if (Ask(text, korvex::mb::YesNo | korvex::mb::IconExclamation | korvex::mb::DefaultSecond,
+                Lang(u"Overwrite", u"覆盖"), CancelWord()) != korvex::mb::IdYes)
             return false;
     }
     return true;
@@ -142,7 +144,9 @@ CProjectGuard::DiskChange CProjectGuard::CheckDisk(bool modified)
                              .arg(QString::fromStdU16String(path_)) +
                          QStringLiteral("\r\n") + question;
     answered_ = now;
-    if (Ask(text, korvex::mb::YesNo | korvex::mb::IconQuestion, Lang(u"Reload", u"重新加载"),
+    // Reloading over unsaved changes loses them: then Enter keeps them.
+    const int style = korvex::mb::YesNo | korvex::mb::IconQuestion | (modified ? korvex::mb::DefaultSecond : 0);
+    if (Ask(text, style, Lang(u"Reload", u"重新加载"),
             modified ? Lang(u"Keep My Version", u"保留我的版本") : Lang(u"Keep Shown Version", u"保留当前版本")) ==
         korvex::mb::IdYes)
         return DiskChange::Reload;

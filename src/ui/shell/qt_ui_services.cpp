@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "ui/base/project_access.h"
 #include "ui/base/ui_text.h"
 #include "ui/base/ui_thread.h"
 #include "ui/dialogs/message_box_dlg.h"
@@ -24,6 +25,16 @@ int SafeAnswer(int style)
     case korvex::mb::YesNoCancel: return korvex::mb::IdCancel;
     default: return korvex::mb::IdOk;
     }
+}
+
+// A worker's question is about to open, and the worker waits for its answer
+// from now on: the panes that drew "Data Is Operated By Other Thread." while
+// it was working draw the project again (they may while it waits). Nothing
+// else would repaint them while a dialog merely covers the window.
+void RepaintWhileAsked()
+{
+    if (uithread::InForeignCall())
+        projectaccess::RepaintBusyViews();
 }
 
 std::atomic<bool> g_headless{false};
@@ -96,6 +107,7 @@ int QtUiServices::Show(std::u16string_view text, int style, std::u16string_view 
     int result = SafeAnswer(style);
     uithread::Call([&] {
         CMessageBoxDlg box(QView(text), style, QView(caption), owned ? Owner() : nullptr, words);
+        RepaintWhileAsked();
         result = box.exec();
     });
     return result;
@@ -108,6 +120,7 @@ std::optional<std::u16string> QtUiServices::AskPassword()
         return result;  // nobody to type it
     uithread::Call([&] {
         CMainPasswordDlg dialog(Owner());
+        RepaintWhileAsked();
         if (dialog.exec() == QDialog::Accepted)
             result = dialog.Password().toStdU16String();
     });
@@ -121,6 +134,7 @@ std::optional<korvex::ClockBlock> QtUiServices::AskClock(const korvex::ClockBloc
         return result;
     uithread::Call([&] {
         CMainSetTimeDlg dialog(current, Owner());
+        RepaintWhileAsked();
         if (dialog.exec() == QDialog::Accepted)
             result = dialog.Block();
     });

@@ -51,7 +51,10 @@ void CMainStatusBar::Refresh()
 {
     const shell::LinkSnapshot link = shell::ReadLink();
     panes_[0]->setText(shell::LinkModeText(link));
-    panes_[1]->setText(link.online ? (link.running ? Lang(u"Run", u"运行") : Lang(u"Stop", u"停止")) : QString());
+    // The run state is known once the log in has read it.
+    panes_[1]->setText(link.online && !link.connecting
+                           ? (link.running ? Lang(u"Run", u"运行") : Lang(u"Stop", u"停止"))
+                           : QString());
     panes_[2]->setText(QStringLiteral("MSG:%1").arg(korvex::Link().messageCounter.load()));
     panes_[3]->setText(QStringLiteral("%1 ms").arg(korvex::Link().lastExchangeMs.load()));
 

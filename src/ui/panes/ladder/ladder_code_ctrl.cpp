@@ -140,7 +140,8 @@ void CFormLadderCodeCtrl::paintEvent(QPaintEvent*)
         // A question of a worker is open (the password at log-in): the worker
         // waits for its answer, and the ladder stays in view meanwhile.
         options.holderWaits = uithread::InForeignCall();
-        render::DrawLadder(painter, QRect(LadderPoint(QPoint(0, 0)), size), options);
+        if (!render::DrawLadder(painter, QRect(LadderPoint(QPoint(0, 0)), size), options))
+            projectaccess::NoteBusyView(viewport());
     }
     QPainter(viewport()).drawImage(0, 0, buffer_);
 }

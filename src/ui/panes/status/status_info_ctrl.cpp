@@ -13,6 +13,7 @@
 #include "core/link/status_pages.h"
 #include "core/link/write_reference.h"
 #include "core/project/project_data.h"
+#include "core/project/ui_notify.h"
 #include "ui/base/project_access.h"
 #include "ui/base/ui_text.h"
 #include "ui/widgets/inplace_edit.h"
@@ -113,6 +114,7 @@ void CStatusInfoCtrl::paintEvent(QPaintEvent* event)
         CCellGridCtrl::paintEvent(event);
         return;
     }
+    projectaccess::NoteBusyView(viewport());
     QPainter p(viewport());
     p.setFont(font());
     p.setPen(Qt::black);
@@ -196,9 +198,14 @@ bool CStatusInfoCtrl::ApplyStatusChoice(int row, int group, int index)
 
 bool CStatusInfoCtrl::ApplyValue(int row, int group, const QString& text)
 {
-    // The editor opens empty: an edit left empty is no value, never a force.
-    if (text.isEmpty())
+    // The editor opens empty: an edit left empty is no value, never a force,
+    // and Enter on it is told so.
+    if (text.isEmpty()) {
+        korvex::UiNotify(korvex::NotifyCode::OutputLine,
+                         Lang(u"The value is empty: nothing was written.", u"数值为空: 未写入任何内容。")
+                             .toStdU16String());
         return false;
+    }
     const auto data = ReadCell(page_, row, group);
     if (!data || !data->present || !korvex::IsOnlineActive())
         return false;

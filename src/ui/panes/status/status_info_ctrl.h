@@ -36,7 +36,8 @@ public:
     // A choice of the Status list: a format index for a register, a force
     // choice (0 force, 1 release, 2 nothing) for a bit.
     bool ApplyStatusChoice(int row, int group, int index);
-    // A typed value: starts the write-reference worker while on line.
+    // A typed value: starts the write-reference worker while on line; an
+    // empty one writes nothing and says so in the output pane.
     bool ApplyValue(int row, int group, const QString& text);
     // The entries of the Status choice list of a cell and the one selected.
     QStringList StatusChoices(int row, int group, int* current) const;
